@@ -1,0 +1,101 @@
+// GDI of our Windows-like layer: device contexts, pens, brushes, fonts,
+// lines, fills and text. Text is Windows-1252 in the program and is drawn
+// from Unicode with FreeType; fonts are chosen through fontconfig.
+#pragma once
+
+#include "platform/types.h"
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+
+// Pen styles.
+#define PS_SOLID 0
+#define PS_NULL 5
+
+// Background modes.
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// Device capabilities.
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+
+// CreateFont constants.
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define ANSI_CHARSET 0
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DEFAULT_PITCH 0
+#define FF_DONTCARE 0x00
+
+// System colours (GetSysColor), with the Windows 3.1 default scheme.
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+
+COLORREF GetSysColor(int16_t index);
+
+HBRUSH CreateSolidBrush(COLORREF colour);
+HPEN CreatePen(int16_t style, int16_t width, COLORREF colour);
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
+                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
+HGDIOBJ GetStockObject(int16_t object);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);  // the object selected before
+BOOL DeleteObject(HGDIOBJ object);
+
+// A memory context compatible with `dc` (or with the screen for 0).
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+int16_t GetDeviceCaps(HDC dc, int16_t index);  // LOGPIXELSY: 96, or SFX_DPI
+
+DWORD MoveTo(HDC dc, int16_t x, int16_t y);  // the previous position, x low word
+BOOL LineTo(HDC dc, int16_t x, int16_t y);
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL Rectangle(HDC dc, int16_t left, int16_t top, int16_t right, int16_t bottom);
+
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+COLORREF SetBkColor(HDC dc, COLORREF colour);
+int16_t SetBkMode(HDC dc, int16_t mode);
+BOOL TextOut(HDC dc, int16_t x, int16_t y, LPCSTR text, int16_t count);
+// Width in the low word, height in the high word.
+DWORD GetTextExtent(HDC dc, LPCSTR text, int16_t count);
+
+// Dialog base units of the system font: width low word, height high word
+// (8 by 16 at 96 dots per inch).
+DWORD GetDialogBaseUnits();
+
+// Icons (LoadIcon is USER's; the picture is drawn here).
+BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon);
