@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
+#include "platform/types.h"
 
 struct TopLevelPicture {
     const Surface* surface;
@@ -13,3 +14,11 @@ struct TopLevelPicture {
 
 // The visible top-level windows, bottom of the z-order first.
 std::vector<TopLevelPicture> UserTopLevelPictures();
+
+// Registers the system classes "BUTTON", "EDIT", "STATIC" and the dialog
+// class. Implemented with the controls; the window manager calls it once,
+// before the first class registration or window creation.
+void RegisterSystemClasses();
+
+// Sends a message to every top-level window (e.g. WM_SYSCOLORCHANGE).
+void UserBroadcastTopLevel(UINT message, WPARAM wParam, LPARAM lParam);
