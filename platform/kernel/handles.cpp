@@ -1,0 +1,40 @@
+#include "platform/kernel/handles.h"
+
+#include <unistd.h>
+
+namespace {
+
+// Host descriptor of each handle; 0 marks a free slot (descriptor 0 is the
+// host's standard input, never one of ours).
+int descriptors[HANDLE_LIMIT];
+
+bool InRange(int16_t handle) { return handle >= FIRST_FILE_HANDLE && handle < HANDLE_LIMIT; }
+
+}  // namespace
+
+int16_t AllocateHandle(int fd) {
+    for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
+        if (descriptors[handle] == 0) {
+            descriptors[handle] = fd;
+            return handle;
+        }
+    }
+    return -1;
+}
+
+int HandleDescriptor(int16_t handle) {
+    if (!InRange(handle) || descriptors[handle] == 0) return -1;
+    return descriptors[handle];
+}
+
+bool ReleaseHandle(int16_t handle) {
+    int fd = HandleDescriptor(handle);
+    if (fd < 0) return false;
+    close(fd);
+    descriptors[handle] = 0;
+    return true;
+}
+
+void CloseAllHandles() {
+    for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) ReleaseHandle(handle);
+}

@@ -1,0 +1,17 @@
+// The program's entry point: the host's main hands over to WinMain, as the
+// Windows loader would, and WinMain's result becomes the exit status.
+#include <string>
+
+#include "platform/kernel/drives.h"
+#include "platform/kernel/kernel.h"
+
+int main(int argc, char** argv) {
+    KernelSetProgramArguments(argc, argv);
+    // WinMain gets the command tail: the arguments after the program name.
+    static std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return WinMain(1, 0, commandLine.data(), SW_SHOW);
+}
