@@ -1,0 +1,96 @@
+// libFuzzer target: arbitrary bytes through our decoder and through zlib's
+// raw inflate. Wherever zlib decodes the stream to its end, our output must
+// match it byte for byte and Inflate must succeed; on any input the decoder
+// must not crash, hang or leak.
+//
+// The decoder reads through its own feed (the run-time read below serves the
+// fuzzer's bytes) and writes through an in-memory WriteOutput.
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/globals.h"
+#include "extract/extract.h"
+#include "inflate/inflate.h"
+#include "inflate/inflate_internal.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+const uint8_t* source;
+size_t sourceSize;
+size_t sourcePos;
+std::vector<uint8_t> ours;
+
+// zlib's output, or false when zlib does not reach the end of the stream.
+bool InflateWithZlib(const uint8_t* data, size_t size, std::vector<uint8_t>& out)
+{
+    z_stream z = {};
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    uint8_t chunk[32768];
+    int rc;
+    do {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+    } while (rc == Z_OK);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
+
+}  // namespace
+
+int16_t _read(int16_t, void* buffer, uint16_t count)
+{
+    size_t n = sourceSize - sourcePos < count ? sourceSize - sourcePos : count;
+    std::memcpy(buffer, source + sourcePos, n);
+    sourcePos += n;
+    return static_cast<int16_t>(n);
+}
+
+void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count)
+{
+    if (static_cast<size_t>(offset) != ours.size()) std::abort();  // flushes are sequential
+    ours.insert(ours.end(), buffer, buffer + count);
+}
+
+void AddProgress(int32_t) {}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    source = data;
+    sourceSize = size;
+    sourcePos = 0;
+    ours.clear();
+    inputFile = 5;
+    inputPos = 0;
+    inputFill = 0;
+    inputConsumed = 0;
+    inputLimit = static_cast<int32_t>(size);
+    int16_t result = Inflate();
+    if (InflateLiveBlocks() != 0) {
+        std::fprintf(stderr, "decoder left %d blocks allocated\n", InflateLiveBlocks());
+        std::abort();
+    }
+
+    std::vector<uint8_t> expected;
+    if (!InflateWithZlib(data, size, expected)) return 0;
+    if (result != 1) {
+        std::fprintf(stderr, "zlib decodes the stream, Inflate failed\n");
+        std::abort();
+    }
+    if (ours != expected) {
+        size_t at = 0;
+        while (at < ours.size() && at < expected.size() && ours[at] == expected[at]) at++;
+        std::fprintf(stderr, "output differs from byte %zu: ours %zu bytes, zlib %zu bytes\n", at, ours.size(),
+                     expected.size());
+        std::abort();
+    }
+    return 0;
+}

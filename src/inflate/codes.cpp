@@ -1,0 +1,234 @@
+// Decoding of literal/length and distance codes until the end of a block.
+//
+// Two paths share the work. The fast path runs while the window has room for
+// a whole round and inputBuffer holds enough bytes of the entry: it keeps up
+// to 63 bits, refills 8 bytes at a time straight from inputBuffer and decodes
+// up to two literals per refill. The careful path decodes one code at a time
+// through the feed, asking for no more bits than each step needs, so that the
+// end of the data and the feed's zero bytes behave exactly as with a
+// byte-at-a-time decoder; it also flushes the window when it fills.
+#include <cstring>
+
+#include "common/globals.h"
+#include "inflate/copy.h"
+#include "inflate/inflate_internal.h"
+
+namespace {
+
+constexpr uint32_t BAD_DATA = 1;
+constexpr uint32_t NEXT_CODE = 0;
+constexpr uint32_t END_OF_BLOCK = 2;
+
+constexpr uint32_t MAX_MATCH = 258;
+// A fast round writes at most two literals or one literal and one match.
+constexpr uint32_t FAST_WINDOW_END = WINDOW_SIZE - (MAX_MATCH + 2);
+// A fast round refills at most twice, each refill reading 8 bytes.
+constexpr int64_t FAST_INPUT_MARGIN = 16;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the fast refill loads little-endian words");
+
+// Tops the bit buffer up to 56..63 bits from `in`. Bits above the count hold
+// the bytes loaded but not taken; they are the stream's next bits, so later
+// refills and the careful path OR the same values over them.
+inline void Refill(const uint8_t*& in, uint64_t& buf, uint32_t& count)
+{
+    uint64_t word;
+    std::memcpy(&word, in, 8);
+    buf |= word << count;
+    in += (63 - count) >> 3;
+    count |= 56;
+}
+
+// Walks link slots to the final slot of a code whose bits are all in the
+// buffer, dropping each level's bits. Null for an OP_INVALID slot.
+inline const HuffEntry* Resolve(const HuffEntry* slot, uint64_t& buf, uint32_t& count)
+{
+    while (slot->op > OP_LITERAL) {
+        if (slot->op == OP_INVALID) return nullptr;
+        DropBits(buf, count, slot->bits);
+        slot = &slot->next[buf & maskBits[slot->op - OP_LITERAL]];
+    }
+    DropBits(buf, count, slot->bits);
+    return slot;
+}
+
+struct Registers {
+    uint64_t buf;
+    uint32_t count;
+    uint32_t pos;
+};
+
+struct Codes {
+    const HuffEntry* litTable;
+    const HuffEntry* distTable;
+    uint32_t litBits;
+    uint32_t distBits;
+};
+
+// Runs fast rounds for as long as their conditions hold. Returns NEXT_CODE
+// when the careful path must take over, END_OF_BLOCK or BAD_DATA.
+uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
+{
+    int64_t inBuffer = inputFill - inputPos;
+    int64_t inEntry = static_cast<int64_t>(inputLimit) - inputConsumed;
+    int64_t available = inBuffer < inEntry ? inBuffer : inEntry;
+    if (available < FAST_INPUT_MARGIN || reg.pos > FAST_WINDOW_END) return NEXT_CODE;
+
+    const uint8_t* start = inputBuffer + inputPos;
+    const uint8_t* in = start;
+    const uint8_t* inLast = start + (available - FAST_INPUT_MARGIN);
+    uint64_t buf = reg.buf;
+    uint32_t count = reg.count;
+    uint32_t pos = reg.pos;
+    uint8_t* window = state->window;
+    const HuffEntry* litTable = codes.litTable;
+    const uint64_t litMask = maskBits[codes.litBits];
+    const uint64_t distMask = maskBits[codes.distBits];
+    uint32_t status = NEXT_CODE;
+
+    while (in <= inLast && pos <= FAST_WINDOW_END) {
+        Refill(in, buf, count);
+        const HuffEntry* slot = Resolve(&litTable[buf & litMask], buf, count);
+        if (slot == nullptr) {
+            status = BAD_DATA;
+            break;
+        }
+        if (slot->op == OP_LITERAL) {
+            window[pos++] = static_cast<uint8_t>(slot->value);
+            // At least 41 bits left: room for another literal/length code.
+            slot = Resolve(&litTable[buf & litMask], buf, count);
+            if (slot == nullptr) {
+                status = BAD_DATA;
+                break;
+            }
+            if (slot->op == OP_LITERAL) {
+                window[pos++] = static_cast<uint8_t>(slot->value);
+                continue;
+            }
+            // A length needs up to 5 + 15 + 13 more bits.
+            Refill(in, buf, count);
+        }
+        if (slot->op == OP_END_OF_BLOCK) {
+            status = END_OF_BLOCK;
+            break;
+        }
+        uint32_t length = slot->value + static_cast<uint32_t>(buf & maskBits[slot->op]);
+        DropBits(buf, count, slot->op);
+        if (codes.distTable == nullptr) {
+            status = BAD_DATA;
+            break;
+        }
+        slot = Resolve(&codes.distTable[buf & distMask], buf, count);
+        if (slot == nullptr) {
+            status = BAD_DATA;
+            break;
+        }
+        uint32_t distance = slot->value + static_cast<uint32_t>(buf & maskBits[slot->op]);
+        DropBits(buf, count, slot->op);
+        if (distance <= pos) {
+            CopyNear(window + pos, distance, length);
+            pos += length;
+        } else {
+            // The source starts in the window's previous pass. No flush can
+            // happen: the round's output fits below the window's end.
+            CopyMatch(state, pos, pos - distance, length);
+        }
+    }
+
+    int32_t taken = static_cast<int32_t>(in - start);
+    inputPos = static_cast<int16_t>(inputPos + taken);
+    inputConsumed += taken;
+    reg.buf = buf;
+    reg.count = count;
+    reg.pos = pos;
+    return status;
+}
+
+// Fetches the bits of a code's sub-table levels through the feed and walks
+// to its final slot. Null on an OP_INVALID slot or an exhausted feed.
+const HuffEntry* LookupCareful(InflateState* state, const HuffEntry* table, uint32_t bits, Registers& reg)
+{
+    if (!NeedBits(state, reg.buf, reg.count, bits)) return nullptr;
+    const HuffEntry* slot = &table[reg.buf & maskBits[bits]];
+    while (slot->op > OP_LITERAL) {
+        if (slot->op == OP_INVALID) return nullptr;
+        DropBits(reg.buf, reg.count, slot->bits);
+        uint32_t subBits = slot->op - OP_LITERAL;
+        if (!NeedBits(state, reg.buf, reg.count, subBits)) return nullptr;
+        slot = &slot->next[reg.buf & maskBits[subBits]];
+    }
+    DropBits(reg.buf, reg.count, slot->bits);
+    return slot;
+}
+
+// Decodes one literal, match or end of block through the feed.
+uint32_t DecodeCareful(InflateState* state, const Codes& codes, Registers& reg)
+{
+    const HuffEntry* slot = LookupCareful(state, codes.litTable, codes.litBits, reg);
+    if (slot == nullptr) return BAD_DATA;
+    if (slot->op == OP_LITERAL) {
+        state->window[reg.pos++] = static_cast<uint8_t>(slot->value);
+        if (reg.pos == WINDOW_SIZE) {
+            FlushWindow(state, WINDOW_SIZE);
+            reg.pos = 0;
+        }
+        return NEXT_CODE;
+    }
+    if (slot->op == OP_END_OF_BLOCK) return END_OF_BLOCK;
+    uint32_t extraBits = slot->op;
+    if (!NeedBits(state, reg.buf, reg.count, extraBits)) return BAD_DATA;
+    uint32_t length = slot->value + static_cast<uint32_t>(reg.buf & maskBits[extraBits]);
+    DropBits(reg.buf, reg.count, extraBits);
+
+    // An empty distance code: a length code has no distance to go with it.
+    if (codes.distTable == nullptr) return BAD_DATA;
+    slot = LookupCareful(state, codes.distTable, codes.distBits, reg);
+    if (slot == nullptr) return BAD_DATA;
+    extraBits = slot->op;
+    if (!NeedBits(state, reg.buf, reg.count, extraBits)) return BAD_DATA;
+    uint32_t from = reg.pos - slot->value - static_cast<uint32_t>(reg.buf & maskBits[extraBits]);
+    DropBits(reg.buf, reg.count, extraBits);
+    CopyMatch(state, reg.pos, from, length);
+    return NEXT_CODE;
+}
+
+// Hands the whole unused bytes of the bit buffer back to the feed, newest
+// first, so that the record keeps only what a byte-at-a-time decoder would
+// hold and the next block reads on from the right byte.
+void ReturnUnusedBytes(Registers& reg)
+{
+    while (reg.count >= 8) {
+        if (inputConsumed > inputLimit) {
+            inputConsumed--;  // one of the zero bytes past the data
+        } else if (inputPos > 0) {
+            inputPos--;
+            inputConsumed--;
+        } else {
+            break;
+        }
+        reg.count -= 8;
+    }
+    reg.buf &= (uint64_t{1} << reg.count) - 1;
+}
+
+}  // namespace
+
+uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
+                      uint32_t litBits, uint32_t distBits)
+{
+    // An empty literal/length code: not even the end of block can be read.
+    if (litTable == nullptr) return BAD_DATA;
+    const Codes codes = {litTable, distTable, litBits, distBits};
+    Registers reg = {state->bitBuf, state->bitCount, state->windowPos};
+    uint32_t status = NEXT_CODE;
+    while (status == NEXT_CODE) {
+        status = DecodeFast(state, codes, reg);
+        if (status == NEXT_CODE) status = DecodeCareful(state, codes, reg);
+    }
+    if (status == BAD_DATA) return BAD_DATA;
+    ReturnUnusedBytes(reg);
+    state->windowPos = reg.pos;
+    state->bitBuf = static_cast<uint32_t>(reg.buf);
+    state->bitCount = reg.count;
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Internals of the inflate decoder, shared by its source files and its tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "inflate/inflate.h"
+
+constexpr uint32_t WINDOW_SIZE = 32768;
+// Lookup widths asked of BuildHuffTable for the dynamic codes.
+constexpr uint32_t LIT_LOOKUP_BITS = 9;
+constexpr uint32_t DIST_LOOKUP_BITS = 6;
+
+// HuffEntry::op values besides 0..13 (extra bits of a length or distance).
+constexpr uint8_t OP_END_OF_BLOCK = 15;
+constexpr uint8_t OP_LITERAL = 16;
+constexpr uint8_t OP_INVALID = 99;
+// Above OP_LITERAL (and not OP_INVALID): a link to a sub-table of op - 16 bits.
+
+// BuildHuffTable results.
+constexpr uint32_t HUFF_COMPLETE = 0;
+constexpr uint32_t HUFF_INCOMPLETE = 1;
+constexpr uint32_t HUFF_BAD_LENGTHS = 2;
+constexpr uint32_t HUFF_NO_MEMORY = 3;
+
+// One slot of a decoding table.
+struct HuffEntry {
+    uint8_t op;
+    uint8_t bits;  // stream bits this slot accounts for at its level
+    union {
+        uint16_t value;         // symbol, base length or base distance
+        HuffEntry* next;  // link: the sub-table; in a header, the next table
+    };
+};
+
+// The state of one Inflate run.
+struct InflateState {
+    uint32_t windowPos;     // next byte to write in the window
+    uint32_t bitBuf;        // fetched bits not yet consumed; next bit is bit 0
+    uint32_t bitCount;      // valid bits in bitBuf
+    uint32_t tableEntries;  // HuffEntry slots allocated for the current block
+    uint16_t inputByte;     // the slot NextInputByte fills
+    uint8_t* window;        // WINDOW_SIZE bytes
+    int32_t outputOffset;   // bytes flushed so far
+};
+
+extern const uint16_t lengthBase[31];
+extern const uint16_t lengthExtra[31];
+extern const uint16_t distBase[30];
+extern const uint16_t distExtra[30];
+extern const uint32_t codeLengthOrder[19];
+extern const uint16_t maskBits[17];
+
+// Writes the first `count` window bytes at outputOffset and advances it.
+void FlushWindow(InflateState* state, uint32_t count);
+
+// Builds the lookup tables of a canonical code; see huffman.cpp.
+uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n, uint32_t s,
+                        const uint16_t* base, const uint16_t* extra, HuffEntry** table,
+                        uint32_t* lookupBits);
+void FreeHuffTable(HuffEntry* table);
+
+// Block results: 0 decoded, 1 bad data, 2 block type 3 or over-subscribed
+// lengths, 3 out of memory.
+uint32_t InflateBlock(InflateState* state, uint32_t* lastFlag);
+uint32_t InflateStored(InflateState* state);
+uint32_t InflateFixed(InflateState* state);
+uint32_t InflateDynamic(InflateState* state);
+uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
+                      uint32_t litBits, uint32_t distBits);
+
+// Heap blocks of the decoder (record, window, tables). Tests can make the
+// n-th allocation from now fail (0: none fails) and count the live blocks.
+void* InflateAlloc(size_t size);
+void InflateFree(void* block);
+void SetInflateAllocFailure(int32_t nth);
+int32_t InflateLiveBlocks();
+
+// Fetches bytes through NextInputByte until `count` holds at least n bits;
+// false when the feed is exhausted first.
+template <typename Bits>
+inline bool NeedBits(InflateState* state, Bits& buf, uint32_t& count, uint32_t n)
+{
+    while (count < n) {
+        if (NextInputByte(&state->inputByte) == 0) return false;
+        buf |= static_cast<Bits>(state->inputByte) << count;
+        count += 8;
+    }
+    return true;
+}
+
+template <typename Bits>
+inline void DropBits(Bits& buf, uint32_t& count, uint32_t n)
+{
+    buf >>= n;
+    count -= n;
+}
