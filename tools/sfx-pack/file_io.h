@@ -1,0 +1,17 @@
+// Whole-file reading and the all-or-nothing writing of sfx-pack.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+bool ReadWholeFile(const std::string& path, std::string* data, std::string* error);
+
+// Writes the parts one after the other into a temporary file in the
+// folder of `path`, gives it the run bit and renames it to `path`; on
+// failure nothing is left behind.
+bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts,
+                         std::string* error);
+
+// The folder of the running program, with a trailing slash.
+std::string ProgramFolder();

@@ -1,0 +1,64 @@
+// sfx-pack: makes a self-extracting file. The extractor image comes first,
+// then the settings block, then the archive with its offsets shifted so that
+// they count from the first byte of the whole file.
+#include <cstdio>
+#include <string>
+
+#include "file_io.h"
+#include "options.h"
+#include "settings_block.h"
+#include "startup/settings.h"
+#include "zip_relocate.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "sfx-pack: error: %s\n", message.c_str());
+    return 1;
+}
+
+// The extractor reads its settings right behind an image of exactly this size.
+bool CheckImage(const std::string& path, const std::string& image, std::string* error) {
+    if (image.size() != static_cast<size_t>(SETTINGS_OFFSET)) {
+        *error = path + " is " + std::to_string(image.size()) + " bytes, but the extractor reads its settings at " +
+                 std::to_string(SETTINGS_OFFSET) + ": not an extractor image of this build";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PackOptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "sfx-pack: error: %s\n%s", error.c_str(), PACK_USAGE);
+        return 1;
+    }
+    if (options.help) {
+        std::fputs(PACK_USAGE, stdout);
+        return 0;
+    }
+    if (options.imageFile.empty()) {
+        options.imageFile = ProgramFolder() + "sfx-extractor";
+    }
+    std::string image, block, zip;
+    if (!ReadWholeFile(options.imageFile, &image, &error) || !CheckImage(options.imageFile, image, &error) ||
+        !MakeSettingsBlock(options, &block, &error) || !ReadWholeFile(options.input, &zip, &error)) {
+        return Fail(error);
+    }
+    RelocatedZip archive;
+    uint64_t prefixSize = uint64_t{image.size()} + block.size();
+    if (prefixSize > UINT32_MAX || !RelocateZip(zip, static_cast<uint32_t>(prefixSize), &archive, &error)) {
+        return Fail(options.input + ": " + (error.empty() ? "settings block too large" : error));
+    }
+    if (archive.droppedPrefix > 0) {
+        std::fprintf(stderr, "sfx-pack: note: %s: leaving out the %u bytes in front of the first entry\n",
+                     options.input.c_str(), static_cast<unsigned>(archive.droppedPrefix));
+    }
+    if (!WriteExecutableFile(options.output, {image, block, archive.data}, &error)) {
+        return Fail(error);
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "options.h"
+
+#include <string_view>
+
+namespace {
+
+// The options that take a value, and where the value goes.
+std::string* ValueOption(std::string_view name, PackOptions* options) {
+    if (name == "--folder") return &options->folder;
+    if (name == "--launch") return &options->launch;
+    if (name == "--title") return &options->title;
+    if (name == "--description") return &options->description;
+    if (name == "--description-file") return &options->descriptionFile;
+    if (name == "--raw-settings") return &options->rawSettingsFile;
+    if (name == "--image") return &options->imageFile;
+    return nullptr;
+}
+
+bool IsTextOption(std::string_view name) {
+    return name == "--folder" || name == "--launch" || name == "--title" || name == "--description" ||
+           name == "--description-file";
+}
+
+bool CheckCombination(const PackOptions& options, std::string* error) {
+    if (!options.rawSettingsFile.empty() && (options.textOptionGiven || options.confirmOverwrite)) {
+        *error = "--raw-settings cannot be combined with --confirm-overwrite or the text options";
+        return false;
+    }
+    if (!options.description.empty() && !options.descriptionFile.empty()) {
+        *error = "--description and --description-file cannot be combined";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, PackOptions* options, std::string* error) {
+    int operands = 0;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; i++) {
+        std::string_view arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            options->help = true;
+            return true;
+        } else if (!optionsEnded && arg == "--confirm-overwrite") {
+            options->confirmOverwrite = true;
+        } else if (!optionsEnded && arg.starts_with("-") && arg.size() > 1) {
+            std::string* value = ValueOption(arg, options);
+            if (value == nullptr) {
+                *error = "unknown option " + std::string(arg);
+                return false;
+            }
+            if (i + 1 >= argc) {
+                *error = std::string(arg) + " needs a value";
+                return false;
+            }
+            *value = argv[++i];
+            options->textOptionGiven = options->textOptionGiven || IsTextOption(arg);
+        } else if (operands == 0) {
+            options->input = arg;
+            operands++;
+        } else if (operands == 1) {
+            options->output = arg;
+            operands++;
+        } else {
+            *error = "too many operands";
+            return false;
+        }
+    }
+    if (operands != 2) {
+        *error = "INPUT.zip and OUTPUT are both needed";
+        return false;
+    }
+    return CheckCombination(*options, error);
+}
