@@ -1,0 +1,253 @@
+// sfx-pack run as a program on archives made by real tools: the packed file
+// must read back with unzip and Python's zipfile, and bad input must end in
+// an error with no output file left.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "pack_support.h"
+#include "startup/settings.h"
+
+namespace {
+
+constexpr uint32_t LOCAL_SIGNATURE = 0x04034B50;
+
+// Reads every entry of a ZIP file back with Python's zipfile and compares
+// it with the file of the same name under `tree`.
+constexpr const char* COMPARE_WITH_TREE = R"(
+import os, sys, zipfile
+zip_path, tree = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(zip_path) as z:
+    assert z.testzip() is None
+    names = [e.filename for e in z.infolist() if not e.is_dir()]
+    for name in names:
+        with open(os.path.join(tree, name), "rb") as f:
+            assert z.read(name) == f.read(), name
+expected = sum(len(files) for _, _, files in os.walk(tree))
+assert len(names) == expected, (names, expected)
+print("ok")
+)";
+
+class SfxPackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = MakeSampleTree(folder);
+        zip = folder.Path("input.zip");
+        output = folder.Path("output.exe");
+    }
+
+    // Checks that the packed file reads back whole with both readers.
+    void ExpectReadsBack(const std::string& packed) {
+        std::string messages;
+        EXPECT_EQ(RunCommand("unzip -t " + ShellQuote(packed), &messages), 0) << messages;
+        EXPECT_NE(messages.find("No errors detected"), std::string::npos) << messages;
+        // Info-ZIP reports offsets that do not count from the start of the file.
+        EXPECT_EQ(messages.find("extra bytes"), std::string::npos) << messages;
+        EXPECT_EQ(RunPython(folder, COMPARE_WITH_TREE, ShellQuote(packed) + " " + ShellQuote(tree), &messages), 0)
+            << messages;
+    }
+
+    ScratchFolder folder;
+    std::string tree;
+    std::string zip;
+    std::string output;
+};
+
+class SfxPackToolTest : public SfxPackTest, public ::testing::WithParamInterface<ZipTool> {};
+
+TEST_P(SfxPackToolTest, ShiftsOffsetsBehindImageAndBlock) {
+    ASSERT_EQ(MakeZip(folder, GetParam(), tree, zip), 0);
+    std::string messages;
+    ASSERT_EQ(RunSfxPack("--title Titre --folder 'C:\\Sortie'", zip, output, &messages), 0) << messages;
+    ExpectReadsBack(output);
+
+    std::string packed = ReadFile(output);
+    std::string block = std::string("\0C:\\Sortie\0\0Titre\0\0", 19);
+    ASSERT_GT(packed.size(), SETTINGS_OFFSET + block.size());
+    EXPECT_EQ(packed.substr(0, SETTINGS_OFFSET), ReadFile(ExtractorImage()));
+    EXPECT_EQ(packed.substr(SETTINGS_OFFSET, block.size()), block);
+    EXPECT_EQ(Get32(packed, SETTINGS_OFFSET + block.size()), LOCAL_SIGNATURE);
+    EXPECT_EQ(packed.size(), SETTINGS_OFFSET + block.size() + ReadFile(zip).size());
+
+    struct stat status;
+    ASSERT_EQ(stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0755u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, SfxPackToolTest,
+                         ::testing::Values(ZipTool::InfoZip, ZipTool::PythonZipfile, ZipTool::SevenZip),
+                         [](const auto& info) { return std::string(ZipToolName(info.param)); });
+
+TEST_F(SfxPackTest, KeepsArchiveComment) {
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && echo 'Commentaire de test' | zip -q -r -z " +
+                         ShellQuote(zip) + " ."),
+              0);
+    ASSERT_EQ(RunSfxPack("", zip, output), 0);
+    const char* script = "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).comment)";
+    std::string inputComment, outputComment;
+    ASSERT_EQ(RunPython(folder, script, ShellQuote(zip), &inputComment), 0);
+    ASSERT_EQ(RunPython(folder, script, ShellQuote(output), &outputComment), 0);
+    EXPECT_EQ(inputComment, "b'Commentaire de test'\n");
+    EXPECT_EQ(outputComment, inputComment);
+    ExpectReadsBack(output);
+}
+
+// Data in front of the first local header: offsets that count from the
+// start of the file (an earlier self-extracting file) or from the start of
+// the archive (a program put in front without adjusting them). Either way
+// that data is left out and the offsets follow the actual positions.
+TEST_F(SfxPackTest, LeavesOutDataInFrontOfTheArchive) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    std::string plainZip = ReadFile(zip);
+    std::string earlier = folder.Path("earlier.exe");
+    ASSERT_EQ(RunSfxPack("--title Ancien", zip, earlier), 0);
+    std::string unadjusted = folder.Path("unadjusted.zip");
+    WriteFile(unadjusted, std::string(3000, 'p') + plainZip);
+
+    for (const std::string& input : {earlier, unadjusted}) {
+        SCOPED_TRACE(input);
+        std::string messages;
+        ASSERT_EQ(RunSfxPack("--title Nouveau", input, output, &messages), 0) << messages;
+        EXPECT_NE(messages.find("leaving out"), std::string::npos) << messages;
+        EXPECT_EQ(ReadFile(output).size(), SETTINGS_OFFSET + 12 + plainZip.size());
+        ExpectReadsBack(output);
+    }
+}
+
+TEST_F(SfxPackTest, WritesTextsAsWindows1252WithCrLf) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    std::string descriptionFile = folder.Path("description.txt");
+    WriteFile(descriptionFile, "Première ligne\nDeuxième ligne, été\r\n\n");
+    ASSERT_EQ(RunSfxPack("--confirm-overwrite --folder 'C:\\Données' --launch Démarre.exe "
+                         "--title 'Œuvres complètes' --description-file " + ShellQuote(descriptionFile),
+                         zip, output),
+              0);
+    constexpr char BLOCK[] = "\x01" "C:\\Donn\xE9" "es\0" "D\xE9" "marre.exe\0" "\x8C" "uvres compl\xE8" "tes\0"
+                             "Premi\xE8" "re ligne\r\nDeuxi\xE8" "me ligne, \xE9t\xE9\0";
+    std::string expected(BLOCK, sizeof BLOCK - 1);
+    EXPECT_EQ(ReadFile(output).substr(SETTINGS_OFFSET, expected.size()), expected);
+}
+
+TEST_F(SfxPackTest, WarnsAboutTextsTheExtractorCuts) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    std::string messages;
+    ASSERT_EQ(RunSfxPack("--title " + std::string(100, 'T'), zip, output, &messages), 0);
+    EXPECT_NE(messages.find("warning: --title is 100 bytes long; the extractor keeps only its first 79"),
+              std::string::npos)
+        << messages;
+}
+
+// Each case makes its input in the scratch folder and names the options.
+struct BadInput {
+    const char* name;
+    const char* expectedMessage;
+    std::function<std::string(SfxPackTest*, const std::string& zip)> options;
+    std::function<void(const ScratchFolder&, std::string* zip)> damage;
+};
+
+size_t EndRecordPosition(const std::string& zip) {
+    return zip.rfind(std::string("PK\x05\x06", 4));
+}
+
+size_t FirstCentralHeader(const std::string& zip) {
+    return Get32(zip, EndRecordPosition(zip) + 16);
+}
+
+std::string NoOptions(SfxPackTest*, const std::string&) {
+    return "";
+}
+
+void Unchanged(const ScratchFolder&, std::string*) {}
+
+const BadInput BAD_INPUTS[] = {
+    {"MissingInput", "cannot open", NoOptions,
+     [](const ScratchFolder&, std::string* zip) { std::filesystem::remove(*zip); }},
+    {"NotAZip", "no valid end of central directory record", NoOptions,
+     [](const ScratchFolder&, std::string* zip) { WriteFile(*zip, "Ceci n'est pas une archive.\n"); }},
+    {"Truncated", "no valid end of central directory record", NoOptions,
+     [](const ScratchFolder&, std::string* zip) {
+         std::string data = ReadFile(*zip);
+         WriteFile(*zip, data.substr(0, data.size() - 30));
+     }},
+    {"CentralDirectoryOutside", "central directory lies outside the file", NoOptions,
+     [](const ScratchFolder&, std::string* zip) {
+         std::string data = ReadFile(*zip);
+         Put32(&data, EndRecordPosition(data) + 16, Get32(data, EndRecordPosition(data) + 16) + 5000);
+         WriteFile(*zip, data);
+     }},
+    {"WrongCentralSignature", "wrong central header signature", NoOptions,
+     [](const ScratchFolder&, std::string* zip) {
+         std::string data = ReadFile(*zip);
+         data[FirstCentralHeader(data) + 3] = 0x7F;
+         WriteFile(*zip, data);
+     }},
+    {"LocalHeaderOutside", "local header offset points outside", NoOptions,
+     [](const ScratchFolder&, std::string* zip) {
+         std::string data = ReadFile(*zip);
+         Put32(&data, FirstCentralHeader(data) + 42, 0x7FFFFFF0);
+         WriteFile(*zip, data);
+     }},
+    {"WrongLocalSignature", "wrong local header signature", NoOptions,
+     [](const ScratchFolder&, std::string* zip) {
+         std::string data = ReadFile(*zip);
+         data[2] = 0x7F;
+         WriteFile(*zip, data);
+     }},
+    {"Zip64FromPython", "ZIP64", NoOptions,
+     [](const ScratchFolder& folder, std::string* zip) {
+         ASSERT_EQ(RunPython(folder, R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    with z.open("grand.txt", "w", force_zip64=True) as f:
+        f.write(b"donnees" * 100)
+)",
+                             ShellQuote(*zip)),
+                   0);
+     }},
+    {"Zip64FromInfoZip", "ZIP64", NoOptions,
+     [](const ScratchFolder& folder, std::string* zip) {
+         std::filesystem::remove(*zip);
+         ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Path("tree")) + " && zip -q -r -fz " + ShellQuote(*zip) +
+                              " ."),
+                   0);
+     }},
+    {"CharacterWithoutWindows1252Form", "U+2603", [](SfxPackTest*, const std::string&) {
+         return std::string("--description 'Bonhomme de neige : \xE2\x98\x83'");
+     },
+     Unchanged},
+    {"TextsPastWhatTheExtractorReads", "the extractor reads only 1700",
+     [](SfxPackTest*, const std::string&) { return "--description " + std::string(1700, 'D'); }, Unchanged},
+    {"RawSettingsWithText", "cannot be combined",
+     [](SfxPackTest*, const std::string&) { return std::string("--raw-settings /dev/null --title Titre"); },
+     Unchanged},
+    {"MissingImage", "cannot open", [](SfxPackTest*, const std::string&) { return std::string("--image /nonexistent"); },
+     Unchanged},
+    {"ImageOfAnotherSize", "not an extractor image of this build",
+     [](SfxPackTest*, const std::string& zip) { return "--image " + ShellQuote(zip); }, Unchanged},
+};
+
+void PrintTo(const BadInput& input, std::ostream* out) {
+    *out << input.name;
+}
+
+class SfxPackErrorTest : public SfxPackTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(SfxPackErrorTest, FailsWithMessageAndNoOutput) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    GetParam().damage(folder, &zip);
+    std::string messages;
+    EXPECT_EQ(RunSfxPack(GetParam().options(this, zip), zip, output, &messages), 1);
+    EXPECT_NE(messages.find("sfx-pack: error:"), std::string::npos) << messages;
+    EXPECT_NE(messages.find(GetParam().expectedMessage), std::string::npos) << messages;
+    EXPECT_FALSE(FileExists(output));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+        EXPECT_EQ(entry.path().filename().string().find(".sfx-pack"), std::string::npos) << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SfxPackErrorTest, ::testing::ValuesIn(BAD_INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
