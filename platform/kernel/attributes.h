@@ -1,0 +1,22 @@
+// DOS attributes of host files. Read-only is the host's write permission (no
+// write bit at all); hidden, system and archive live in the extended
+// attribute user.DOSATTRIB as the text "0x%x", where the file system keeps
+// extended attributes. A folder has _A_SUBDIR and keeps read-only in the
+// extended attribute too, since its write bits decide who may create files
+// in it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/types.h"
+
+bool IsReadOnlyFile(const struct stat& info);
+
+// 0, or the DOS error 2 when the file is not there.
+WORD GetDosAttributes(const std::string& host, WORD* attributes);
+
+// 0, or a DOS error: 2 not there, 5 refused (volume label or folder bit
+// asked for a file, or the host refused).
+WORD SetDosAttributes(const std::string& host, WORD attributes);

@@ -1,0 +1,136 @@
+#include "platform/kernel/file_ops.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/kernel/attributes.h"
+#include "platform/kernel/dos_path.h"
+#include "platform/kernel/handles.h"
+
+namespace {
+
+WORD HandOut(int fd, int16_t* handle) {
+    int16_t allocated = AllocateHandle(fd);
+    if (allocated < 0) {
+        close(fd);
+        return DOS_ERROR_TOO_MANY_OPEN_FILES;
+    }
+    *handle = allocated;
+    return 0;
+}
+
+}  // namespace
+
+WORD DosErrorFromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return DOS_ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return DOS_ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return DOS_ERROR_TOO_MANY_OPEN_FILES;
+    case EBADF:
+        return DOS_ERROR_INVALID_HANDLE;
+    default:
+        return DOS_ERROR_ACCESS_DENIED;
+    }
+}
+
+WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
+    static const int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+    if (access < 0 || access > 2) return DOS_ERROR_INVALID_ACCESS;
+    HostPath path;
+    if (WORD error = ResolveDosPath(oemPath, &path)) return error;
+    if (!path.exists) return DOS_ERROR_FILE_NOT_FOUND;
+    struct stat info;
+    if (stat(path.host.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+    if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
+    // The host may let root write anyway; DOS refuses.
+    if (access != 0 && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    int fd = open(path.host.c_str(), kFlags[access] | O_CLOEXEC);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    return HandOut(fd, handle);
+}
+
+WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
+    if (attributes & (0x08 | 0x10)) return DOS_ERROR_ACCESS_DENIED;  // volume labels, folders
+    HostPath path;
+    if (WORD error = ResolveDosPath(oemPath, &path)) return error;
+    struct stat info;
+    if (path.exists && stat(path.host.c_str(), &info) == 0) {
+        // DOS refuses to empty a read-only file, whoever runs the program.
+        if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    }
+    int fd = open(path.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    // The handle stays open for writing even when the file is made read-only.
+    SetDosAttributes(path.host, attributes | 0x20);
+    return HandOut(fd, handle);
+}
+
+WORD DosClose(int16_t handle) { return ReleaseHandle(handle) ? 0 : DOS_ERROR_INVALID_HANDLE; }
+
+WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    int fd = HandleDescriptor(handle);
+    if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    size_t total = 0;
+    while (total < count) {
+        ssize_t got = read(fd, static_cast<char*>(buffer) + total, count - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            if (total > 0) break;
+            return DosErrorFromErrno(errno == EBADF ? EACCES : errno);
+        }
+        if (got == 0) break;
+        total += static_cast<size_t>(got);
+    }
+    *done = static_cast<uint16_t>(total);
+    return 0;
+}
+
+WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    int fd = HandleDescriptor(handle);
+    if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    if (count == 0) {
+        off_t here = lseek(fd, 0, SEEK_CUR);
+        if (here < 0 || ftruncate(fd, here) != 0) return DosErrorFromErrno(errno == EINVAL ? EACCES : errno);
+        *done = 0;
+        return 0;
+    }
+    size_t total = 0;
+    while (total < count) {
+        ssize_t put = write(fd, static_cast<const char*>(buffer) + total, count - total);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            // A full disk shows as a short count, as on DOS.
+            if (total > 0 || (put < 0 && errno == ENOSPC)) break;
+            return DosErrorFromErrno(errno == EBADF ? EACCES : errno);
+        }
+        total += static_cast<size_t>(put);
+    }
+    *done = static_cast<uint16_t>(total);
+    return 0;
+}
+
+WORD DosSeek(int16_t handle, int32_t offset, int origin, uint32_t* position) {
+    int fd = HandleDescriptor(handle);
+    if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    if (origin < 0 || origin > 2) return DOS_ERROR_INVALID_FUNCTION;
+    off_t base = 0;
+    if (origin == 1) base = lseek(fd, 0, SEEK_CUR);
+    struct stat info;
+    if (origin == 2) base = fstat(fd, &info) == 0 ? info.st_size : -1;
+    if (base < 0) return DOS_ERROR_SEEK;
+    // Positions before the start or beyond what 32 bits hold are refused
+    // rather than wrapped.
+    int64_t target = static_cast<int64_t>(base) + offset;
+    if (target < 0 || target > static_cast<int64_t>(UINT32_MAX)) return DOS_ERROR_SEEK;
+    if (lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0) return DOS_ERROR_SEEK;
+    *position = static_cast<uint32_t>(target);
+    return 0;
+}

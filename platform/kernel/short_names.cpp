@@ -1,0 +1,156 @@
+#include "platform/kernel/short_names.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/kernel/codepages.h"
+
+namespace {
+
+// Characters DOS accepts in a name besides letters, digits and OEM bytes
+// above 0x7F.
+bool IsValidNameByte(unsigned char c) {
+    if (c >= 0x80) return true;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+char32_t FoldCase(char32_t ch) {
+    if (ch >= 'A' && ch <= 'Z') return ch + 0x20;
+    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 0x20;
+    return ch;
+}
+
+// The characters of one part of a long name that an alias keeps: valid ones
+// in upper case, others as "_", spaces and dots left out.
+std::string AliasCharacters(std::string_view utf8) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t ch;
+        if (!DecodeUtf8(utf8, &pos, &ch)) {
+            out.push_back('_');
+            ++pos;
+            continue;
+        }
+        if (ch == ' ' || ch == '.') continue;
+        int oem = UnicodeToOem(ch);
+        if (oem <= 0 || !IsValidNameByte(static_cast<unsigned char>(oem))) {
+            out.push_back('_');
+        } else {
+            out.push_back(UpperAscii(static_cast<char>(oem)));
+        }
+    }
+    return out;
+}
+
+struct AliasParts {
+    std::string base;       // at most six characters
+    std::string extension;  // at most three characters
+};
+
+AliasParts AliasPartsOf(std::string_view host) {
+    size_t first = host.find_first_not_of('.');
+    std::string_view name = first == std::string_view::npos ? std::string_view() : host.substr(first);
+    size_t dot = name.rfind('.');
+    AliasParts parts;
+    parts.base = AliasCharacters(name.substr(0, dot));
+    if (dot != std::string_view::npos) parts.extension = AliasCharacters(name.substr(dot + 1));
+    if (parts.base.empty()) parts.base = "_";
+    if (parts.base.size() > 6) parts.base.resize(6);
+    if (parts.extension.size() > 3) parts.extension.resize(3);
+    return parts;
+}
+
+std::string AliasWithNumber(const AliasParts& parts, int number) {
+    std::string tail = "~" + std::to_string(number);
+    std::string alias = parts.base.substr(0, 8 - tail.size()) + tail;
+    if (!parts.extension.empty()) alias += "." + parts.extension;
+    return alias;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFolder(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* folder = opendir(dir.c_str());
+    if (folder == nullptr) return names;
+    while (dirent* entry = readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        names.push_back(entry->d_name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsShortName(std::string_view utf8, std::string* upperOem) {
+    std::string oem;
+    if (!Utf8ToOem(utf8, &oem)) return false;
+    size_t dot = oem.find('.');
+    size_t baseLength = dot == std::string::npos ? oem.size() : dot;
+    if (baseLength == 0 || baseLength > 8) return false;
+    if (dot != std::string::npos) {
+        size_t extensionLength = oem.size() - dot - 1;
+        if (extensionLength == 0 || extensionLength > 3) return false;
+    }
+    for (size_t i = 0; i < oem.size(); ++i) {
+        if (i == dot) continue;
+        if (!IsValidNameByte(static_cast<unsigned char>(oem[i]))) return false;
+        oem[i] = UpperAscii(oem[i]);
+    }
+    *upperOem = oem;
+    return true;
+}
+
+std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir) {
+    std::vector<ShortEntry> entries;
+    std::set<std::string> taken;
+    std::vector<size_t> needAlias;
+    // Valid 8.3 names keep theirs first; of names that differ only in case
+    // the first in order keeps it and the others get aliases.
+    for (const std::string& host : ListFolder(dir)) {
+        std::string shortName;
+        bool own = IsShortName(host, &shortName) && taken.insert(shortName).second;
+        if (!own) needAlias.push_back(entries.size());
+        entries.push_back({host, own ? shortName : ""});
+    }
+    for (size_t index : needAlias) {
+        AliasParts parts = AliasPartsOf(entries[index].host);
+        for (int number = 1;; ++number) {
+            std::string alias = AliasWithNumber(parts, number);
+            if (taken.insert(alias).second) {
+                entries[index].shortName = alias;
+                break;
+            }
+        }
+    }
+    return entries;
+}
+
+bool ShortNameInFolder(const std::string& dir, const std::string& host, std::string* shortName) {
+    for (const ShortEntry& entry : ShortNamesInFolder(dir)) {
+        if (entry.host == host) {
+            *shortName = entry.shortName;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t x;
+        char32_t y;
+        if (!DecodeUtf8(a, &i, &x) || !DecodeUtf8(b, &j, &y)) return a == b;
+        if (FoldCase(x) != FoldCase(y)) return false;
+    }
+    return i == a.size() && j == b.size();
+}

@@ -1,0 +1,34 @@
+// DOS 8.3 names of host files.
+//
+// A host name that is already a valid 8.3 name is its own short name, in
+// upper case. Every other name gets an alias: up to six valid characters of
+// its base name in upper case, "~" and a number, then up to three characters
+// of its extension ("Read me first.text" -> "README~1.TEX"). Numbers are
+// given in sorted order of the host names of a folder, skipping any that
+// would repeat a name already there, so a folder's aliases are stable as
+// long as its contents are.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ShortEntry {
+    std::string host;       // host name (UTF-8)
+    std::string shortName;  // its 8.3 name (OEM bytes)
+};
+
+// The names in a host folder, without "." and "..", in byte order.
+std::vector<std::string> ListFolder(const std::string& dir);
+
+// Every entry of a host folder with its short name.
+std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir);
+
+// The short name of entry `host` of folder `dir`; false when it is not there.
+bool ShortNameInFolder(const std::string& dir, const std::string& host, std::string* shortName);
+
+// Whether a UTF-8 name is a valid 8.3 name; its upper-case OEM form if so.
+bool IsShortName(std::string_view utf8, std::string* upperOem);
+
+// DOS names compare without regard to letter case (ASCII and Latin-1).
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
