@@ -66,6 +66,8 @@
 #define COLOR_BTNHIGHLIGHT 20
 
 COLORREF GetSysColor(int16_t index);
+// Changes system colours and tells every top-level window (WM_SYSCOLORCHANGE).
+void SetSysColors(int16_t count, const int16_t* indexes, const COLORREF* colours);
 
 HBRUSH CreateSolidBrush(COLORREF colour);
 HPEN CreatePen(int16_t style, int16_t width, COLORREF colour);
@@ -85,6 +87,13 @@ DWORD MoveTo(HDC dc, int16_t x, int16_t y);  // the previous position, x low wor
 BOOL LineTo(HDC dc, int16_t x, int16_t y);
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC dc, int16_t left, int16_t top, int16_t right, int16_t bottom);
+// One-pixel frame in the brush's colour, inside the rectangle.
+int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+void InvertRect(HDC dc, const RECT* rect);
+// A dotted frame that a second call takes away again.
+void DrawFocusRect(HDC dc, const RECT* rect);
+COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF colour);
+COLORREF GetPixel(HDC dc, int16_t x, int16_t y);  // (COLORREF)-1 outside the clip
 
 COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF SetBkColor(HDC dc, COLORREF colour);
@@ -92,6 +101,37 @@ int16_t SetBkMode(HDC dc, int16_t mode);
 BOOL TextOut(HDC dc, int16_t x, int16_t y, LPCSTR text, int16_t count);
 // Width in the low word, height in the high word.
 DWORD GetTextExtent(HDC dc, LPCSTR text, int16_t count);
+
+// ExtTextOut options: fill `rect` with the background colour first, clip
+// the text to `rect`. Character spacing (`widths`) is not supported.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+BOOL ExtTextOut(HDC dc, int16_t x, int16_t y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                const int16_t* widths);
+
+struct TEXTMETRIC {
+    int16_t tmHeight;
+    int16_t tmAscent;
+    int16_t tmDescent;
+    int16_t tmInternalLeading;
+    int16_t tmExternalLeading;
+    int16_t tmAveCharWidth;
+    int16_t tmMaxCharWidth;
+    int16_t tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    int16_t tmOverhang;
+    int16_t tmDigitizedAspectX;
+    int16_t tmDigitizedAspectY;
+};
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 
 // Dialog base units of the system font: width low word, height high word
 // (8 by 16 at 96 dots per inch).

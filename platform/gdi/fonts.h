@@ -1,0 +1,48 @@
+// Inside GDI: realized fonts. The font mapper turns a logical font (height,
+// weight, italic, face name) into a real face file found by fontconfig, opened
+// with FreeType at a pixel size. Realized fonts and their glyphs are cached
+// for the whole run; font objects only point at them.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/objects.h"
+
+struct FontGlyph {
+    int16_t left = 0;      // bitmap offset from the pen position
+    int16_t top = 0;       // bitmap rows above the baseline
+    int16_t advance = 0;   // whole pixels
+    int16_t width = 0;
+    int16_t rows = 0;
+    std::vector<uint8_t> coverage;  // rows x width, 0..255
+};
+
+struct RealizedFont {
+    void* face = nullptr;  // FT_Face; null when no font file could be opened
+    std::string file;
+    int16_t ascent = 0;
+    int16_t descent = 0;
+    int16_t internalLeading = 0;
+    int16_t averageWidth = 0;
+    int16_t maxWidth = 0;
+    int16_t weight = 400;
+    BYTE italic = 0;
+    std::unordered_map<char32_t, FontGlyph> glyphs;
+};
+
+// The realized font of a logical font. A negative height asks for that
+// character (em) height in pixels, a positive one for that cell height, 0 for
+// a default size. Never null.
+RealizedFont* FontRealize(int16_t height, int16_t weight, BYTE italic, const char* faceName);
+// The system font at the dots per inch in force. Never null.
+RealizedFont* FontSystem();
+// The realized font of a font handle (the stock system font included).
+RealizedFont* FontOfHandle(HFONT font);
+// The glyph of a Unicode character.
+const FontGlyph& FontGlyphOf(RealizedFont* font, char32_t ch);
+// Width in pixels of Windows-1252 text.
+int32_t FontTextWidth(RealizedFont* font, const char* text, int32_t count);
+// The face name fontconfig gave for a logical face (for tests and traces).
+std::string FontMappedFamily(const char* faceName, int16_t weight);

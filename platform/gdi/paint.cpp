@@ -1,0 +1,96 @@
+// Pixel access shared by the drawing calls.
+#include "platform/gdi/paint.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gdi/gdi.h"
+
+uint32_t GdiPixelOf(COLORREF colour) {
+    return (static_cast<uint32_t>(GetRValue(colour)) << 16) | (static_cast<uint32_t>(GetGValue(colour)) << 8) |
+           GetBValue(colour);
+}
+
+COLORREF GdiColourOf(uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
+
+int16_t GdiDpi() {
+    const char* value = std::getenv("SFX_DPI");
+    if (value == nullptr) return 96;
+    long dpi = std::strtol(value, nullptr, 10);
+    return dpi >= 48 && dpi <= 480 ? static_cast<int16_t>(dpi) : 96;
+}
+
+namespace {
+
+// The clip rectangle of `dc` within its surface, in surface pixels.
+RECT EffectiveClip(const GdiDC* dc) {
+    RECT clip = dc->clip;
+    clip.left = std::max<int16_t>(clip.left, 0);
+    clip.top = std::max<int16_t>(clip.top, 0);
+    clip.right = std::min<int16_t>(clip.right, dc->surface->width);
+    clip.bottom = std::min<int16_t>(clip.bottom, dc->surface->height);
+    return clip;
+}
+
+uint32_t* PixelAt(GdiDC* dc, int32_t x, int32_t y) {
+    if (dc->surface == nullptr) return nullptr;
+    int32_t sx = x + dc->originX;
+    int32_t sy = y + dc->originY;
+    RECT clip = EffectiveClip(dc);
+    if (sx < clip.left || sx >= clip.right || sy < clip.top || sy >= clip.bottom) return nullptr;
+    return &dc->surface->pixels[static_cast<size_t>(sy) * static_cast<size_t>(dc->surface->width) +
+                                static_cast<size_t>(sx)];
+}
+
+uint32_t Mix(uint32_t under, uint32_t over, uint32_t coverage) {
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        uint32_t a = (under >> shift) & 0xFF;
+        uint32_t b = (over >> shift) & 0xFF;
+        uint32_t c = (a * (255 - coverage) + b * coverage + 127) / 255;
+        result |= c << shift;
+    }
+    return result;
+}
+
+}  // namespace
+
+void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel) {
+    if (dc->surface == nullptr) return;
+    RECT clip = EffectiveClip(dc);
+    int32_t x0 = std::max<int32_t>(left + dc->originX, clip.left);
+    int32_t x1 = std::min<int32_t>(right + dc->originX, clip.right);
+    int32_t y0 = std::max<int32_t>(top + dc->originY, clip.top);
+    int32_t y1 = std::min<int32_t>(bottom + dc->originY, clip.bottom);
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t stride = static_cast<size_t>(dc->surface->width);
+    for (int32_t y = y0; y < y1; ++y) {
+        uint32_t* row = &dc->surface->pixels[static_cast<size_t>(y) * stride];
+        std::fill(row + x0, row + x1, pixel);
+    }
+}
+
+void GdiBlendLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t pixel, uint8_t coverage) {
+    if (coverage == 0) return;
+    uint32_t* target = PixelAt(dc, x, y);
+    if (target == nullptr) return;
+    *target = coverage == 255 ? pixel : Mix(*target, pixel, coverage);
+}
+
+bool GdiReadLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t* pixel) {
+    uint32_t* source = PixelAt(dc, x, y);
+    if (source == nullptr) return false;
+    *pixel = *source;
+    return true;
+}
+
+bool GdiBrushColour(HBRUSH brush, COLORREF* colour) {
+    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) {
+        *colour = GetSysColor(static_cast<int16_t>(brush - 1));
+        return true;
+    }
+    GdiObject* object = GdiFind(brush, GdiKind::Brush);
+    if (object == nullptr || object->brush.hollow) return false;
+    *colour = object->brush.colour;
+    return true;
+}
