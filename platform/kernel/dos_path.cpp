@@ -69,30 +69,43 @@ std::string FindHostName(const std::string& dir, const std::string& name) {
     return "";
 }
 
-WORD ResolveDosPath(std::string_view oem, HostPath* out) {
-    const Drive* drives = DriveAt(0);
-    DosPath parsed;
-    if (!ParseDosPath(oem, CurrentDrive(), drives, &parsed)) return 3;
-    const Drive& drive = drives[parsed.drive];
-    if (!drive.mapped) return 3;
+namespace {
+
+// Resolves the first `count` components; only the last of them may be missing.
+WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, HostPath* out) {
+    const Drive* drive = DriveAt(parsed.drive);
+    if (drive == nullptr || !drive->mapped) return 3;
     out->drive = parsed.drive;
     out->components.clear();
     out->exists = true;
-    std::string host = HostPathOf(drive, {});
+    std::string host = HostPathOf(*drive, {});
     if (!IsFolder(host)) return 3;
-    for (size_t i = 0; i < parsed.components.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const std::string& typed = parsed.components[i];
         std::string found = FindHostName(host, typed);
-        bool last = i + 1 == parsed.components.size();
+        bool last = i + 1 == count;
         if (found.empty()) {
-            if (!last) return 3;
+            if (!last || !lastMayBeMissing) return 3;
             out->exists = false;
             found = typed;
         }
         out->components.push_back(found);
-        host = HostPathOf(drive, out->components);
-        if (!last && !IsFolder(host)) return 3;
+        host = HostPathOf(*drive, out->components);
+        if ((!last || !lastMayBeMissing) && !IsFolder(host)) return 3;
     }
     out->host = host;
     return 0;
+}
+
+}  // namespace
+
+WORD ResolveDosPath(std::string_view oem, HostPath* out) {
+    DosPath parsed;
+    if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
+    return ResolveComponents(parsed, parsed.components.size(), true, out);
+}
+
+WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out) {
+    if (count > parsed.components.size()) return 3;
+    return ResolveComponents(parsed, count, false, out);
 }

@@ -37,6 +37,10 @@ struct HostPath {
 // the way or a malformed path.
 WORD ResolveDosPath(std::string_view oem, HostPath* out);
 
+// Resolves the first `count` components of a parsed path, which must all
+// be existing folders: 0 or DOS error 3.
+WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out);
+
 // The host name in folder `dir` that the DOS name `name` (UTF-8) designates,
 // or "" when there is none.
 std::string FindHostName(const std::string& dir, const std::string& name);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/kernel/dos_services.h"
 #include "platform/kernel/handles.h"
 
 namespace {
@@ -95,4 +96,5 @@ std::string HostPathOf(const Drive& drive, const HostComponents& components) {
 void KernelResetForTests() {
     configured = false;
     CloseAllHandles();
+    ResetFindState();
 }

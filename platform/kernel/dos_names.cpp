@@ -1,0 +1,74 @@
+// Services on files named by path: 41h (and 7141h) delete, 4300h/4301h
+// attributes, 7160h short path name.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/attributes.h"
+#include "platform/kernel/dos_path.h"
+#include "platform/kernel/dos_services.h"
+#include "platform/kernel/file_ops.h"
+#include "platform/kernel/short_names.h"
+
+namespace {
+
+#define SHORT_PATH_BUFFER 260
+
+WORD ResolveArgument(void* segment, WORD offset, HostPath* host) {
+    std::string_view path;
+    if (!PathArgument(segment, offset, &path)) return DOS_ERROR_PATH_NOT_FOUND;
+    return ResolveDosPath(path, host);
+}
+
+}  // namespace
+
+WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
+    HostPath host;
+    if (WORD error = ResolveArgument(segs->ds, regs->dx, &host)) return error;
+    struct stat info;
+    if (!host.exists || lstat(host.host.c_str(), &info) != 0) return DOS_ERROR_FILE_NOT_FOUND;
+    // Folders are removed with 3Ah only; read-only files not at all.
+    if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
+    if (!S_ISLNK(info.st_mode) && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    if (unlink(host.host.c_str()) != 0) return DOS_ERROR_ACCESS_DENIED;
+    return 0;
+}
+
+WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
+    BYTE which = LOBYTE(regs->ax);
+    if (which > 1) return DOS_ERROR_INVALID_FUNCTION;
+    HostPath host;
+    if (WORD error = ResolveArgument(segs->ds, regs->dx, &host)) return error;
+    if (host.components.empty()) return DOS_ERROR_FILE_NOT_FOUND;  // a root has no attributes
+    if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
+    if (which == 1) return SetDosAttributes(host.host, regs->cx);
+    WORD attributes;
+    if (WORD error = GetDosAttributes(host.host, &attributes)) return error;
+    regs->cx = attributes;
+    regs->ax = attributes;
+    return 0;
+}
+
+WORD ServiceShortPathName(DOSREGS* regs, DOSSEGS* segs) {
+    char* out = FarPointer(segs->es, regs->di);
+    if (out == nullptr) return DOS_ERROR_PATH_NOT_FOUND;
+    HostPath host;
+    if (WORD error = ResolveArgument(segs->ds, regs->si, &host)) return error;
+    if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
+    const Drive& drive = *DriveAt(host.drive);
+    std::string text = std::string(1, static_cast<char>('A' + host.drive)) + ":\\";
+    for (size_t i = 0; i < host.components.size(); ++i) {
+        HostComponents parent(host.components.begin(), host.components.begin() + static_cast<long>(i));
+        std::string name;
+        if (!ShortNameInFolder(HostPathOf(drive, parent), host.components[i], &name)) {
+            return DOS_ERROR_FILE_NOT_FOUND;
+        }
+        if (i > 0) text += '\\';
+        text += name;
+    }
+    if (text.size() >= SHORT_PATH_BUFFER) return DOS_ERROR_PATH_NOT_FOUND;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return 0;
+}

@@ -1,0 +1,69 @@
+// 5700h/5701h: a file's date and time by handle, in DOS packed form and in
+// local time.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/kernel/dos_services.h"
+#include "platform/kernel/file_ops.h"
+#include "platform/kernel/handles.h"
+
+namespace {
+
+int DaysInMonth(int year, int month) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+void PackDosDateTime(time_t when, WORD* date, WORD* time) {
+    struct tm local;
+    if (localtime_r(&when, &local) == nullptr || local.tm_year < 80) {
+        *date = (1 << 5) | 1;  // 1980-01-01 00:00:00
+        *time = 0;
+        return;
+    }
+    if (local.tm_year > 207) {
+        *date = static_cast<WORD>((127 << 9) | (12 << 5) | 31);  // 2107-12-31 23:59:58
+        *time = static_cast<WORD>((23 << 11) | (59 << 5) | 29);
+        return;
+    }
+    *date = static_cast<WORD>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    *time = static_cast<WORD>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+time_t UnpackDosDateTime(WORD date, WORD time) {
+    struct tm local = {};
+    local.tm_year = 80 + (date >> 9);
+    int month = std::clamp((date >> 5) & 0x0F, 1, 12);
+    local.tm_mon = month - 1;
+    local.tm_mday = std::clamp(date & 0x1F, 1, DaysInMonth(1900 + local.tm_year, month));
+    local.tm_hour = std::min(time >> 11, 23);
+    local.tm_min = std::min((time >> 5) & 0x3F, 59);
+    local.tm_sec = std::min((time & 0x1F) * 2, 58);
+    local.tm_isdst = -1;
+    return mktime(&local);
+}
+
+WORD ServiceDateTime(DOSREGS* regs) {
+    BYTE which = LOBYTE(regs->ax);
+    if (which > 1) return DOS_ERROR_INVALID_FUNCTION;
+    int fd = HandleDescriptor(static_cast<int16_t>(regs->bx));
+    if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    if (which == 1) {
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;  // the access time stays
+        times[1].tv_sec = UnpackDosDateTime(regs->dx, regs->cx);
+        times[1].tv_nsec = 0;
+        if (futimens(fd, times) != 0) return DosErrorFromErrno(errno);
+        return 0;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+    PackDosDateTime(info.st_mtime, &regs->dx, &regs->cx);
+    return 0;
+}
