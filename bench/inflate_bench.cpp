@@ -1,0 +1,261 @@
+// Decoding speed of our Inflate against zlib's inflate and libdeflate on the
+// same raw deflate streams, in one run.
+//
+// Streams: a large text (documentation text from /usr/share/doc, repeated to
+// 8 MB when there is less), a large executable from /usr/bin and a tar of
+// /usr/include, each compressed by zlib at levels 6 and 9.
+//
+// Our decoder runs through its real feed and window: the run-time read below
+// serves the compressed bytes from memory 5000 at a time, and WriteOutput is
+// an in-memory sink that copies each flushed window to its offset in the
+// output buffer. zlib inflates into a 32 KB buffer that is copied out the
+// same way; libdeflate decodes the whole buffer at once.
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/globals.h"
+#include "extract/extract.h"
+#include "inflate/inflate.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes* feedSource;
+size_t feedPos;
+uint8_t* sinkBuffer;
+size_t sinkSize;
+
+Bytes ReadFile(const std::filesystem::path& path, size_t cap)
+{
+    Bytes data;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return data;
+    uint8_t chunk[65536];
+    size_t n;
+    while (data.size() < cap && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+    std::fclose(f);
+    if (data.size() > cap) data.resize(cap);
+    return data;
+}
+
+bool LooksLikeText(const Bytes& data)
+{
+    if (data.empty()) return false;
+    size_t printable = 0;
+    for (uint8_t c : data) printable += (c >= 32 && c < 127) || c == '\n' || c == '\t' || c == '\r';
+    return printable * 100 >= data.size() * 97;
+}
+
+Bytes DocumentationText(size_t wanted)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/doc", ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    Bytes text;
+    for (const auto& file : files) {
+        Bytes data = ReadFile(file, 1 << 22);
+        if (LooksLikeText(data)) text.insert(text.end(), data.begin(), data.end());
+        if (text.size() >= wanted) break;
+    }
+    if (text.empty()) text.assign(1, '\n');
+    for (size_t have = text.size(); text.size() < wanted;) text.insert(text.end(), text.begin(), text.begin() + have);
+    text.resize(wanted);
+    return text;
+}
+
+Bytes LargestExecutable(size_t cap)
+{
+    std::filesystem::path best;
+    uintmax_t bestSize = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/bin", ec)) {
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        uintmax_t size = entry.file_size(ec);
+        if (!ec && size > bestSize) {
+            bestSize = size;
+            best = entry.path();
+        }
+    }
+    std::printf("binary: %s\n", best.c_str());
+    return ReadFile(best, cap);
+}
+
+Bytes TarOfInclude(size_t cap)
+{
+    Bytes data;
+    FILE* pipe = popen("tar cf - -C /usr include 2>/dev/null", "r");
+    if (pipe == nullptr) return data;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+        if (data.size() < cap) data.insert(data.end(), chunk, chunk + n);
+    }
+    pclose(pipe);
+    if (data.size() > cap) data.resize(cap);
+    return data;
+}
+
+Bytes DeflateRaw(const Bytes& data, int level)
+{
+    z_stream z = {};
+    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, data.size()));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+bool DecodeOurs(const Bytes& stream, Bytes& out)
+{
+    feedSource = &stream;
+    feedPos = 0;
+    sinkBuffer = out.data();
+    sinkSize = out.size();
+    inputFile = 5;
+    inputPos = 0;
+    inputFill = 0;
+    inputConsumed = 0;
+    inputLimit = static_cast<int32_t>(stream.size());
+    return Inflate() == 1;
+}
+
+bool DecodeZlib(const Bytes& stream, Bytes& out)
+{
+    z_stream z = {};
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    uint8_t window[32768];
+    size_t written = 0;
+    int rc;
+    do {
+        z.next_out = window;
+        z.avail_out = sizeof window;
+        rc = inflate(&z, Z_NO_FLUSH);
+        size_t produced = sizeof window - z.avail_out;
+        if (written + produced > out.size()) break;
+        std::memcpy(out.data() + written, window, produced);
+        written += produced;
+    } while (rc == Z_OK);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END && written == out.size();
+}
+
+bool DecodeLibdeflate(libdeflate_decompressor* d, const Bytes& stream, Bytes& out)
+{
+    size_t actual = 0;
+    return libdeflate_deflate_decompress(d, stream.data(), stream.size(), out.data(), out.size(), &actual) ==
+               LIBDEFLATE_SUCCESS &&
+           actual == out.size();
+}
+
+struct Speeds {
+    double ours;
+    double zlib;
+    double libdeflate;
+};
+
+// Best of several runs of each decoder, in MB/s of output, the three taking
+// turns so that a change in the machine's load hits all of them alike. 0 for
+// a decoder that fails or whose output differs from the original.
+Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_decompressor* ld)
+{
+    Bytes out(original.size());
+    bool good[3];
+    good[0] = DecodeOurs(stream, out) && out == original;
+    good[1] = DecodeZlib(stream, out) && out == original;
+    good[2] = DecodeLibdeflate(ld, stream, out) && out == original;
+    double best[3] = {1e30, 1e30, 1e30};
+    auto begin = std::chrono::steady_clock::now();
+    for (int run = 0; run < 40; run++) {
+        for (int which = 0; which < 3; which++) {
+            auto start = std::chrono::steady_clock::now();
+            if (which == 0) DecodeOurs(stream, out);
+            if (which == 1) DecodeZlib(stream, out);
+            if (which == 2) DecodeLibdeflate(ld, stream, out);
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best[which] = std::min(best[which], seconds);
+        }
+        if (run >= 6 && std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() > 3) break;
+    }
+    double megabytes = static_cast<double>(original.size()) / 1e6;
+    return {good[0] ? megabytes / best[0] : 0, good[1] ? megabytes / best[1] : 0,
+            good[2] ? megabytes / best[2] : 0};
+}
+
+}  // namespace
+
+int16_t _read(int16_t, void* buffer, uint16_t count)
+{
+    size_t left = feedSource->size() - feedPos;
+    size_t n = left < count ? left : count;
+    std::memcpy(buffer, feedSource->data() + feedPos, n);
+    feedPos += n;
+    return static_cast<int16_t>(n);
+}
+
+void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count)
+{
+    size_t at = static_cast<size_t>(offset);
+    if (at <= sinkSize && count <= sinkSize - at) std::memcpy(sinkBuffer + at, buffer, count);
+}
+
+void AddProgress(int32_t) {}
+
+int main()
+{
+    struct Input {
+        const char* name;
+        Bytes data;
+    };
+    std::vector<Input> inputs;
+    inputs.push_back({"text", DocumentationText(8 << 20)});
+    inputs.push_back({"binary", LargestExecutable(32 << 20)});
+    inputs.push_back({"include.tar", TarOfInclude(32 << 20)});
+
+    libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
+    double slowest = 1e30;
+    bool allGood = true;
+    std::printf("%-12s %5s %8s %6s %10s %10s %10s %10s %10s\n", "stream", "level", "MB", "ratio", "ours MB/s",
+                "zlib MB/s", "ldef MB/s", "ours/zlib", "ours/ldef");
+    for (const Input& input : inputs) {
+        for (int level : {6, 9}) {
+            Bytes stream = DeflateRaw(input.data, level);
+            Speeds speeds = MeasureSpeeds(input.data, stream, ld);
+            double ours = speeds.ours;
+            double zlib = speeds.zlib;
+            double libdeflate = speeds.libdeflate;
+            if (ours == 0 || zlib == 0 || libdeflate == 0) allGood = false;
+            double vsZlib = zlib > 0 ? ours / zlib : 0;
+            double vsLibdeflate = libdeflate > 0 ? ours / libdeflate : 0;
+            slowest = std::min(slowest, vsZlib);
+            std::printf("%-12s %5d %8.1f %6.2f %10.1f %10.1f %10.1f %10.2f %10.2f\n", input.name, level,
+                        static_cast<double>(input.data.size()) / 1e6,
+                        static_cast<double>(input.data.size()) / static_cast<double>(stream.size()), ours, zlib,
+                        libdeflate, vsZlib, vsLibdeflate);
+        }
+    }
+    libdeflate_free_decompressor(ld);
+    if (!allGood) std::printf("a decoder failed or produced wrong output (speed 0)\n");
+    std::printf("slowest ratio vs zlib: %.2f\n", slowest);
+    return allGood ? 0 : 1;
+}
