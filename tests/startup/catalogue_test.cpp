@@ -11,6 +11,8 @@
 
 namespace {
 
+using CatalogueTest = ArchiveTest;
+
 // An end record that claims one entry at an offset past the end of any test
 // file: when the search takes it, the catalogue shows these values.
 constexpr uint32_t FAKE_OFFSET = 0x7FFFFFF0;
@@ -22,9 +24,9 @@ void ExpectFakeRecordTaken() {
     EXPECT_EQ(centralDirOffset, FAKE_OFFSET);
 }
 
-class ToolArchiveTest : public ArchiveTest, public ::testing::WithParamInterface<ZipTool> {};
+class CatalogueToolTest : public ArchiveTest, public ::testing::WithParamInterface<ZipTool> {};
 
-TEST_P(ToolArchiveTest, CountsEntriesAndBytes) {
+TEST_P(CatalogueToolTest, CountsEntriesAndBytes) {
     std::string zip = folder.Path("archive.zip");
     ASSERT_EQ(MakeZip(folder, GetParam(), MakeSampleTree(folder), zip), 0);
     std::string packed = Pack(zip, "--title Titre");
@@ -33,7 +35,7 @@ TEST_P(ToolArchiveTest, CountsEntriesAndBytes) {
     ExpectCatalogueOf(packed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, ToolArchiveTest,
+INSTANTIATE_TEST_SUITE_P(Tools, CatalogueToolTest,
                          ::testing::Values(ZipTool::InfoZip, ZipTool::PythonZipfile, ZipTool::SevenZip),
                          [](const auto& info) { return std::string(ZipToolName(info.param)); });
 
@@ -57,9 +59,9 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
 
 // Comments of up to 978 bytes leave the record in the last 1000 bytes; a
 // longer one moves it into an earlier window of the search.
-class CommentTest : public ArchiveTest, public ::testing::WithParamInterface<size_t> {};
+class CatalogueCommentTest : public ArchiveTest, public ::testing::WithParamInterface<size_t> {};
 
-TEST_P(CommentTest, FindsTheRecordBehindAnyComment) {
+TEST_P(CatalogueCommentTest, FindsTheRecordBehindAnyComment) {
     std::string zip = folder.Path("comment.zip");
     MakeStoredZip(folder, zip, "dernier", std::string(GetParam(), 'c'));
     std::string packed = Pack(zip);
@@ -67,11 +69,11 @@ TEST_P(CommentTest, FindsTheRecordBehindAnyComment) {
     ExpectCatalogueOf(packed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, CommentTest, ::testing::Values(0, 978, 979, 5000));
+INSTANTIATE_TEST_SUITE_P(Lengths, CatalogueCommentTest, ::testing::Values(0, 978, 979, 5000));
 
 // Python's zipfile would take the later signature itself, so the expected
 // catalogue comes from the same archive without the comment.
-TEST_F(ArchiveTest, SignatureInCommentBehindTheRecordInTheSameWindow) {
+TEST_F(CatalogueTest, SignatureInCommentBehindTheRecordInTheSameWindow) {
     std::string plainZip = folder.Path("plain.zip");
     MakeStoredZip(folder, plainZip, "dernier", "");
     ZipFacts facts = ReadZipFacts(folder, Pack(plainZip));
@@ -85,7 +87,7 @@ TEST_F(ArchiveTest, SignatureInCommentBehindTheRecordInTheSameWindow) {
 
 // The comment is never read: a signature in it nearer the end of the file
 // than the true record's window is taken for the record.
-TEST_F(ArchiveTest, SignatureInLongCommentIsTakenForTheRecord) {
+TEST_F(CatalogueTest, SignatureInLongCommentIsTakenForTheRecord) {
     std::string zip = folder.Path("comment.zip");
     MakeStoredZip(folder, zip, "dernier", std::string(1500, 'c') + FAKE_END_RECORD + std::string(100, 'c'));
     OpenProgram(Pack(zip));
@@ -93,7 +95,7 @@ TEST_F(ArchiveTest, SignatureInLongCommentIsTakenForTheRecord) {
 }
 
 // Within one window the lowest match wins, even inside entry data.
-TEST_F(ArchiveTest, SignatureInLastEntryDataWinsOverTheRecord) {
+TEST_F(CatalogueTest, SignatureInLastEntryDataWinsOverTheRecord) {
     std::string zip = folder.Path("data.zip");
     MakeStoredZip(folder, zip, std::string(200, 'd') + FAKE_END_RECORD + std::string(50, 'd'), "");
     std::string packed = Pack(zip);
@@ -102,7 +104,7 @@ TEST_F(ArchiveTest, SignatureInLastEntryDataWinsOverTheRecord) {
     ExpectFakeRecordTaken();
 }
 
-TEST_F(ArchiveTest, ArchiveWithoutEntries) {
+TEST_F(CatalogueTest, ArchiveWithoutEntries) {
     std::string zip = folder.Path("empty.zip");
     ASSERT_EQ(RunPython(folder, "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').close()", ShellQuote(zip)),
               0);
@@ -113,7 +115,7 @@ TEST_F(ArchiveTest, ArchiveWithoutEntries) {
 
 // The search runs back through the block and the whole image without
 // finding a signature.
-TEST_F(ArchiveTest, FileWithoutEndRecordHasEmptyCatalogue) {
+TEST_F(CatalogueTest, FileWithoutEndRecordHasEmptyCatalogue) {
     std::string junk;
     for (int i = 0; i < 5000; i++) junk += static_cast<char>('a' + i % 26);
     std::string program = folder.Path("program.exe");
@@ -126,7 +128,7 @@ TEST_F(ArchiveTest, FileWithoutEndRecordHasEmptyCatalogue) {
 }
 
 // A signature fewer than 22 bytes before the end starts no whole record.
-TEST_F(ArchiveTest, EndRecordCutShortCountsAsAbsent) {
+TEST_F(CatalogueTest, EndRecordCutShortCountsAsAbsent) {
     std::string packed = Pack(SampleZip());
     WriteFile(packed, ReadFile(packed) + std::string(2000, 'x') + FAKE_END_RECORD.substr(0, 10));
     OpenProgram(packed);
@@ -135,7 +137,7 @@ TEST_F(ArchiveTest, EndRecordCutShortCountsAsAbsent) {
 
 // An entry count larger than the central directory: the walk runs into the
 // end record, cannot read a whole header there and keeps what it summed.
-TEST_F(ArchiveTest, WalkStopsAtTheEndOfTheFile) {
+TEST_F(CatalogueTest, WalkStopsAtTheEndOfTheFile) {
     std::string packed = Pack(SampleZip());
     ZipFacts facts = ReadZipFacts(folder, packed);
     std::string data = ReadFile(packed);
@@ -161,9 +163,9 @@ void PrintTo(const BigSizes& c, std::ostream* out) {
     *out << c.name;
 }
 
-class BigTotalTest : public ArchiveTest, public ::testing::WithParamInterface<BigSizes> {};
+class CatalogueTotalTest : public ArchiveTest, public ::testing::WithParamInterface<BigSizes> {};
 
-TEST_P(BigTotalTest, SumsInWrapping32BitArithmetic) {
+TEST_P(CatalogueTotalTest, SumsInWrapping32BitArithmetic) {
     std::string zip = folder.Path("big.zip");
     ASSERT_EQ(RunPython(folder, R"(
 import sys, zipfile
@@ -186,7 +188,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     EXPECT_EQ(totalBytes, GetParam().expectedTotal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BigTotalTest,
+INSTANTIATE_TEST_SUITE_P(Sizes, CatalogueTotalTest,
                          ::testing::Values(BigSizes{"PastTwoGigabytes", {0x60000000, 0x60000000}, -1073741824},
                                            BigSizes{"PastFourGigabytes", {0x60000000, 0x60000000, 0x60000000},
                                                     0x20000000}),
@@ -203,9 +205,9 @@ void PrintTo(const ShortFile& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ShortFileTest : public ArchiveTest, public ::testing::WithParamInterface<ShortFile> {};
+class CatalogueShortFileTest : public ArchiveTest, public ::testing::WithParamInterface<ShortFile> {};
 
-TEST_P(ShortFileTest, SearchesTheWholeFileOnce) {
+TEST_P(CatalogueShortFileTest, SearchesTheWholeFileOnce) {
     std::string path = folder.Path("short.bin");
     std::string data = GetParam().data;
     if (data == "zip") {
@@ -234,7 +236,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ShortFileTest,
+INSTANTIATE_TEST_SUITE_P(Files, CatalogueShortFileTest,
                          ::testing::Values(ShortFile{"SmallZip", "zip", 2}, ShortFile{"PlainText", "Bonjour\n", 0},
                                            ShortFile{"Empty", "", 0},
                                            ShortFile{"OnlyASignature", std::string("PK\x05\x06\0\0", 6), 0}),

@@ -8,11 +8,13 @@
 
 namespace {
 
+using OpenArchiveTest = ArchiveTest;
+
 std::string Bytes(const char* text, size_t size) {
     return std::string(text, size);
 }
 
-TEST_F(ArchiveTest, ReadsTheExampleBlock) {
+TEST_F(OpenArchiveTest, ReadsTheExampleBlock) {
     std::string text;
     for (int i = 0; text.size() < 955; i++) {
         text += "Ligne " + std::to_string(i) + " de la description.\r\n";
@@ -99,7 +101,7 @@ TEST_P(SettingsBlockTest, SplitsTheStrings) {
 INSTANTIATE_TEST_SUITE_P(Blocks, SettingsBlockTest, ::testing::ValuesIn(BLOCK_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ArchiveTest, MissingProgramFileLeavesEverythingEmpty) {
+TEST_F(OpenArchiveTest, MissingProgramFileLeavesEverythingEmpty) {
     OpenProgram(folder.Path("absent.exe"));
     EXPECT_LT(archiveFile, 0);
     EXPECT_EQ(confirmOverwrite, 0);
