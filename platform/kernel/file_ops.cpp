@@ -66,6 +66,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
         // DOS refuses to empty a read-only file, whoever runs the program.
         if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
     }
+    if (!HandleAvailable()) return DOS_ERROR_TOO_MANY_OPEN_FILES;  // before the file is touched
     int fd = open(path.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return DosErrorFromErrno(errno);
     // The handle stays open for writing even when the file is made read-only.

@@ -22,6 +22,13 @@ int16_t AllocateHandle(int fd) {
     return -1;
 }
 
+bool HandleAvailable() {
+    for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
+        if (descriptors[handle] == 0) return true;
+    }
+    return false;
+}
+
 int HandleDescriptor(int16_t handle) {
     if (!InRange(handle) || descriptors[handle] == 0) return -1;
     return descriptors[handle];

@@ -10,6 +10,8 @@
 
 // A free handle for the host descriptor, or -1 when the table is full.
 int16_t AllocateHandle(int fd);
+// Whether AllocateHandle would succeed.
+bool HandleAvailable();
 // The host descriptor of an open handle, or -1.
 int HandleDescriptor(int16_t handle);
 // Closes the handle and its descriptor; false when it was not open.

@@ -1,0 +1,250 @@
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "kernel_fixture.h"
+
+class DosServices : public KernelTest {
+protected:
+    WORD Attributes(const char* path) {
+        DOSREGS regs = {};
+        EXPECT_EQ(CallWithPath(0x4300, path, &regs), 0) << path;
+        return regs.cx;
+    }
+
+    std::string StoredAttribute(const std::string& relative) {
+        char text[32] = {};
+        ssize_t length = getxattr(Host(relative).c_str(), "user.DOSATTRIB", text, sizeof text - 1);
+        return length > 0 ? std::string(text, static_cast<size_t>(length)) : "";
+    }
+
+    bool XattrsWork() {
+        WriteHostFile("probe", "");
+        return setxattr(Host("probe").c_str(), "user.probe", "1", 1, 0) == 0;
+    }
+};
+
+TEST_F(DosServices, Folders) {
+    EXPECT_EQ(CallPath(0x3900, "C:\\OUT"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(Host("OUT")));
+    DOSREGS regs = {};
+    EXPECT_EQ(CallWithPath(0x3900, "C:\\out", &regs), 1);  // exists, in any case
+    EXPECT_EQ(regs.ax, 5);
+    EXPECT_EQ(CallWithPath(0x3900, "C:\\NO\\SUCH", &regs), 1);
+    EXPECT_EQ(regs.ax, 3);
+    EXPECT_EQ(CallPath(0x7139, "C:\\OUT\\Long folder name"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(Host("OUT/Long folder name")));
+    EXPECT_EQ(CallPath(0x3900, "C:\\OUT\\"), 1);  // the trailing backslash names OUT itself
+
+    // Drive selection and current folders.
+    regs = {};
+    regs.ax = 0x0E00;
+    regs.dx = 2;
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    EXPECT_EQ(LOBYTE(regs.ax), 26);
+    regs = {};
+    regs.ax = 0x1900;
+    DOS3Call(&regs, nullptr);
+    EXPECT_EQ(LOBYTE(regs.ax), 2);
+    regs = {};
+    regs.ax = 0x0E00;
+    regs.dx = 16;  // Q: has no folder behind it: passed over
+    DOS3Call(&regs, nullptr);
+    regs.ax = 0x1900;
+    DOS3Call(&regs, nullptr);
+    EXPECT_EQ(LOBYTE(regs.ax), 2);
+
+    char folder[64];
+    auto currentFolder = [&](BYTE drive) {
+        DOSREGS r = {};
+        r.ax = 0x4700;
+        r.dx = drive;
+        DOSSEGS s = {nullptr, folder};
+        std::memset(folder, 'x', sizeof folder);
+        return DOS3Call(&r, &s) ? std::string("error") : std::string(folder);
+    };
+    EXPECT_EQ(currentFolder(0), "");  // at the root
+    EXPECT_EQ(CallPath(0x3B00, "c:/out/LONG FOLDER NAME"), 0);
+    EXPECT_EQ(currentFolder(3), "OUT\\Long folder name");
+    EXPECT_EQ(currentFolder(0), "OUT\\Long folder name");
+    EXPECT_EQ(CallPath(0x3B00, "..\\.."), 0);
+    EXPECT_EQ(currentFolder(0), "");
+    EXPECT_EQ(CallPath(0x3B00, "C:\\NOWHERE"), 1);
+    EXPECT_EQ(currentFolder(17), "error");  // Q:
+    EXPECT_EQ(CallPath(0x3B00, "OUT"), 0);
+    WriteHostFile("OUT/inside.txt", "relative");
+    int16_t handle = DosOpen("inside.txt");
+    EXPECT_GE(handle, 0);
+    DosCloseHandle(handle);
+
+    regs = {};
+    EXPECT_EQ(CallWithPath(0x3A00, "C:\\OUT", &regs), 1);  // not empty
+    EXPECT_EQ(CallPath(0x3A00, "C:\\OUT\\LONG FOLDER NAME"), 0);
+    EXPECT_EQ(CallPath(0x3A00, "C:\\"), 1);
+}
+
+TEST_F(DosServices, DeleteFile) {
+    std::filesystem::create_directories(Host("dir"));
+    WriteHostFile("gone.txt", "x");
+    DOSREGS regs = {};
+    EXPECT_EQ(CallWithPath(0x4100, "C:\\DIR", &regs), 1);
+    EXPECT_EQ(regs.ax, 5);
+    EXPECT_TRUE(std::filesystem::is_directory(Host("dir")));
+    EXPECT_EQ(CallWithPath(0x4100, "C:\\missing", &regs), 1);
+    EXPECT_EQ(regs.ax, 2);
+    regs = {};
+    regs.cx = 0x0025;
+    regs.si = 0;
+    EXPECT_EQ(CallWithPath(0x7141, "C:\\GONE.TXT", &regs), 0);
+    EXPECT_FALSE(std::filesystem::exists(Host("gone.txt")));
+    regs = {};
+    regs.cx = 0x0025;
+    EXPECT_EQ(CallWithPath(0x7141, "C:\\DIR", &regs), 1);
+}
+
+TEST_F(DosServices, Attributes) {
+    std::filesystem::create_directories(Host("dir"));
+    WriteHostFile("file.txt", "x");
+    EXPECT_EQ(Attributes("C:\\FILE.TXT"), _A_ARCH);  // as DOS gives a new file
+    EXPECT_EQ(Attributes("C:\\DIR"), _A_SUBDIR);
+
+    EXPECT_EQ(CallPath(0x4301, "C:\\FILE.TXT", _A_RDONLY | _A_HIDDEN), 0);
+    struct stat info;
+    ASSERT_EQ(stat(Host("file.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0222, 0u);
+    if (XattrsWork()) {
+        EXPECT_EQ(StoredAttribute("file.txt"), "0x3");
+        EXPECT_EQ(Attributes("C:\\FILE.TXT"), _A_RDONLY | _A_HIDDEN);
+        EXPECT_EQ(CallPath(0x4301, "C:\\DIR", _A_SYSTEM | _A_HIDDEN), 0);
+        EXPECT_EQ(Attributes("C:\\DIR"), _A_SUBDIR | _A_SYSTEM | _A_HIDDEN);
+    }
+    EXPECT_EQ(CallPath(0x4301, "C:\\FILE.TXT", _A_ARCH), 0);
+    ASSERT_EQ(stat(Host("file.txt").c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & 0200, 0u);  // the owner may write again
+    EXPECT_EQ(Attributes("C:\\FILE.TXT") & _A_RDONLY, 0);
+
+    DOSREGS regs = {};
+    regs.cx = _A_VOLID;
+    EXPECT_EQ(CallWithPath(0x4301, "C:\\FILE.TXT", &regs), 1);
+    EXPECT_EQ(regs.ax, 5);
+    regs = {};
+    EXPECT_EQ(CallWithPath(0x4300, "C:\\NONE.TXT", &regs), 1);
+    EXPECT_EQ(regs.ax, 2);
+    EXPECT_EQ(CallPath(0x4301, "C:\\DIR", _A_NORMAL), 0);
+    EXPECT_EQ(Attributes("C:\\DIR"), _A_SUBDIR);  // a folder stays a folder
+}
+
+TEST_F(DosServices, DateAndTimeRoundTrip) {
+    WriteHostFile("dated.txt", "x");
+    int16_t handle = DosOpen("C:\\DATED.TXT");
+    ASSERT_GE(handle, 0);
+    // 2021-07-14 13:45:30 local time.
+    WORD date = static_cast<WORD>(((2021 - 1980) << 9) | (7 << 5) | 14);
+    WORD time = static_cast<WORD>((13 << 11) | (45 << 5) | (30 / 2));
+    DOSREGS regs = {};
+    regs.ax = 0x5701;
+    regs.bx = static_cast<WORD>(handle);
+    regs.cx = time;
+    regs.dx = date;
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    regs = {};
+    regs.ax = 0x5700;
+    regs.bx = static_cast<WORD>(handle);
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    EXPECT_EQ(regs.cx, time);
+    EXPECT_EQ(regs.dx, date);
+
+    struct stat info;
+    ASSERT_EQ(stat(Host("dated.txt").c_str(), &info), 0);
+    struct tm local;
+    localtime_r(&info.st_mtime, &local);
+    EXPECT_EQ(local.tm_year, 121);
+    EXPECT_EQ(local.tm_mon, 6);
+    EXPECT_EQ(local.tm_mday, 14);
+    EXPECT_EQ(local.tm_hour, 13);
+    EXPECT_EQ(local.tm_min, 45);
+    EXPECT_EQ(local.tm_sec, 30);
+
+    // Zero date and time: the earliest DOS moment, 1980-01-01 00:00:00.
+    regs = {};
+    regs.ax = 0x5701;
+    regs.bx = static_cast<WORD>(handle);
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    regs.ax = 0x5700;
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    EXPECT_EQ(regs.dx, (1 << 5) | 1);
+    EXPECT_EQ(regs.cx, 0);
+    // Out-of-range fields are taken as the nearest valid ones: 31 February.
+    regs.ax = 0x5701;
+    regs.dx = static_cast<WORD>(((2001 - 1980) << 9) | (2 << 5) | 31);
+    regs.cx = static_cast<WORD>((31 << 11) | (63 << 5) | 31);
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    regs.ax = 0x5700;
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    EXPECT_EQ(regs.dx, ((2001 - 1980) << 9) | (2 << 5) | 28);
+    EXPECT_EQ(regs.cx, (23 << 11) | (59 << 5) | 29);
+    EXPECT_EQ(DosCloseHandle(handle), 0);
+
+    regs = {};
+    regs.ax = 0x5700;
+    regs.bx = static_cast<WORD>(handle);
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 1);
+    EXPECT_EQ(regs.ax, 6);
+}
+
+TEST_F(DosServices, ShortPathNamesOpenTheSameFile) {
+    std::filesystem::create_directories(Host("Program Files/docs"));
+    WriteHostFile("Program Files/docs/Read me first.text", "long");
+    WriteHostFile("Program Files/docs/readme.txt", "short");
+    WriteHostFile("Program Files/docs/Read me second.text", "second");
+    struct Case {
+        const char* path;
+        const char* shortPath;
+        const char* content;
+    } cases[] = {
+        {"C:\\Program Files\\docs\\Read me first.text", "C:\\PROGRA~1\\DOCS\\README~1.TEX", "long"},
+        {"c:/program files/DOCS/read me second.text", "C:\\PROGRA~1\\DOCS\\README~2.TEX", "second"},
+        {"C:\\Program Files\\docs\\readme.txt", "C:\\PROGRA~1\\DOCS\\README.TXT", "short"},
+    };
+    for (const Case& c : cases) {
+        char out[260] = "untouched";
+        DOSREGS regs = {};
+        regs.ax = 0x7160;
+        regs.cx = 0x0001;
+        DOSSEGS segs = {out, const_cast<char*>(c.path)};
+        ASSERT_EQ(DOS3Call(&regs, &segs), 0) << c.path;
+        EXPECT_STREQ(out, c.shortPath);
+        int16_t handle = DosOpen(out);
+        ASSERT_GE(handle, 0) << out;
+        char buffer[16] = {};
+        EXPECT_EQ(_read(handle, buffer, sizeof buffer - 1), static_cast<int16_t>(std::strlen(c.content)));
+        EXPECT_STREQ(buffer, c.content);
+        DosCloseHandle(handle);
+    }
+    char out[260] = "";
+    DOSREGS regs = {};
+    regs.ax = 0x7160;
+    regs.cx = 0x0001;
+    DOSSEGS segs = {out, const_cast<char*>("C:\\Program Files\\missing.txt")};
+    EXPECT_EQ(DOS3Call(&regs, &segs), 1);
+    regs = {};
+    regs.ax = 0x7160;
+    regs.cx = 0x0001;
+    segs = {out, const_cast<char*>("C:\\")};
+    EXPECT_EQ(DOS3Call(&regs, &segs), 0);
+    EXPECT_STREQ(out, "C:\\");
+}
+
+TEST_F(DosServices, UnknownFunctions) {
+    for (WORD ax : {0x0000, 0x6C00, 0x7147, 0x4302}) {
+        DOSREGS regs = {};
+        regs.ax = ax;
+        EXPECT_EQ(DOS3Call(&regs, nullptr), 1) << ax;
+        EXPECT_EQ(regs.ax, 1) << ax;
+        EXPECT_EQ(regs.cflag, 1);
+    }
+}

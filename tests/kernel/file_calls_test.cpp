@@ -1,0 +1,139 @@
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "kernel_fixture.h"
+#include "platform/kernel/handles.h"
+
+class FileCalls : public KernelTest {};
+
+TEST_F(FileCalls, AnsiAndOemNamesReachTheSameHostFile) {
+    std::filesystem::create_directories(Host("OUT"));
+    HFILE file = _lcreat("C:\\OUT\\\xE9t\xE9.txt", 0);  // "été.txt" in Windows-1252
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_GE(file, FIRST_FILE_HANDLE);
+    EXPECT_EQ(_lwrite(file, "hello world", 11), 11);
+    EXPECT_EQ(_llseek(file, 6, 0), 6);
+    EXPECT_EQ(_lwrite(file, "WORLD", 5), 5);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadHostFile("OUT/été.txt"), "hello WORLD");
+
+    int16_t handle = DosOpen("c:\\out\\\x82T\x82.TXT");  // the OEM form, other case
+    ASSERT_GE(handle, FIRST_FILE_HANDLE);
+    char buffer[32] = {};
+    DOSREGS regs = {};
+    regs.ax = 0x3F00;
+    regs.bx = static_cast<WORD>(handle);
+    regs.cx = sizeof buffer;
+    DOSSEGS segs = {nullptr, buffer};
+    EXPECT_EQ(DOS3Call(&regs, &segs), 0);
+    EXPECT_EQ(regs.ax, 11);
+    EXPECT_STREQ(buffer, "hello WORLD");
+    EXPECT_EQ(DosCloseHandle(handle), 0);
+
+    file = _lopen("C:\\OUT\\\xC9T\xC9.TXT", OF_READ);  // "ÉTÉ.TXT"
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_llseek(file, -5, 2), 6);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 5u);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(_lwrite(file, "x", 1), static_cast<UINT>(HFILE_ERROR));  // opened for reading
+    EXPECT_EQ(_llseek(file, -1, 0), HFILE_ERROR);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST_F(FileCalls, RunTimeCalls) {
+    WriteHostFile("data.bin", "0123456789");
+    int16_t handle = _open("C:\\DATA.BIN", _O_RDONLY | _O_BINARY);
+    ASSERT_GE(handle, FIRST_FILE_HANDLE);
+    int16_t second = _open("C:\\data.bin", _O_RDONLY);  // a file can be opened many times
+    ASSERT_GE(second, FIRST_FILE_HANDLE);
+    EXPECT_NE(second, handle);
+    char buffer[8] = {};
+    EXPECT_EQ(_lseek(handle, 4, 0), 4);
+    EXPECT_EQ(_read(handle, buffer, 3), 3);
+    EXPECT_EQ(std::string(buffer, 3), "456");
+    EXPECT_EQ(_lseek(handle, 0, 1), 7);
+    EXPECT_EQ(_read(second, buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "01");
+    EXPECT_EQ(_close(handle), 0);
+    EXPECT_EQ(_close(handle), -1);
+    EXPECT_EQ(_read(handle, buffer, 1), -1);
+    EXPECT_EQ(_close(second), 0);
+
+    EXPECT_EQ(_open("C:\\missing.bin", _O_RDONLY | _O_BINARY), -1);
+    EXPECT_EQ(_open("C:\\data.bin", 0x0100 /* create */), -1);
+    EXPECT_EQ(_open("C:\\", _O_RDONLY | _O_BINARY), -1);  // a folder
+    int16_t writer = _open("C:\\data.bin", _O_WRONLY | _O_BINARY);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(_read(writer, buffer, 1), -1);
+    EXPECT_EQ(_close(writer), 0);
+}
+
+TEST_F(FileCalls, ReadOnlyFilesRefuseCreationAndDeletion) {
+    HFILE file = _lcreat("C:\\locked.txt", 1);  // read-only after creation
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(file, "kept", 4), 4u);  // the new handle still writes
+    EXPECT_EQ(_lclose(file), 0);
+    struct stat info;
+    ASSERT_EQ(stat(Host("locked.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0222, 0u);
+
+    // Refused even when the host would let us (as root) write.
+    EXPECT_EQ(_lcreat("C:\\LOCKED.TXT", 0), HFILE_ERROR);
+    EXPECT_EQ(_lopen("C:\\LOCKED.TXT", OF_WRITE), HFILE_ERROR);
+    DOSREGS regs = {};
+    EXPECT_EQ(CallWithPath(0x4100, "C:\\LOCKED.TXT", &regs), 1);
+    EXPECT_EQ(regs.ax, 5);
+    EXPECT_EQ(ReadHostFile("locked.txt"), "kept");
+
+    EXPECT_EQ(CallPath(0x4301, "C:\\LOCKED.TXT", _A_NORMAL), 0);
+    EXPECT_EQ(CallPath(0x4100, "C:\\LOCKED.TXT"), 0);
+    EXPECT_FALSE(std::filesystem::exists(Host("locked.txt")));
+    EXPECT_EQ(_lcreat("C:\\x.txt", 4), HFILE_ERROR);  // not an _lcreat attribute
+}
+
+TEST_F(FileCalls, ZeroByteWriteCutsTheFile) {
+    WriteHostFile("cut.txt", "0123456789");
+    HFILE file = _lopen("C:\\cut.txt", OF_READWRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_llseek(file, 4, 0), 4);
+    EXPECT_EQ(_lwrite(file, "", 0), 0u);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadHostFile("cut.txt"), "0123");
+}
+
+TEST_F(FileCalls, HandleExhaustionAndInvalidHandles) {
+    WriteHostFile("one.txt", "1");
+    std::vector<int16_t> handles;
+    for (;;) {
+        int16_t handle = _open("C:\\one.txt", _O_RDONLY | _O_BINARY);
+        if (handle < 0) break;
+        handles.push_back(handle);
+        ASSERT_LE(handles.size(), static_cast<size_t>(HANDLE_LIMIT));
+    }
+    EXPECT_EQ(handles.size(), static_cast<size_t>(HANDLE_LIMIT - FIRST_FILE_HANDLE));
+    DOSREGS regs = {};
+    EXPECT_EQ(CallWithPath(0x3D00, "C:\\one.txt", &regs), 1);
+    EXPECT_EQ(regs.ax, 4);  // too many open files
+    EXPECT_EQ(_lcreat("C:\\two.txt", 0), HFILE_ERROR);
+    EXPECT_EQ(_close(handles.back()), 0);
+    handles.pop_back();
+    int16_t again = _open("C:\\one.txt", _O_RDONLY | _O_BINARY);
+    EXPECT_GE(again, 0);
+    handles.push_back(again);
+    for (int16_t handle : handles) EXPECT_EQ(_close(handle), 0);
+
+    char buffer[4];
+    for (int16_t bad : {0, 1, 4, 99, -1, 300}) {
+        EXPECT_EQ(_lclose(bad), HFILE_ERROR) << bad;
+        EXPECT_EQ(_lread(bad, buffer, 4), static_cast<UINT>(HFILE_ERROR)) << bad;
+        EXPECT_EQ(_llseek(bad, 0, 0), HFILE_ERROR) << bad;
+        regs = {};
+        regs.ax = 0x3E00;
+        regs.bx = static_cast<WORD>(bad);
+        EXPECT_EQ(DOS3Call(&regs, nullptr), 1);
+        EXPECT_EQ(regs.ax, 6) << bad;
+    }
+}
