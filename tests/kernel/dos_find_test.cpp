@@ -41,9 +41,12 @@ TEST_F(DosFind, FileStatusOfOneName) {
     regs.cx = _A_SUBDIR | _A_HIDDEN | _A_SYSTEM;
     ASSERT_EQ(CallWithPath(0x4E00, "c:\\out\\DATA.BIN", &regs), 0);
     EXPECT_STREQ(area.name, "DATA.BIN");
-    EXPECT_EQ(area.size, 1234u);
+    // Copies: gtest takes references, which packed fields cannot give.
+    DWORD size = area.size;
+    WORD date = area.wr_date;
+    EXPECT_EQ(size, 1234u);
     EXPECT_EQ(area.attrib, _A_ARCH);
-    EXPECT_NE(area.wr_date, 0);
+    EXPECT_NE(date, 0);
 
     ASSERT_EQ(CallWithPath(0x4E00, "C:\\OUT", &regs), 0);  // a folder, when asked for
     EXPECT_STREQ(area.name, "OUT");
