@@ -1,6 +1,7 @@
 // sfx-pack: makes a self-extracting file. The extractor image comes first,
 // then the settings block, then the archive with its offsets shifted so that
 // they count from the first byte of the whole file.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -48,10 +49,13 @@ int main(int argc, char** argv) {
         !MakeSettingsBlock(options, &block, &error) || !ReadWholeFile(options.input, &zip, &error)) {
         return Fail(error);
     }
-    RelocatedZip archive;
     uint64_t prefixSize = uint64_t{image.size()} + block.size();
-    if (prefixSize > UINT32_MAX || !RelocateZip(zip, static_cast<uint32_t>(prefixSize), &archive, &error)) {
-        return Fail(options.input + ": " + (error.empty() ? "settings block too large" : error));
+    if (prefixSize > INT32_MAX) {
+        return Fail("the image and the settings block take " + std::to_string(prefixSize) + " bytes");
+    }
+    RelocatedZip archive;
+    if (!RelocateZip(zip, static_cast<uint32_t>(prefixSize), &archive, &error)) {
+        return Fail(options.input + ": " + error);
     }
     if (archive.droppedPrefix > 0) {
         std::fprintf(stderr, "sfx-pack: note: %s: leaving out the %u bytes in front of the first entry\n",
