@@ -122,6 +122,12 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
     metrics->tmMaxCharWidth = font->maxWidth;
     metrics->tmWeight = font->weight;
     metrics->tmItalic = font->italic;
+    metrics->tmFirstChar = 0x20;
+    metrics->tmLastChar = 0xFF;
+    metrics->tmDefaultChar = '?';
+    metrics->tmBreakChar = ' ';
+    metrics->tmDigitizedAspectX = GdiDpi();
+    metrics->tmDigitizedAspectY = GdiDpi();
     return TRUE;
 }
 
