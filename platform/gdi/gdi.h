@@ -69,13 +69,21 @@ COLORREF GetSysColor(int16_t index);
 // Changes system colours and tells every top-level window (WM_SYSCOLORCHANGE).
 void SetSysColors(int16_t count, const int16_t* indexes, const COLORREF* colours);
 
+// Brushes: besides brush handles, (HBRUSH)(COLOR_xxx + 1) paints in that
+// system colour, as on Windows.
 HBRUSH CreateSolidBrush(COLORREF colour);
+// Pens are PS_SOLID or PS_NULL (other styles draw solid). A pen of width w
+// paints, at each pixel of the one-pixel line, w pixels across the line,
+// centred on it; for an even width the extra pixel goes up (mostly
+// horizontal lines) or left (mostly vertical ones). Width 0 is 1.
 HPEN CreatePen(int16_t style, int16_t width, COLORREF colour);
 HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
                  BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
 HGDIOBJ GetStockObject(int16_t object);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);  // the object selected before
+// Stock objects are never deleted (TRUE all the same); an object still
+// selected into a context is not deleted (FALSE), as on Windows.
 BOOL DeleteObject(HGDIOBJ object);
 
 // A memory context compatible with `dc` (or with the screen for 0).
@@ -84,8 +92,11 @@ BOOL DeleteDC(HDC dc);
 int16_t GetDeviceCaps(HDC dc, int16_t index);  // LOGPIXELSY: 96, or SFX_DPI
 
 DWORD MoveTo(HDC dc, int16_t x, int16_t y);  // the previous position, x low word
-BOOL LineTo(HDC dc, int16_t x, int16_t y);
-int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL LineTo(HDC dc, int16_t x, int16_t y);  // the end point is not drawn
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // right and bottom edges excluded
+// Outline with the pen along the outermost pixels of [left, right) x
+// [top, bottom), inside filled with the brush; with the null pen the fill
+// stops one pixel short of the right and bottom edges, as on Windows.
 BOOL Rectangle(HDC dc, int16_t left, int16_t top, int16_t right, int16_t bottom);
 // One-pixel frame in the brush's colour, inside the rectangle.
 int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
