@@ -29,3 +29,11 @@ HBRUSH UserClassBackground(HWND hwnd);
 // Every top-level window, in no particular order (task-modal message boxes
 // disable them all).
 std::vector<HWND> UserTopLevelWindows();
+
+// The background brush of a window's class (0 for none); controls paint
+// their background with their parent's.
+HBRUSH UserClassBackground(HWND hwnd);
+
+// Every top-level window, bottom of the z-order first (task-modal message
+// boxes disable them all).
+std::vector<HWND> UserTopLevelWindows();

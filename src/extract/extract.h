@@ -10,3 +10,10 @@ void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count);
 // Accounts `count` bytes of decoded output: progress message, and a message
 // pump after every 100,000 bytes or so.
 void AddProgress(int32_t count);
+
+// Bytes accounted since AddProgress last dispatched messages; carries over
+// from one entry to the next.
+extern int32_t bytesSinceYield;
+// Set by WriteOutput when a write fails or comes out short. The entry writer
+// clears it before each entry and fails the entry when it is set.
+extern int16_t outputWriteFailed;

@@ -1,0 +1,88 @@
+// The event trace (SFX_TRACE=FILE): one line per event, appended, UTF-8.
+// The last line of a run is "exit CODE", written when the process ends.
+#include "platform/user/trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/kernel/codepages.h"
+#include "platform/user/window.h"
+
+namespace {
+
+FILE* traceFile = nullptr;
+bool traceOpened = false;
+void (*beforeExit)() = nullptr;
+
+void WriteExitLine(int status, void*) {
+    if (beforeExit != nullptr) beforeExit();
+    if (traceFile == nullptr) return;
+    std::fprintf(traceFile, "exit %d\n", status);
+    std::fclose(traceFile);
+    traceFile = nullptr;
+}
+
+FILE* TraceFile() {
+    if (!traceOpened) {
+        traceOpened = true;
+        const char* path = std::getenv("SFX_TRACE");
+        if (path != nullptr && path[0] != '\0') {
+            traceFile = std::fopen(path, "a");
+            // on_exit hands over the exit status, also when main returns.
+            if (traceFile != nullptr) on_exit(WriteExitLine, nullptr);
+        }
+    }
+    return traceFile;
+}
+
+std::string Decimal(int value) { return std::to_string(value); }
+
+}  // namespace
+
+bool TraceEnabled() { return TraceFile() != nullptr; }
+
+void TraceLine(const std::string& line) {
+    FILE* file = TraceFile();
+    if (file == nullptr) return;
+    std::fputs(line.c_str(), file);
+    std::fputc('\n', file);
+    std::fflush(file);
+}
+
+std::string TraceQuote(std::string_view ansiText) {
+    std::string utf8 = AnsiToUtf8(ansiText);
+    std::string quoted = "\"";
+    for (char c : utf8) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+void TraceBeforeExit(void (*callback)()) {
+    TraceFile();
+    beforeExit = callback;
+}
+
+void TraceWindowShown(const Window* w) {
+    if (TraceEnabled()) TraceLine("window " + TraceQuote(w->text));
+}
+
+void TraceChildCreated(const Window* w) {
+    if (TraceEnabled()) TraceLine("create " + Decimal(w->id) + " " + w->windowClass->name + " " + TraceQuote(w->text));
+}
+
+void TraceChildDestroyed(const Window* w) {
+    if (TraceEnabled()) TraceLine("destroy " + Decimal(w->id));
+}
+
+void TraceChildText(const Window* w, LPCSTR text) {
+    if (TraceEnabled()) TraceLine("settext " + Decimal(w->id) + " " + TraceQuote(text != nullptr ? text : ""));
+}

@@ -1,0 +1,46 @@
+// The inflate decoder's sink: decoded output is accounted as progress, then
+// written at its place in the output file.
+#include "common/globals.h"
+#include "extract/extract.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "startup/catalogue.h"
+#include "wizard/wizard.h"
+
+int32_t bytesSinceYield;
+int16_t outputWriteFailed;
+
+// Dispatching pending messages this often keeps the window alive while a
+// large entry is decoded.
+constexpr int32_t YIELD_BYTES = 100000;
+
+// Signed 32-bit arithmetic that wraps as the 16-bit machine's does, rather
+// than overflowing.
+int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+
+// Per mille of totalBytes, truncating.
+int32_t PerMille(int32_t done, int32_t total) {
+    if (total <= 1000000) return Wrap32(static_cast<int64_t>(Wrap32(static_cast<int64_t>(done) * 1000)) / total);
+    return done / (total / 1000);
+}
+
+void AddProgress(int32_t count) {
+    if (count == 0 || totalBytes == 0) return;
+    bytesDone = Wrap32(static_cast<int64_t>(bytesDone) + count);
+    int32_t perMille = PerMille(bytesDone, totalBytes);
+    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(perMille & 0xFFFF), 0);
+    bytesSinceYield = Wrap32(static_cast<int64_t>(bytesSinceYield) + count);
+    if (bytesSinceYield > YIELD_BYTES) {
+        PumpMessages();
+        bytesSinceYield = 0;
+    }
+}
+
+// A failed or short write is remembered, so that the entry writer does not
+// report a damaged file as written.
+void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count) {
+    AddProgress(static_cast<int32_t>(count));
+    UINT length = static_cast<UINT>(count & 0xFFFF);
+    _llseek(outputFile, offset, 0);
+    if (_lwrite(outputFile, buffer, length) != length) outputWriteFailed = 1;
+}

@@ -1,0 +1,184 @@
+// The output writer and its progress accounting, observed through a wizard
+// window stand-in that records what reaches it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/globals.h"
+#include "extract/extract.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "startup/catalogue.h"
+#include "wizard/wizard.h"
+
+namespace {
+
+constexpr UINT WM_MARKER = WM_USER + 1;
+
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LONG fileSize;  // of outputFile when the message arrived
+};
+std::vector<Seen> seen;
+
+LRESULT CALLBACK_Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_EXTRACT_PROGRESS || message == WM_MARKER) {
+        LONG size = outputFile > 0 ? _llseek(outputFile, 0, 2) : -1;
+        seen.push_back({message, wParam, lParam, size});
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+int Count(UINT message) {
+    int n = 0;
+    for (const Seen& s : seen) n += s.message == message ? 1 : 0;
+    return n;
+}
+
+class OutputWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = CALLBACK_Recorder;
+        wc.lpszClassName = "OutputWriterTest";
+        RegisterClass(&wc);
+        hwndMain = CreateWindow("OutputWriterTest", "", WS_POPUP, 0, 0, 100, 100, 0, 0, 1, nullptr);
+        ASSERT_NE(hwndMain, 0);
+        seen.clear();
+        totalBytes = 10000000;
+        bytesDone = 0;
+        bytesSinceYield = 0;
+        outputWriteFailed = 0;
+        outputFile = HFILE_ERROR;
+    }
+
+    // A file in a fresh folder, reached as drive D:.
+    HFILE CreateOutput() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("sfx-output-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        setenv("SFX_DRIVE_D", folder.c_str(), 1);
+        return _lcreat("D:\\OUT.BIN", 0);
+    }
+
+    void TearDown() override {
+        if (outputFile > 0) _lclose(outputFile);
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(OutputWriterTest, NothingHappensForZeroBytesOrAnEmptyCatalogue) {
+    PostMessage(hwndMain, WM_MARKER, 0, 0);
+    AddProgress(0);
+    totalBytes = 0;
+    AddProgress(200000);
+    EXPECT_EQ(bytesDone, 0);
+    EXPECT_EQ(bytesSinceYield, 0);
+    EXPECT_TRUE(seen.empty());
+    MSG msg;
+    EXPECT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_MARKER);
+}
+
+// Three flushes of the 32 KB window make 98,304 bytes; the fourth passes
+// 100,000 and dispatches what is queued, after which counting restarts.
+TEST_F(OutputWriterTest, TheFourthFullFlushDispatchesMessages) {
+    PostMessage(hwndMain, WM_MARKER, 0, 0);
+    for (int flush = 1; flush <= 3; flush++) {
+        AddProgress(32768);
+        EXPECT_EQ(Count(WM_MARKER), 0) << "flush " << flush;
+    }
+    AddProgress(32768);
+    EXPECT_EQ(Count(WM_MARKER), 1);
+    EXPECT_EQ(Count(WM_EXTRACT_PROGRESS), 4);
+    EXPECT_EQ(bytesSinceYield, 0);
+    EXPECT_EQ(bytesDone, 4 * 32768);
+    // The marker was dispatched after the fourth progress message.
+    EXPECT_EQ(seen.back().message, WM_MARKER);
+}
+
+TEST_F(OutputWriterTest, ExactlyOneHundredThousandBytesDoNotDispatch) {
+    PostMessage(hwndMain, WM_MARKER, 0, 0);
+    AddProgress(100000);
+    EXPECT_EQ(Count(WM_MARKER), 0);
+    EXPECT_EQ(bytesSinceYield, 100000);
+    AddProgress(1);
+    EXPECT_EQ(Count(WM_MARKER), 1);
+    EXPECT_EQ(bytesSinceYield, 0);
+}
+
+TEST_F(OutputWriterTest, ProgressIsPerMilleWithTheFormulaOfEachSideOfOneMillion) {
+    struct Case {
+        int32_t total;
+        int32_t done;
+        WPARAM perMille;
+    };
+    const Case cases[] = {
+        {1000000, 999999, 999},    // (done * 1000) / total
+        {1000000, 1000000, 1000},
+        {999, 333, 333},
+        {1999999, 1999000, 1000},  // done / (total / 1000): 1999000 / 1999
+        {1000001, 999, 0},
+        {1000000, 1500000, 1500},  // a retried entry counts twice
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        totalBytes = c.total;
+        bytesDone = c.done - 1;
+        AddProgress(1);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].wParam, c.perMille) << c.total << " " << c.done;
+        EXPECT_EQ(seen[0].lParam, 0);
+    }
+}
+
+TEST_F(OutputWriterTest, ProgressIsReportedBeforeTheBytesReachTheFile) {
+    outputFile = CreateOutput();
+    ASSERT_GT(outputFile, 0);
+    std::vector<BYTE> data(32768, 0x5A);
+    WriteOutput(data.data(), 0, 32768);
+    WriteOutput(data.data(), 32768, 100);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].fileSize, 0);
+    EXPECT_EQ(seen[1].fileSize, 32768);
+    EXPECT_EQ(_llseek(outputFile, 0, 2), 32868);
+    EXPECT_EQ(outputWriteFailed, 0);
+}
+
+// Only the low 16 bits of the count are written: a count of 65,536 + 10
+// writes 10 bytes (the window is never that large), yet accounts it all.
+TEST_F(OutputWriterTest, WritesTheLowSixteenBitsOfTheCountAtTheOffset) {
+    outputFile = CreateOutput();
+    std::vector<BYTE> data(70000, 0x11);
+    WriteOutput(data.data(), 500, 65536 + 10);
+    EXPECT_EQ(_llseek(outputFile, 0, 2), 510);
+    EXPECT_EQ(bytesDone, 65546);
+}
+
+TEST_F(OutputWriterTest, AFailedWriteIsRemembered) {
+    BYTE data[16] = {};
+    outputFile = HFILE_ERROR;
+    WriteOutput(data, 0, sizeof data);
+    EXPECT_EQ(outputWriteFailed, 1);
+    EXPECT_EQ(bytesDone, 16);  // the accounting is unchanged
+
+    outputWriteFailed = 0;
+    outputFile = CreateOutput();
+    HFILE closed = outputFile;
+    _lclose(closed);
+    outputFile = closed;
+    WriteOutput(data, 0, sizeof data);
+    EXPECT_EQ(outputWriteFailed, 1);
+    outputFile = HFILE_ERROR;
+}
+
+}  // namespace
