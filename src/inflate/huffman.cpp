@@ -18,12 +18,17 @@ uint32_t Smaller(uint32_t a, uint32_t b)
 
 // Index width of a new table whose first code has `len` bits of which the
 // levels above consume `consumed`: grown beyond len - consumed as long as the
-// longer codes that follow fill the extra space.
+// longer codes that follow fill the extra space, and never wider than
+// `limit`. A code more than `limit` bits longer than the levels above (the
+// lengths jump by more than the lookup width between two prefixes) gets a
+// full-width table here and continues in a deeper one: every link drops the
+// build's width, so a wider table would be read with the wrong bits.
 uint32_t ChooseTableBits(const uint32_t* count, uint32_t len, uint32_t consumed, uint32_t limit,
                          uint32_t remaining)
 {
     uint32_t j = len - consumed;
-    if (j >= limit || (1u << j) <= remaining + 1) return j;
+    if (j >= limit) return limit;
+    if ((1u << j) <= remaining + 1) return j;
     uint32_t free = (1u << j) - (remaining + 1);
     for (uint32_t t = 1;; t++) {
         j++;

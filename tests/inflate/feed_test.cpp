@@ -1,0 +1,67 @@
+// The input feed: the entry's bytes, then ten zero bytes, then exhaustion.
+#include <gtest/gtest.h>
+
+#include "common/globals.h"
+#include "inflate/inflate.h"
+#include "platform/kernel/kernel.h"
+#include "support.h"
+
+namespace {
+
+// Opens a file holding `data` and sets the feed up for `limit` bytes of it.
+struct OpenFeed {
+    TempFolder folder;
+    int16_t handle;
+    OpenFeed(const Bytes& data, int32_t limit)
+    {
+        WriteHostFile(folder.host + "/feed.bin", data);
+        handle = _open((folder.dos + "\\feed.bin").c_str(), _O_RDONLY | _O_BINARY);
+        inputFile = handle;
+        inputPos = 0;
+        inputFill = 0;
+        inputConsumed = 0;
+        inputLimit = limit;
+    }
+    ~OpenFeed() { _close(handle); }
+};
+
+TEST(InputFeed, HandsOutTheEntryThenTenZerosThenNothing)
+{
+    Bytes data = MixedData(12000, 21);
+    for (int32_t limit : {0, 3, 5000, 11999}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        OpenFeed feed(data, limit);
+        ASSERT_GE(feed.handle, 0);
+        for (int32_t i = 0; i < limit; i++) {
+            uint16_t slot = 0xFFFF;
+            ASSERT_EQ(NextInputByte(&slot), 8);
+            ASSERT_EQ(slot, data[static_cast<size_t>(i)]);
+        }
+        for (int i = 0; i < 10; i++) {
+            uint16_t slot = 0xFFFF;
+            EXPECT_EQ(NextInputByte(&slot), 8);
+            EXPECT_EQ(slot, 0);
+        }
+        EXPECT_EQ(inputConsumed, limit + 10);
+        for (int i = 0; i < 3; i++) {
+            uint16_t slot = 77;
+            EXPECT_EQ(NextInputByte(&slot), 0);
+            EXPECT_EQ(slot, 77);
+        }
+        EXPECT_EQ(inputConsumed, limit + 10);
+    }
+}
+
+TEST(InputFeed, RunsDryWhenTheFileEndsBeforeTheEntry)
+{
+    Bytes data = MixedData(100, 22);
+    OpenFeed feed(data, 200);
+    uint16_t slot = 0;
+    for (int i = 0; i < 100; i++) ASSERT_EQ(NextInputByte(&slot), 8);
+    slot = 77;
+    EXPECT_EQ(NextInputByte(&slot), 0);
+    EXPECT_EQ(slot, 77);
+    EXPECT_EQ(inputConsumed, 100);
+}
+
+}  // namespace

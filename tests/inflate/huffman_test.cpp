@@ -1,0 +1,228 @@
+// The table builder: results, tableEntries and slot contents.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "inflate/inflate_internal.h"
+#include "support.h"
+
+namespace {
+
+uint32_t Reverse(uint32_t code, uint32_t length)
+{
+    uint32_t out = 0;
+    for (uint32_t i = 0; i < length; i++) out |= ((code >> i) & 1u) << (length - 1 - i);
+    return out;
+}
+
+// Reads a table the way the decoder does, with `bits` as the stream (first
+// bit lowest). Null for an OP_INVALID slot; `used` gets the bits consumed.
+const HuffEntry* Lookup(const HuffEntry* table, uint32_t width, uint32_t bits, uint32_t* used)
+{
+    *used = 0;
+    const HuffEntry* slot = &table[bits & maskBits[width]];
+    while (slot->op > OP_LITERAL) {
+        if (slot->op == OP_INVALID) return nullptr;
+        *used += slot->bits;
+        bits >>= slot->bits;
+        slot = &slot->next[bits & maskBits[slot->op - OP_LITERAL]];
+    }
+    *used += slot->bits;
+    return slot;
+}
+
+std::vector<uint32_t> FixedLitLengths()
+{
+    std::vector<uint32_t> lengths(288);
+    for (uint32_t i = 0; i < 288; i++) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+    return lengths;
+}
+
+struct Build {
+    InflateState state = {};
+    HuffEntry* table = nullptr;
+    uint32_t width = 0;
+    uint32_t result = 0;
+    ~Build() { FreeHuffTable(table); }
+};
+
+void BuildFrom(Build& b, const std::vector<uint32_t>& lengths, uint32_t s, const uint16_t* base, const uint16_t* extra,
+         uint32_t width)
+{
+    b.width = width;
+    b.result = BuildHuffTable(&b.state, lengths.data(), static_cast<uint32_t>(lengths.size()), s, base, extra,
+                              &b.table, &b.width);
+}
+
+TEST(BuildHuffTable, AllLengthsZeroGiveNoTable)
+{
+    Build b;
+    b.state.tableEntries = 5;
+    b.table = nullptr;
+    BuildFrom(b, std::vector<uint32_t>(19, 0), 19, nullptr, nullptr, 7);
+    EXPECT_EQ(b.result, HUFF_COMPLETE);
+    EXPECT_EQ(b.table, nullptr);
+    EXPECT_EQ(b.width, 0u);
+    EXPECT_EQ(b.state.tableEntries, 5u);
+    EXPECT_EQ(InflateLiveBlocks(), 0);
+}
+
+TEST(BuildHuffTable, FixedLiteralLengthCode)
+{
+    Build b;
+    std::vector<uint32_t> lengths = FixedLitLengths();
+    BuildFrom(b, lengths, 257, lengthBase, lengthExtra, 7);
+    ASSERT_EQ(b.result, HUFF_COMPLETE);
+    EXPECT_EQ(b.width, 7u);
+    EXPECT_EQ(b.state.tableEntries, 497u);  // 129 + 76 * 3 + 28 * 5
+
+    std::vector<uint32_t> codes = CanonicalCodes(lengths);
+    for (uint32_t symbol = 0; symbol < 288; symbol++) {
+        SCOPED_TRACE("symbol " + std::to_string(symbol));
+        uint32_t used = 0;
+        const HuffEntry* slot = Lookup(b.table, 7, Reverse(codes[symbol], lengths[symbol]), &used);
+        if (symbol >= 286) {
+            EXPECT_EQ(slot, nullptr);  // symbols 286 and 287 stand for no length: OP_INVALID
+            continue;
+        }
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(used, lengths[symbol]);
+        if (symbol < 256) {
+            EXPECT_EQ(slot->op, OP_LITERAL);
+            EXPECT_EQ(slot->value, symbol);
+        } else if (symbol == 256) {
+            EXPECT_EQ(slot->op, OP_END_OF_BLOCK);
+        } else {
+            EXPECT_EQ(slot->op, lengthExtra[symbol - 257]);
+            EXPECT_EQ(slot->value, lengthBase[symbol - 257]);
+        }
+    }
+    int twoSlotLinks = 0;
+    int fourSlotLinks = 0;
+    for (uint32_t i = 0; i < 128; i++) {
+        if (b.table[i].op == OP_LITERAL + 1) twoSlotLinks++;
+        if (b.table[i].op == OP_LITERAL + 2) fourSlotLinks++;
+        if (b.table[i].op > OP_LITERAL) {
+            EXPECT_EQ(b.table[i].bits, 7u);
+        }
+    }
+    EXPECT_EQ(twoSlotLinks, 76);
+    EXPECT_EQ(fourSlotLinks, 28);
+}
+
+TEST(BuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
+{
+    Build b;
+    BuildFrom(b, std::vector<uint32_t>(30, 5), 0, distBase, distExtra, 5);
+    EXPECT_EQ(b.result, HUFF_INCOMPLETE);
+    EXPECT_EQ(b.width, 5u);
+    EXPECT_EQ(b.state.tableEntries, 33u);
+    for (uint32_t d = 0; d < 30; d++) {
+        const HuffEntry& slot = b.table[Reverse(d, 5)];
+        EXPECT_EQ(slot.op, distExtra[d]);
+        EXPECT_EQ(slot.value, distBase[d]);
+        EXPECT_EQ(slot.bits, 5u);
+    }
+    EXPECT_EQ(b.table[15].op, OP_INVALID);
+    EXPECT_EQ(b.table[31].op, OP_INVALID);
+}
+
+TEST(BuildHuffTable, LoneCodeOfLengthOneIsComplete)
+{
+    Build b;
+    BuildFrom(b, {0, 0, 1, 0}, 4, nullptr, nullptr, 7);
+    EXPECT_EQ(b.result, HUFF_COMPLETE);
+    EXPECT_EQ(b.width, 1u);
+    EXPECT_EQ(b.state.tableEntries, 3u);
+    EXPECT_EQ(b.table[0].op, OP_LITERAL);
+    EXPECT_EQ(b.table[0].value, 2u);
+    EXPECT_EQ(b.table[0].bits, 1u);
+    EXPECT_EQ(b.table[1].op, OP_INVALID);
+}
+
+TEST(BuildHuffTable, OverSubscribedLengthsAllocateNothing)
+{
+    Build b;
+    HuffEntry sentinel;
+    b.table = &sentinel;
+    BuildFrom(b, {1, 1, 1}, 3, nullptr, nullptr, 7);
+    EXPECT_EQ(b.result, HUFF_BAD_LENGTHS);
+    EXPECT_EQ(b.table, &sentinel);
+    EXPECT_EQ(b.state.tableEntries, 0u);
+    EXPECT_EQ(InflateLiveBlocks(), 0);
+    b.table = nullptr;
+}
+
+TEST(BuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLength)
+{
+    Build raised;
+    BuildFrom(raised, std::vector<uint32_t>(8, 3), 8, nullptr, nullptr, 1);
+    EXPECT_EQ(raised.result, HUFF_COMPLETE);
+    EXPECT_EQ(raised.width, 3u);
+    EXPECT_EQ(raised.state.tableEntries, 9u);
+
+    Build lowered;
+    std::vector<uint32_t> lengths(19, 0);
+    for (uint32_t s = 0; s < 16; s++) lengths[s] = 4;
+    BuildFrom(lowered, lengths, 19, nullptr, nullptr, 7);
+    EXPECT_EQ(lowered.result, HUFF_COMPLETE);
+    EXPECT_EQ(lowered.width, 4u);
+    EXPECT_EQ(lowered.state.tableEntries, 17u);
+}
+
+TEST(BuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
+{
+    for (int32_t nth : {1, 2, 50, 105}) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        Build b;
+        SetInflateAllocFailure(nth);
+        BuildFrom(b, FixedLitLengths(), 257, lengthBase, lengthExtra, 7);
+        SetInflateAllocFailure(0);
+        EXPECT_EQ(b.result, HUFF_NO_MEMORY);
+        EXPECT_EQ(InflateLiveBlocks(), 0);
+        b.table = nullptr;  // must not be used
+    }
+}
+
+// Random complete codes with long lengths: every symbol decodes to itself
+// with exactly its length, through as many levels as it takes.
+TEST(BuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
+{
+    std::mt19937 rng(1951);
+    for (int round = 0; round < 300; round++) {
+        uint32_t n = round % 3 == 0 ? 30 : round % 3 == 1 ? 19 : 288;
+        uint32_t maxLen = round % 3 == 1 ? 7 : 15;
+        // Split random leaves of a full tree until it has enough of them.
+        std::vector<uint32_t> leaves = {1, 1};
+        uint32_t wanted = 2 + rng() % (n - 1);
+        for (int tries = 0; leaves.size() < wanted && tries < 10000; tries++) {
+            size_t pick = rng() % leaves.size();
+            if (leaves[pick] >= maxLen) continue;
+            leaves[pick]++;
+            leaves.push_back(leaves[pick]);
+        }
+        std::vector<uint32_t> lengths(n, 0);
+        std::vector<uint32_t> symbols(n);
+        for (uint32_t i = 0; i < n; i++) symbols[i] = i;
+        std::shuffle(symbols.begin(), symbols.end(), rng);
+        for (size_t i = 0; i < leaves.size(); i++) lengths[symbols[i]] = leaves[i];
+
+        uint32_t asked = 5 + round % 5;
+        Build b;
+        BuildFrom(b, lengths, n, nullptr, nullptr, asked);
+        ASSERT_EQ(b.result, HUFF_COMPLETE);
+        std::vector<uint32_t> codes = CanonicalCodes(lengths);
+        for (uint32_t symbol = 0; symbol < n; symbol++) {
+            if (lengths[symbol] == 0) continue;
+            uint32_t used = 0;
+            uint32_t padding = (rng() & 0xFFFF) << lengths[symbol];
+            const HuffEntry* slot = Lookup(b.table, b.width, Reverse(codes[symbol], lengths[symbol]) | padding, &used);
+            ASSERT_NE(slot, nullptr);
+            ASSERT_EQ(slot->value, symbol) << "round " << round << " width " << b.width << " length "
+                                           << lengths[symbol];
+            ASSERT_EQ(used, lengths[symbol]);
+        }
+    }
+}
+
+}  // namespace
