@@ -177,6 +177,7 @@ int16_t GetKeyState(int16_t virtualKey);
 #define EM_SETSEL (WM_USER + 1)  // lParam: MAKELONG(start, end); end -1 means the end
 #define EM_GETLINECOUNT (WM_USER + 10)
 #define EM_LIMITTEXT (WM_USER + 21)
+#define EM_GETFIRSTVISIBLELINE (WM_USER + 30)  // multi-line: the first line shown
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
