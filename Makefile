@@ -44,7 +44,8 @@ fuzz:
 	@tools/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSFX_FUZZ=ON -DSFX_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target inflate-fuzz
-	$(FUZZ_BUILD)/fuzz/inflate-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 fuzz/corpus/inflate
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz/inflate-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 $(FUZZ_BUILD)/corpus fuzz/corpus/inflate
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -112,7 +112,7 @@ void WriteHostFile(const std::string& path, const Bytes& data)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return;
-    std::fwrite(data.data(), 1, data.size(), f);
+    if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
     std::fclose(f);
 }
 
