@@ -41,7 +41,6 @@ protected:
     void TearDown() override {
         fs::remove_all(root);
         unsetenv("SFX_DRIVE_D");
-        unsetenv("SFX_TRACE");
     }
 
     // A script that writes its working folder and its arguments, one a line.
@@ -110,17 +109,33 @@ TEST_F(ShellTest, OtherFilesGoToTheDesktopOpener) {
     EXPECT_EQ(WaitForReport(), canonical + "\n" + (dest / "lisezmoi.txt").string() + "\n");
 }
 
-TEST_F(ShellTest, EveryCallIsTraced) {
-    fs::path trace = root / "trace.txt";
-    setenv("SFX_TRACE", trace.c_str(), 1);
-    ShellExecute(0, "open", "Absent \"1\".exe", "a b", "D:\\D\xE9j\xE0", SW_SHOWNORMAL);
-    ShellExecute(0, "open", "x", nullptr, nullptr, SW_SHOWNORMAL);
+TEST(ShellTrace, EveryCallIsTraced) {
+    // The trace file is opened once per process, so the calls run in a
+    // fresh process of this test program; the path is handed down to it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (std::getenv("SHELL_TEST_TRACE") == nullptr) {
+        const std::string path = testing::TempDir() + "shell_trace_" + std::to_string(getpid()) + ".txt";
+        setenv("SHELL_TEST_TRACE", path.c_str(), 1);
+    }
+    const std::string trace = std::getenv("SHELL_TEST_TRACE");
+    fs::remove(trace);
+    EXPECT_EXIT(
+        {
+            setenv("SFX_TRACE", trace.c_str(), 1);
+            ShellExecute(0, "open", "Absent \"1\".exe", "a b", "D:\\D\xE9j\xE0", SW_SHOWNORMAL);
+            ShellExecute(0, "open", "x", nullptr, nullptr, SW_SHOWNORMAL);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
     std::ifstream in(trace);
     std::string first, second;
     std::getline(in, first);
     std::getline(in, second);
     EXPECT_EQ(first, "shell \"open\" \"Absent \\\"1\\\".exe\" \"a b\" \"D:\\\\D\xC3\xA9j\xC3\xA0\"");
     EXPECT_EQ(second, "shell \"open\" \"x\" \"\" \"\"");
+    in.close();
+    fs::remove(trace);
+    unsetenv("SHELL_TEST_TRACE");
 }
 
 }  // namespace
