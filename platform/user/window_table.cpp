@@ -145,10 +145,13 @@ std::vector<TopLevelPicture> UserTopLevelPictures() {
     return pictures;
 }
 
+// After a change of the system colours every window is painted anew.
 void UserBroadcastTopLevel(UINT message, WPARAM wParam, LPARAM lParam) {
     std::vector<HWND> order = TopLevelOrder();
     for (HWND h : order) {
         if (FindWindowEntry(h) != nullptr) SendMessage(h, message, wParam, lParam);
+        Window* w = FindWindowEntry(h);
+        if (w != nullptr && message == WM_SYSCOLORCHANGE) InvalidateWholeWindow(w);
     }
 }
 

@@ -173,36 +173,54 @@ TEST_F(MessageCoreTest, PeekWithoutRemoveLeavesTheMessageAndPostedOnesComeInOrde
 }
 
 // The window is closed while the extraction pumps: the quit request that its
-// WM_DESTROY makes is taken by the pump, yet the program's own loop still
-// ends, and the pump itself sees it only once.
+// WM_DESTROY makes is taken by PumpMessages, yet the program's own loop still
+// ends. Nested retrievers see each quit at most once, so pumps never spin.
 TEST_F(MessageCoreTest, AQuitTakenByANestedPumpStillEndsTheProgramsLoop) {
-    static int quitsSeenNested = 0;
+    static int quitsSeenAfterThePump = 0;
+    static int quitsSeenFirst = 0;
     HWND hwnd = MakeTopLevel("Main", WS_POPUP, 0, 0, 10, 10);
-    SetHook([](HWND h, UINT message, WPARAM, LPARAM, bool* handled) -> LRESULT {
-        if (message == WM_DESTROY) PostQuitMessage(7);
-        if (message != WM_PUMP) return 0;
-        *handled = true;
-        DestroyWindow(h);
+    auto countQuits = [] {
+        int quits = 0;
         for (int pumps = 0; pumps < 3; pumps++) {
             MSG msg;
             while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_QUIT) quitsSeenNested++;
+                if (msg.message == WM_QUIT) quits++;
                 DispatchMessage(&msg);
             }
         }
-        PumpMessages();
+        return quits;
+    };
+    SetHook([&countQuits](HWND h, UINT message, WPARAM wParam, LPARAM, bool* handled) -> LRESULT {
+        if (message == WM_DESTROY) PostQuitMessage(7);
+        if (message != WM_PUMP) return 0;
+        *handled = true;
+        if (wParam == 0) {
+            DestroyWindow(h);
+            PumpMessages();
+            quitsSeenAfterThePump = countQuits();
+        } else {
+            PostQuitMessage(8);
+            quitsSeenFirst = countQuits();
+        }
         return 0;
     });
     PostMessage(hwnd, WM_PUMP, 0, 0);
     MSG msg;
     ASSERT_TRUE(GetMessage(&msg, 0, 0, 0));
     DispatchMessage(&msg);
-    EXPECT_EQ(quitsSeenNested, 1);
+    EXPECT_EQ(quitsSeenAfterThePump, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(GetMessage(&msg, 0, 0, 0));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 7);
     // Taken by the outermost loop, it is gone.
     EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+
+    HWND other = MakeTopLevel("Other", WS_POPUP, 0, 0, 10, 10);
+    SendMessage(other, WM_PUMP, 1, 0);
+    EXPECT_EQ(quitsSeenFirst, 1);
+    EXPECT_FALSE(GetMessage(&msg, 0, 0, 0));
+    EXPECT_EQ(msg.wParam, 8);
 }
 
 TEST_F(MessageCoreTest, QuitComesAfterThePostedMessages) {

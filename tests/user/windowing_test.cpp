@@ -264,6 +264,30 @@ TEST_F(WindowingTest, DeviceContextsDrawIntoTheTopLevelSurface) {
     EXPECT_EQ(Pixel(SurfaceAt(50, 60), 110, 85), PixelOfSysColor(COLOR_WINDOW));
 }
 
+TEST_F(WindowingTest, AHiddenChildDrawsNowhere) {
+    HWND top = MakeTopLevel("H", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND hidden = MakeChild(top, 1, 10, 10, 20, 20, WS_CHILD);
+    DrainQueue();
+    HDC dc = GetDC(hidden);
+    RECT all = {0, 0, 20, 20};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(hidden, dc);
+    EXPECT_EQ(Pixel(SurfaceAt(0, 0), 15, 15), PixelOfSysColor(COLOR_WINDOW));
+}
+
+TEST_F(WindowingTest, AChangeOfSystemColoursRepaintsEverything) {
+    HWND top = MakeTopLevel("C", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND child = MakeChild(top, 1, 10, 10, 20, 20);
+    DrainQueue();
+    Log().clear();
+    UserBroadcastTopLevel(WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(Only(WM_SYSCOLORCHANGE).size(), 1u);
+    EXPECT_EQ(Only(WM_SYSCOLORCHANGE)[0].hwnd, top);
+    DrainQueue();
+    EXPECT_EQ(Only(WM_PAINT, top).size(), 1u);
+    EXPECT_EQ(Only(WM_PAINT, child).size(), 1u);
+}
+
 TEST_F(WindowingTest, TheCaptionShowsWhetherTheWindowIsActive) {
     HWND a = MakeTopLevel("Actif", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 100);
     DrainQueue();
