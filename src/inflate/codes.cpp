@@ -3,7 +3,7 @@
 // Two paths share the work. The fast path runs while the window has room for
 // a whole round and inputBuffer holds enough bytes of the entry: it keeps up
 // to 63 bits, refills 8 bytes at a time straight from inputBuffer and decodes
-// up to two literals per refill. The careful path decodes one code at a time
+// up to four literals per refill. The careful path decodes one code at a time
 // through the feed, asking for no more bits than each step needs, so that the
 // end of the data and the feed's zero bytes behave exactly as with a
 // byte-at-a-time decoder; it also flushes the window when it fills.
@@ -20,8 +20,9 @@ constexpr uint32_t NEXT_CODE = 0;
 constexpr uint32_t END_OF_BLOCK = 2;
 
 constexpr uint32_t MAX_MATCH = 258;
-// A fast round writes at most two literals or one literal and one match.
-constexpr uint32_t FAST_WINDOW_END = WINDOW_SIZE - (MAX_MATCH + 2);
+constexpr uint32_t MAX_CODE_BITS = 15;
+// A fast round writes at most four literals, or three literals and a match.
+constexpr uint32_t FAST_WINDOW_END = WINDOW_SIZE - (MAX_MATCH + 4);
 // A fast round refills at most twice, each refill reading 8 bytes.
 constexpr int64_t FAST_INPUT_MARGIN = 16;
 
@@ -94,17 +95,18 @@ uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
             break;
         }
         if (slot->op == OP_LITERAL) {
-            window[pos++] = static_cast<uint8_t>(slot->value);
-            // At least 41 bits left: room for another literal/length code.
-            slot = Resolve(&litTable[buf & litMask], buf, count);
+            // Further literals as long as a whole code is sure to be in the
+            // buffer (at most three more, at least 41 bits being left).
+            do {
+                window[pos++] = static_cast<uint8_t>(slot->value);
+                if (count < MAX_CODE_BITS) break;
+                slot = Resolve(&litTable[buf & litMask], buf, count);
+            } while (slot != nullptr && slot->op == OP_LITERAL);
             if (slot == nullptr) {
                 status = BAD_DATA;
                 break;
             }
-            if (slot->op == OP_LITERAL) {
-                window[pos++] = static_cast<uint8_t>(slot->value);
-                continue;
-            }
+            if (slot->op == OP_LITERAL) continue;
             // A length needs up to 5 + 15 + 13 more bits.
             Refill(in, buf, count);
         }
@@ -131,7 +133,7 @@ uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
         } else {
             // The source starts in the window's previous pass. No flush can
             // happen: the round's output fits below the window's end.
-            CopyMatch(state, pos, pos - distance, length);
+            pos = CopyMatch(state, pos, pos - distance, length);
         }
     }
 
@@ -188,7 +190,7 @@ uint32_t DecodeCareful(InflateState* state, const Codes& codes, Registers& reg)
     if (!NeedBits(state, reg.buf, reg.count, extraBits)) return BAD_DATA;
     uint32_t from = reg.pos - slot->value - static_cast<uint32_t>(reg.buf & maskBits[extraBits]);
     DropBits(reg.buf, reg.count, extraBits);
-    CopyMatch(state, reg.pos, from, length);
+    reg.pos = CopyMatch(state, reg.pos, from, length);
     return NEXT_CODE;
 }
 

@@ -3,7 +3,7 @@
 
 #include "inflate/copy.h"
 
-void CopyMatch(InflateState* state, uint32_t& pos, uint32_t from, uint32_t length)
+uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t length)
 {
     uint8_t* window = state->window;
     while (length > 0) {
@@ -30,33 +30,5 @@ void CopyMatch(InflateState* state, uint32_t& pos, uint32_t from, uint32_t lengt
             pos = 0;
         }
     }
-}
-
-void CopyNear(uint8_t* dst, uint32_t distance, uint32_t length)
-{
-    const uint8_t* src = dst - distance;
-    if (length < 8) {
-        for (uint32_t i = 0; i < length; i++) dst[i] = src[i];
-        return;
-    }
-    // A pattern of period `distance` also repeats with any multiple of it:
-    // after the first `stride` bytes, 8-byte moves never read a byte that
-    // the same move writes.
-    uint32_t stride = distance;
-    uint32_t i = 0;
-    if (stride < 8) {
-        while (stride < 8) stride += distance;
-        for (; i < stride && i < length; i++) dst[i] = src[i];
-        src = dst - stride;
-    }
-    for (; i + 8 <= length; i += 8) std::memcpy(dst + i, src + i, 8);
-    if (i == length) return;
-    if (stride == distance) {
-        // The last few bytes: one move that ends exactly at the end,
-        // rewriting some bytes with the values they already hold. (With a
-        // widened stride that move could reach before the source.)
-        std::memcpy(dst + length - 8, src + length - 8, 8);
-        return;
-    }
-    for (; i < length; i++) dst[i] = dst[i - distance];
+    return pos;
 }

@@ -1,14 +1,43 @@
 // Back-reference copies inside the output window.
 #pragma once
 
+#include <cstring>
+
 #include "inflate/inflate_internal.h"
 
 // Copies `length` bytes from window position `from` (taken modulo the window
 // size) to `pos`, in chunks that never pass the end of the window, flushing
-// the window whenever it fills.
-void CopyMatch(InflateState* state, uint32_t& pos, uint32_t from, uint32_t length);
+// the window whenever it fills. Returns the new window position.
+uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t length);
 
 // Copies `length` bytes from `distance` bytes back, both wholly inside the
 // window, with no flush; overlapping sources repeat their pattern. Writes
 // nothing past dst + length.
-void CopyNear(uint8_t* dst, uint32_t distance, uint32_t length);
+inline void CopyNear(uint8_t* dst, uint32_t distance, uint32_t length)
+{
+    const uint8_t* src = dst - distance;
+    if (length < 8) {
+        for (uint32_t i = 0; i < length; i++) dst[i] = src[i];
+        return;
+    }
+    // A pattern of period `distance` also repeats with any multiple of it:
+    // after the first `stride` bytes, 8-byte moves never read a byte that
+    // the same move writes.
+    uint32_t stride = distance;
+    uint32_t i = 0;
+    if (stride < 8) {
+        while (stride < 8) stride += distance;
+        for (; i < stride && i < length; i++) dst[i] = src[i];
+        src = dst - stride;
+    }
+    for (; i + 8 <= length; i += 8) std::memcpy(dst + i, src + i, 8);
+    if (i == length) return;
+    if (stride == distance) {
+        // The last few bytes: one move that ends exactly at the end,
+        // rewriting some bytes with the values they already hold. (With a
+        // widened stride that move could reach before the source.)
+        std::memcpy(dst + length - 8, src + length - 8, 8);
+        return;
+    }
+    for (; i < length; i++) dst[i] = dst[i - distance];
+}
