@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(FuzzCorpus, MatchesZlibWhereverZlibDecodes)
+TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
 {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(SFX_SOURCE_DIR "/fuzz/corpus/inflate")) {

@@ -25,7 +25,7 @@ struct OpenFeed {
     ~OpenFeed() { _close(handle); }
 };
 
-TEST(InputFeed, HandsOutTheEntryThenTenZerosThenNothing)
+TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing)
 {
     Bytes data = MixedData(12000, 21);
     for (int32_t limit : {0, 3, 5000, 11999}) {
@@ -52,7 +52,7 @@ TEST(InputFeed, HandsOutTheEntryThenTenZerosThenNothing)
     }
 }
 
-TEST(InputFeed, RunsDryWhenTheFileEndsBeforeTheEntry)
+TEST(InflateInputFeed, RunsDryWhenTheFileEndsBeforeTheEntry)
 {
     Bytes data = MixedData(100, 22);
     OpenFeed feed(data, 200);

@@ -38,7 +38,7 @@ std::vector<Flush> FlushesOf(const Bytes& stream, Bytes* data)
     return flushes;
 }
 
-TEST(WindowFlushes, FullWindowsThenTheRest)
+TEST(InflateWindowFlushes, FullWindowsThenTheRest)
 {
     struct Case {
         size_t size;
@@ -62,7 +62,7 @@ TEST(WindowFlushes, FullWindowsThenTheRest)
     }
 }
 
-TEST(WindowFlushes, StoredBlockFromPosition32000WrapsAfter768Bytes)
+TEST(InflateWindowFlushes, StoredBlockFromPosition32000WrapsAfter768Bytes)
 {
     BitWriter w;
     PutStoredBlock(w, false, MixedData(32000, 1));
@@ -70,7 +70,7 @@ TEST(WindowFlushes, StoredBlockFromPosition32000WrapsAfter768Bytes)
     EXPECT_EQ(FlushesOf(w.Finish(), nullptr), (std::vector<Flush>{{0, 32768}, {32768, 232}}));
 }
 
-TEST(WindowFlushes, FailureKeepsThePartialWindowBack)
+TEST(InflateWindowFlushes, FailureKeepsThePartialWindowBack)
 {
     BitWriter w;
     PutStoredBlock(w, false, MixedData(70000 - 65535, 3));

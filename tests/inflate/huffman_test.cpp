@@ -54,7 +54,7 @@ void BuildFrom(Build& b, const std::vector<uint32_t>& lengths, uint32_t s, const
                               &b.table, &b.width);
 }
 
-TEST(BuildHuffTable, AllLengthsZeroGiveNoTable)
+TEST(InflateBuildHuffTable, AllLengthsZeroGiveNoTable)
 {
     Build b;
     b.state.tableEntries = 5;
@@ -67,7 +67,7 @@ TEST(BuildHuffTable, AllLengthsZeroGiveNoTable)
     EXPECT_EQ(InflateLiveBlocks(), 0);
 }
 
-TEST(BuildHuffTable, FixedLiteralLengthCode)
+TEST(InflateBuildHuffTable, FixedLiteralLengthCode)
 {
     Build b;
     std::vector<uint32_t> lengths = FixedLitLengths();
@@ -110,7 +110,7 @@ TEST(BuildHuffTable, FixedLiteralLengthCode)
     EXPECT_EQ(fourSlotLinks, 28);
 }
 
-TEST(BuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
+TEST(InflateBuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
 {
     Build b;
     BuildFrom(b, std::vector<uint32_t>(30, 5), 0, distBase, distExtra, 5);
@@ -127,7 +127,7 @@ TEST(BuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
     EXPECT_EQ(b.table[31].op, OP_INVALID);
 }
 
-TEST(BuildHuffTable, LoneCodeOfLengthOneIsComplete)
+TEST(InflateBuildHuffTable, LoneCodeOfLengthOneIsComplete)
 {
     Build b;
     BuildFrom(b, {0, 0, 1, 0}, 4, nullptr, nullptr, 7);
@@ -140,7 +140,7 @@ TEST(BuildHuffTable, LoneCodeOfLengthOneIsComplete)
     EXPECT_EQ(b.table[1].op, OP_INVALID);
 }
 
-TEST(BuildHuffTable, OverSubscribedLengthsAllocateNothing)
+TEST(InflateBuildHuffTable, OverSubscribedLengthsAllocateNothing)
 {
     Build b;
     HuffEntry sentinel;
@@ -153,7 +153,7 @@ TEST(BuildHuffTable, OverSubscribedLengthsAllocateNothing)
     b.table = nullptr;
 }
 
-TEST(BuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLength)
+TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLength)
 {
     Build raised;
     BuildFrom(raised, std::vector<uint32_t>(8, 3), 8, nullptr, nullptr, 1);
@@ -170,7 +170,7 @@ TEST(BuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLength)
     EXPECT_EQ(lowered.state.tableEntries, 17u);
 }
 
-TEST(BuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
+TEST(InflateBuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
 {
     for (int32_t nth : {1, 2, 50, 105}) {
         SCOPED_TRACE("allocation " + std::to_string(nth));
@@ -186,7 +186,7 @@ TEST(BuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
 
 // Random complete codes with long lengths: every symbol decodes to itself
 // with exactly its length, through as many levels as it takes.
-TEST(BuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
+TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
 {
     std::mt19937 rng(1951);
     for (int round = 0; round < 300; round++) {

@@ -18,9 +18,9 @@ struct ZlibCase {
     int strategy;
 };
 
-class ZlibStreams : public testing::TestWithParam<ZlibCase> {};
+class InflateZlibStreams : public testing::TestWithParam<ZlibCase> {};
 
-TEST_P(ZlibStreams, DecodeExactly)
+TEST_P(InflateZlibStreams, DecodeExactly)
 {
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
@@ -40,15 +40,15 @@ std::vector<ZlibCase> AllZlibCases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelsAndStrategies, ZlibStreams, testing::ValuesIn(AllZlibCases()),
+INSTANTIATE_TEST_SUITE_P(LevelsAndStrategies, InflateZlibStreams, testing::ValuesIn(AllZlibCases()),
                          [](const testing::TestParamInfo<ZlibCase>& info) {
                              return "level" + std::to_string(info.param.level) + "_strategy" +
                                     std::to_string(info.param.strategy);
                          });
 
-class LibdeflateStreams : public testing::TestWithParam<int> {};
+class InflateLibdeflateStreams : public testing::TestWithParam<int> {};
 
-TEST_P(LibdeflateStreams, DecodeExactly)
+TEST_P(InflateLibdeflateStreams, DecodeExactly)
 {
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
@@ -59,7 +59,7 @@ TEST_P(LibdeflateStreams, DecodeExactly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LibdeflateStreams, testing::Range(1, 13));
+INSTANTIATE_TEST_SUITE_P(Levels, InflateLibdeflateStreams, testing::Range(1, 13));
 
 uint32_t Le32(const Bytes& b, size_t at)
 {
@@ -118,13 +118,13 @@ void CheckArchiver(const std::string& command)
     }
 }
 
-TEST(ArchiverStreams, InfoZipEntriesDecodeExactly)
+TEST(InflateArchiverStreams, InfoZipEntriesDecodeExactly)
 {
     CheckArchiver("zip -q -9 out.zip input.dat");
     CheckArchiver("zip -q -1 out.zip input.dat");
 }
 
-TEST(ArchiverStreams, SevenZipDeflateEntriesDecodeExactly)
+TEST(InflateArchiverStreams, SevenZipDeflateEntriesDecodeExactly)
 {
     CheckArchiver("7zz a -tzip -mm=Deflate out.zip input.dat");
     CheckArchiver("7zz a -tzip -mm=Deflate -mx=9 out.zip input.dat");

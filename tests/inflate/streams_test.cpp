@@ -122,6 +122,19 @@ Bytes OverSubscribedDistanceCode()
     return w.Finish();
 }
 
+// All-zero code-length lengths: no code length can be read.
+Bytes EmptyCodeLengthCode()
+{
+    BitWriter w;
+    w.Put(1, 1);
+    w.Put(2, 2);
+    w.Put(0, 5);
+    w.Put(0, 5);
+    w.Put(15, 4);
+    for (int j = 0; j < 19; j++) w.Put(0, 3);
+    return w.Finish();
+}
+
 // All-zero literal/length lengths: an empty code, no end of block to read.
 Bytes EmptyLitCode()
 {
@@ -165,9 +178,9 @@ Bytes NoFinalBlock()
     return w.Finish();
 }
 
-class BadStreams : public testing::TestWithParam<FailingStream> {};
+class InflateBadStreams : public testing::TestWithParam<FailingStream> {};
 
-TEST_P(BadStreams, FailWithNothingWritten)
+TEST_P(InflateBadStreams, FailWithNothingWritten)
 {
     Decoded decoded = DecodeThroughFiles(GetParam().build());
     EXPECT_EQ(decoded.result, 0);
@@ -189,16 +202,17 @@ const FailingStream failingStreams[] = {
     {"IncompleteLitCode", IncompleteLitCode},
     {"IncompleteDistanceCode", IncompleteDistanceCode},
     {"OverSubscribedDistanceCode", OverSubscribedDistanceCode},
+    {"EmptyCodeLengthCode", EmptyCodeLengthCode},
     {"EmptyLitCode", EmptyLitCode},
     {"LengthWithoutDistanceCode", LengthWithoutDistanceCode},
     {"StoredLengthMismatch", StoredLengthMismatch},
     {"NoFinalBlock", NoFinalBlock},
 };
 
-INSTANTIATE_TEST_SUITE_P(HandBuilt, BadStreams, testing::ValuesIn(failingStreams),
+INSTANTIATE_TEST_SUITE_P(HandBuilt, InflateBadStreams, testing::ValuesIn(failingStreams),
                          [](const testing::TestParamInfo<FailingStream>& info) { return info.param.name; });
 
-TEST(GoodStreams, LoneDistanceCodeOfLengthOneDecodes)
+TEST(InflateGoodStreams, LoneDistanceCodeOfLengthOneDecodes)
 {
     std::vector<uint32_t> lit = SmallLitLengths();
     BitWriter w;
@@ -214,7 +228,7 @@ TEST(GoodStreams, LoneDistanceCodeOfLengthOneDecodes)
     EXPECT_EQ(std::string(decoded.output.begin(), decoded.output.end()), std::string("abcda") + '\0' + "ab");
 }
 
-TEST(GoodStreams, RepeatBeforeAnyLengthRepeatsZero)
+TEST(InflateGoodStreams, RepeatBeforeAnyLengthRepeatsZero)
 {
     std::vector<uint32_t> lit = SmallLitLengths();
     BitWriter w;
@@ -229,7 +243,7 @@ TEST(GoodStreams, RepeatBeforeAnyLengthRepeatsZero)
     EXPECT_EQ(decoded.output, Bytes{'c'});
 }
 
-TEST(GoodStreams, Length258AtDistance1RepeatsTheLastByte)
+TEST(InflateGoodStreams, Length258AtDistance1RepeatsTheLastByte)
 {
     BitWriter w;
     w.Put(1, 1);
@@ -243,7 +257,7 @@ TEST(GoodStreams, Length258AtDistance1RepeatsTheLastByte)
     EXPECT_EQ(decoded.output, Bytes(259, 'z'));
 }
 
-TEST(GoodStreams, Distance32768ReachesAWholeWindowBack)
+TEST(InflateGoodStreams, Distance32768ReachesAWholeWindowBack)
 {
     Bytes first = MixedData(32768, 5);
     BitWriter w;
@@ -261,7 +275,7 @@ TEST(GoodStreams, Distance32768ReachesAWholeWindowBack)
     EXPECT_TRUE(decoded.output == expected);
 }
 
-TEST(GoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
+TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
 {
     BitWriter w;
     w.Put(1, 1);
@@ -276,7 +290,7 @@ TEST(GoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
     EXPECT_EQ(decoded.output, (Bytes{'x', 0, 0, 0, 0}));
 }
 
-TEST(GoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000)
+TEST(InflateGoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000)
 {
     Bytes a = MixedData(32000, 1);
     Bytes b = MixedData(1000, 2);
@@ -294,7 +308,7 @@ TEST(GoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000)
 
 // A stored block right after a header read with whole bytes still in the
 // bit buffer, and after a fixed block whose codes were decoded fast.
-TEST(GoodStreams, StoredBlocksBetweenCompressedBlocks)
+TEST(InflateGoodStreams, StoredBlocksBetweenCompressedBlocks)
 {
     Bytes text = MixedData(70000, 9);
     Bytes stream;
@@ -316,7 +330,7 @@ TEST(GoodStreams, StoredBlocksBetweenCompressedBlocks)
     EXPECT_TRUE(decoded.output == text);
 }
 
-TEST(GoodStreams, BytesAfterTheFinalBlockAreIgnored)
+TEST(InflateGoodStreams, BytesAfterTheFinalBlockAreIgnored)
 {
     Bytes data = MixedData(50000, 4);
     Bytes stream = ZlibDeflateRaw(data, 6, 0);
@@ -327,7 +341,7 @@ TEST(GoodStreams, BytesAfterTheFinalBlockAreIgnored)
     EXPECT_TRUE(decoded.output == data);
 }
 
-TEST(FailingStreams, FailureAfterMoreThanOneWindowKeepsOnlyWholeWindows)
+TEST(InflateFailingStreams, FailureAfterMoreThanOneWindowKeepsOnlyWholeWindows)
 {
     Bytes data = MixedData(40000, 6);
     BitWriter w;
@@ -339,7 +353,7 @@ TEST(FailingStreams, FailureAfterMoreThanOneWindowKeepsOnlyWholeWindows)
     EXPECT_TRUE(decoded.output == Bytes(data.begin(), data.begin() + 32768));
 }
 
-TEST(FailingStreams, CutShortStreamsFail)
+TEST(InflateFailingStreams, CutShortStreamsFail)
 {
     Bytes data = MixedData(100000, 10);
     Bytes stream = ZlibDeflateRaw(data, 9, 0);
@@ -353,14 +367,14 @@ TEST(FailingStreams, CutShortStreamsFail)
     }
 }
 
-TEST(FailingStreams, CompressedSizeSmallerThanTheStreamFails)
+TEST(InflateFailingStreams, CompressedSizeSmallerThanTheStreamFails)
 {
     Bytes data = MixedData(10000, 12);
     Bytes stream = ZlibDeflateRaw(data, 6, 0);
     EXPECT_EQ(DecodeThroughFiles(stream, static_cast<int64_t>(stream.size()) - 100).result, 0);
 }
 
-TEST(FailingStreams, ArchiveEndingBeforeTheCompressedSizeFails)
+TEST(InflateFailingStreams, ArchiveEndingBeforeTheCompressedSizeFails)
 {
     Bytes stream = ZlibDeflateRaw(MixedData(10000, 13), 6, 0);
     Bytes shortStream(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2));
@@ -368,7 +382,7 @@ TEST(FailingStreams, ArchiveEndingBeforeTheCompressedSizeFails)
     EXPECT_EQ(decoded.result, 0);
 }
 
-TEST(FailingStreams, CompressedSizeZeroFailsWithNothingWritten)
+TEST(InflateFailingStreams, CompressedSizeZeroFailsWithNothingWritten)
 {
     Decoded decoded = DecodeThroughFiles(ZlibDeflateRaw(MixedData(1000, 3), 6, 0), 0);
     EXPECT_EQ(decoded.result, 0);
@@ -377,7 +391,7 @@ TEST(FailingStreams, CompressedSizeZeroFailsWithNothingWritten)
 
 // Every allocation of a run can fail; the run then fails and leaves nothing
 // allocated (ASan's leak checker agrees in the sanitizer build).
-TEST(FailingStreams, AllocationFailuresReleaseEverything)
+TEST(InflateFailingStreams, AllocationFailuresReleaseEverything)
 {
     Bytes data = MixedData(40000, 14);
     for (int strategy : {0, 4}) {  // dynamic blocks; fixed blocks (Z_FIXED)
