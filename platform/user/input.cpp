@@ -89,6 +89,17 @@ Window* TopLevelAt(int16_t x, int16_t y) {
     return nullptr;
 }
 
+void ActivateOwnedPopup(Window* owner) {
+    const auto& order = TopLevelOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Window* w = FindWindowEntry(*it);
+        if (w != nullptr && w->owner == owner->handle && IsReallyVisible(w) && IsReallyEnabled(w)) {
+            ActivateWindow(w, WA_CLICKACTIVE);
+            return;
+        }
+    }
+}
+
 WPARAM MouseKeys() {
     WPARAM keys = 0;
     if (keyDown[VK_SHIFT] != 0) keys |= MK_SHIFT;
@@ -130,7 +141,12 @@ bool MouseMessage(const InputEvent& e, MSG* msg) {
         return true;
     }
     Window* top = TopLevelAt(e.x, e.y);
-    if (top == nullptr || (top->style & WS_DISABLED) != 0) return false;
+    if (top == nullptr) return false;
+    if ((top->style & WS_DISABLED) != 0) {
+        // A press on a window disabled by a modal one brings that one forward.
+        if (e.kind == InputEvent::Kind::Button && e.down) ActivateOwnedPopup(top);
+        return false;
+    }
     HWND topHandle = top->handle;
     if (e.kind == InputEvent::Kind::Button && e.down && GetActiveWindow() != topHandle) {
         ActivateWindow(top, WA_CLICKACTIVE);
@@ -240,7 +256,11 @@ void InputChar(BYTE character) {
 
 void SetInputSource(InputSource source) { inputSource = source; }
 
-bool WaitForInput(bool wait) {
+void PrepareInputSource() {
     if (inputSource == nullptr) inputSource = DefaultInputSource();
+}
+
+bool WaitForInput(bool wait) {
+    PrepareInputSource();
     return inputSource(wait);
 }

@@ -27,3 +27,5 @@ POINT CursorPosition();
 // The input source of the headless screen: the scripted user (SFX_SCRIPT),
 // else none, which ends a run that waits for input.
 InputSource DefaultInputSource();
+// Chooses the input source now (the script is read at once) unless one is set.
+void PrepareInputSource();

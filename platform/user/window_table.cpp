@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include "platform/user/layer.h"
+#include "platform/user/queue.h"
+#include "platform/user/trace.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -65,6 +67,11 @@ void EnsureSystemClasses() {
     if (systemClassesRegistered) return;
     // Set first: RegisterSystemClasses comes back here through RegisterClass.
     systemClassesRegistered = true;
+    // The trace and the script are opened with the first window class, so
+    // that a run's trace ends with its exit line and unused script lines
+    // are reported even when the program never waits for input.
+    TraceEnabled();
+    PrepareInputSource();
     RegisterSystemClasses();
 }
 

@@ -174,6 +174,12 @@ TEST_F(WindowingTest, ADisabledOwnerGetsNoInput) {
     EXPECT_TRUE(Only(WM_LBUTTONDOWN).empty());
     EXPECT_TRUE(Only(WM_NCLBUTTONDOWN).empty());
     EXPECT_EQ(GetActiveWindow(), modal);
+    // A press on the owner brings the modal window forward.
+    HWND other = MakeTopLevel("Other", WS_POPUP | WS_VISIBLE, 500, 0, 50, 50);
+    EXPECT_EQ(GetActiveWindow(), other);
+    Click(20, 15);
+    EXPECT_EQ(GetActiveWindow(), modal);
+    EXPECT_TRUE(Only(WM_LBUTTONDOWN).empty());
     // The keys went to the modal window.
     EXPECT_EQ(Only(WM_KEYDOWN, modal).size(), 1u);
     EXPECT_TRUE(EnableWindow(owner, TRUE));
