@@ -176,5 +176,5 @@ int16_t WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int16_t) {
         DispatchMessage(&msg);
     }
     DeleteObject(face);
-    return 1;
+    return static_cast<int16_t>(msg.wParam);
 }
