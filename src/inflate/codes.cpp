@@ -3,10 +3,11 @@
 // Two paths share the work. The fast path runs while the window has room for
 // a whole round and inputBuffer holds enough bytes of the entry: it keeps up
 // to 63 bits, refills 8 bytes at a time straight from inputBuffer and decodes
-// up to four literals per refill. The careful path decodes one code at a time
-// through the feed, asking for no more bits than each step needs, so that the
-// end of the data and the feed's zero bytes behave exactly as with a
-// byte-at-a-time decoder; it also flushes the window when it fills.
+// literals for as long as the bits of a whole code remain. The careful path
+// decodes one code at a time through the feed, asking for no more bits than
+// each step needs, so that the end of the data and the feed's zero bytes
+// behave exactly as with a byte-at-a-time decoder; it also flushes the
+// window when it fills.
 #include <cstring>
 
 #include "common/globals.h"
@@ -21,8 +22,11 @@ constexpr uint32_t END_OF_BLOCK = 2;
 
 constexpr uint32_t MAX_MATCH = 258;
 constexpr uint32_t MAX_CODE_BITS = 15;
-// A fast round writes at most four literals, or three literals and a match.
-constexpr uint32_t FAST_WINDOW_END = WINDOW_SIZE - (MAX_MATCH + 4);
+// A fast round writes at most 63 literals (each takes at least one of the
+// 63 bits a refill leaves at most) and then one match; it must leave the
+// window short of full, since only the careful path flushes.
+constexpr uint32_t FAST_ROUND_OUTPUT = 63 + MAX_MATCH;
+constexpr uint32_t FAST_WINDOW_END = WINDOW_SIZE - 1 - FAST_ROUND_OUTPUT;
 // A fast round refills at most twice, each refill reading 8 bytes.
 constexpr int64_t FAST_INPUT_MARGIN = 16;
 
@@ -96,7 +100,7 @@ uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
         }
         if (slot->op == OP_LITERAL) {
             // Further literals as long as a whole code is sure to be in the
-            // buffer (at most three more, at least 41 bits being left).
+            // buffer.
             do {
                 window[pos++] = static_cast<uint8_t>(slot->value);
                 if (count < MAX_CODE_BITS) break;

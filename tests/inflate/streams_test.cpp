@@ -243,6 +243,35 @@ TEST(InflateGoodStreams, RepeatBeforeAnyLengthRepeatsZero)
     EXPECT_EQ(decoded.output, Bytes{'c'});
 }
 
+// Literal codes of one and two bits: dozens of literals per 64 bits of
+// input, some followed by a match of 258 bytes, across many window ends.
+TEST(InflateGoodStreams, ShortLiteralCodesAndLongMatchesAcrossWindowEnds)
+{
+    std::vector<uint32_t> lit(286, 0);
+    lit['a'] = 1;
+    lit['b'] = 2;
+    lit[256] = 3;
+    lit[285] = 3;  // length 258
+    std::vector<uint32_t> codes = CanonicalCodes(lit);
+    BitWriter w;
+    PutDynamicHeader(w, true, lit, {1});
+    Bytes expected;
+    for (int unit = 0; unit < 10000; unit++) {
+        for (int i = 0; i < 38 + unit % 9; i++) {
+            uint8_t c = (unit + i) % 11 == 0 ? 'b' : 'a';
+            w.PutCode(codes[c], lit[c]);
+            expected.push_back(c);
+        }
+        w.PutCode(codes[285], lit[285]);
+        w.PutCode(0, 1);  // distance 1
+        for (int k = 0; k < 258; k++) expected.push_back(expected.back());
+    }
+    w.PutCode(codes[256], lit[256]);
+    Decoded decoded = DecodeThroughFiles(w.Finish());
+    EXPECT_EQ(decoded.result, 1);
+    EXPECT_TRUE(decoded.output == expected);
+}
+
 TEST(InflateGoodStreams, Length258AtDistance1RepeatsTheLastByte)
 {
     BitWriter w;
