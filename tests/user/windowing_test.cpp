@@ -270,6 +270,37 @@ TEST_F(WindowingTest, DeviceContextsDrawIntoTheTopLevelSurface) {
     EXPECT_EQ(Pixel(SurfaceAt(50, 60), 110, 85), PixelOfSysColor(COLOR_WINDOW));
 }
 
+TEST_F(WindowingTest, SetWindowPosShowsMovesAndActivatesAsItsFlagsSay) {
+    HWND first = MakeTopLevel("First", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    HWND second = MakeTopLevel("Second", WS_POPUP, 0, 0, 50, 50);
+    SetWindowPos(second, 0, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    EXPECT_TRUE(IsWindowVisible(second));
+    EXPECT_EQ(GetActiveWindow(), first);
+    RECT r = WindowRect(second);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 60);
+    SetWindowPos(second, 0, 0, 0, 80, 90, SWP_NOMOVE | SWP_NOZORDER);
+    r = WindowRect(second);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.bottom, 110);
+    EXPECT_EQ(GetActiveWindow(), second);
+    SetWindowPos(second, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
+    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_EQ(GetActiveWindow(), first);
+}
+
+TEST_F(WindowingTest, AWindowContextStartsAtTheWindowCorner) {
+    HWND top = MakeTopLevel("W", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 100, 80);
+    DrainQueue();
+    HDC dc = GetWindowDC(top);
+    RECT corner = {0, 0, 2, 2};
+    FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(top, dc);
+    EXPECT_EQ(Pixel(SurfaceAt(20, 20), 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(SurfaceAt(20, 20), 2, 2), PixelOfSysColor(COLOR_ACTIVECAPTION));
+}
+
 TEST_F(WindowingTest, AHiddenChildDrawsNowhere) {
     HWND top = MakeTopLevel("H", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     HWND hidden = MakeChild(top, 1, 10, 10, 20, 20, WS_CHILD);
