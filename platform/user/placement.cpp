@@ -60,8 +60,8 @@ void Reposition(Window* w, int16_t x, int16_t y, int16_t width, int16_t height) 
     }
     HWND hwnd = w->handle;
     if (moved) {
-        POINT client = {static_cast<int16_t>(NonClientInsets(w).left + x), static_cast<int16_t>(NonClientInsets(w).top + y)};
-        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.x, client.y));
+        RECT in = NonClientInsets(w);
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x + in.left, y + in.top));
     }
     w = FindWindowEntry(hwnd);
     if (sized && w != nullptr) SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(ClientWidth(w), ClientHeight(w)));
