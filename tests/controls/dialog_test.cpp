@@ -97,6 +97,16 @@ TEST_F(DialogTest, TabMovesThroughTheTabStopsInTemplateOrder) {
     EXPECT_EQ(noStyle, static_cast<DWORD>(BS_DEFPUSHBUTTON));
 }
 
+TEST_F(DialogTest, UnderlinedLetterPressesItsButton) {
+    // The focus is on a button, which takes no characters: "t" of
+    // "Oui pour &tous" presses that button.
+    ScheduleInput([] { InputChar('t'); });
+    EXPECT_EQ(Run(IDD_OVERWRITE), IDC_OW_YESALL);
+    ScheduleInput([] { InputChar('x'); });  // no such letter: nothing
+    ScheduleInput([] { InputChar('N'); });
+    EXPECT_EQ(Run(IDD_CANCELCONFIRM), IDC_ABORT);
+}
+
 TEST_F(DialogTest, MouseClickOnAButtonAndTheOwnerDisabledMeanwhile) {
     bool ownerEnabled = true;
     bool dialogActive = false;
