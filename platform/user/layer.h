@@ -23,13 +23,6 @@ void RegisterSystemClasses();
 // Sends a message to every top-level window (e.g. WM_SYSCOLORCHANGE).
 void UserBroadcastTopLevel(UINT message, WPARAM wParam, LPARAM lParam);
 
-// The background brush of the window's class (hbrBackground), 0 when it has
-// none. Controls paint with the parent's background (WM_CTLCOLOR default).
-HBRUSH UserClassBackground(HWND hwnd);
-// Every top-level window, in no particular order (task-modal message boxes
-// disable them all).
-std::vector<HWND> UserTopLevelWindows();
-
 // The background brush of a window's class (0 for none); controls paint
 // their background with their parent's.
 HBRUSH UserClassBackground(HWND hwnd);
