@@ -245,9 +245,5 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterButtonClass() {
-    WNDCLASS windowClass = {};
-    windowClass.lpfnWndProc = ButtonProc;
-    windowClass.hCursor = LoadCursor(0, IDC_ARROW);
-    windowClass.lpszClassName = "BUTTON";
-    RegisterClass(&windowClass);
+    RegisterSystemClass("BUTTON", ButtonProc);
 }

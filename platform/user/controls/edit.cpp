@@ -568,9 +568,5 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterEditClass() {
-    WNDCLASS windowClass = {};
-    windowClass.lpfnWndProc = EditProc;
-    windowClass.hCursor = LoadCursor(0, IDC_ARROW);
-    windowClass.lpszClassName = "EDIT";
-    RegisterClass(&windowClass);
+    RegisterSystemClass("EDIT", EditProc);
 }

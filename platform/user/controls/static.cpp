@@ -157,9 +157,5 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterStaticClass() {
-    WNDCLASS windowClass = {};
-    windowClass.lpfnWndProc = StaticProc;
-    windowClass.hCursor = LoadCursor(0, IDC_ARROW);
-    windowClass.lpszClassName = "STATIC";
-    RegisterClass(&windowClass);
+    RegisterSystemClass("STATIC", StaticProc);
 }

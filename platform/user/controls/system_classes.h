@@ -2,6 +2,11 @@
 // file; RegisterSystemClasses (layer.h) calls them all.
 #pragma once
 
+#include "platform/types.h"
+
+// Registers a system class: its procedure, the arrow cursor, no background.
+void RegisterSystemClass(LPCSTR className, WNDPROCFN procedure);
+
 void RegisterButtonClass();
 void RegisterEditClass();
 void RegisterStaticClass();

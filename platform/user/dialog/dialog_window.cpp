@@ -109,11 +109,7 @@ std::shared_ptr<DialogState> FindDialog(HWND hwnd) {
 }
 
 void RegisterDialogClass() {
-    WNDCLASS windowClass = {};
-    windowClass.lpfnWndProc = DialogClassProc;
-    windowClass.hCursor = LoadCursor(0, IDC_ARROW);
-    windowClass.lpszClassName = DIALOG_CLASS_NAME;
-    RegisterClass(&windowClass);
+    RegisterSystemClass(DIALOG_CLASS_NAME, DialogClassProc);
 }
 
 HWND CreateDialogWindow(const std::shared_ptr<DialogState>& state, DWORD style, LPCSTR caption, int16_t x, int16_t y,
