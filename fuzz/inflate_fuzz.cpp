@@ -4,15 +4,19 @@
 // must not crash, hang or leak.
 //
 // The decoder reads through its own feed (the run-time read below serves the
-// fuzzer's bytes) and writes through an in-memory WriteOutput.
+// stream from memory) and writes through an in-memory WriteOutput. See
+// fuzz_input.h for the input variants that place the stream at a window
+// position or make an allocation fail.
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "common/globals.h"
+#include "fuzz/fuzz_input.h"
 #include "extract/extract.h"
 #include "inflate/inflate.h"
 #include "inflate/inflate_internal.h"
@@ -64,23 +68,35 @@ void AddProgress(int32_t) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    source = data;
-    sourceSize = size;
+    FuzzInput input = ReadFuzzInput(data, size);
+    source = input.stream.data();
+    sourceSize = input.stream.size();
     sourcePos = 0;
     ours.clear();
     inputFile = 5;
     inputPos = 0;
     inputFill = 0;
     inputConsumed = 0;
-    inputLimit = static_cast<int32_t>(size);
+    inputLimit = static_cast<int32_t>(input.stream.size());
+    SetInflateAllocFailure(input.failingAllocation);
     int16_t result = Inflate();
+    SetInflateAllocFailure(0);
     if (InflateLiveBlocks() != 0) {
         std::fprintf(stderr, "decoder left %d blocks allocated\n", InflateLiveBlocks());
         std::abort();
     }
 
     std::vector<uint8_t> expected;
-    if (!InflateWithZlib(data, size, expected)) return 0;
+    if (!InflateWithZlib(input.stream.data(), input.stream.size(), expected)) return 0;
+    if (input.failingAllocation != 0 && result == 0) {
+        // A failed allocation may stop the run; what it wrote is whole windows of the right output.
+        if (ours.size() % 32768 != 0 || ours.size() > expected.size() ||
+            !std::equal(ours.begin(), ours.end(), expected.begin())) {
+            std::fprintf(stderr, "output before the failed allocation differs\n");
+            std::abort();
+        }
+        return 0;
+    }
     if (result != 1) {
         std::fprintf(stderr, "zlib decodes the stream, Inflate failed\n");
         std::abort();

@@ -1,10 +1,13 @@
-// Every file of the fuzzing corpus, through the decoder and through zlib:
-// wherever zlib decodes a stream to its end, our output is the same.
+// Every file of the fuzzing corpus, read as the fuzzer reads it, through the
+// decoder and through zlib: wherever zlib decodes a stream to its end, our
+// output is the same (or, when an allocation was made to fail, whole windows
+// of it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "fuzz/fuzz_input.h"
 #include "inflate/inflate_internal.h"
 #include "support.h"
 
@@ -21,12 +24,21 @@ TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
     int decodedByZlib = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        Bytes stream = ReadHostFile(file.string());
-        Decoded ours = DecodeThroughFiles(stream);
+        Bytes bytes = ReadHostFile(file.string());
+        FuzzInput input = ReadFuzzInput(bytes.data(), bytes.size());
+        SetInflateAllocFailure(input.failingAllocation);
+        Decoded ours = DecodeThroughFiles(input.stream);
+        SetInflateAllocFailure(0);
         EXPECT_EQ(InflateLiveBlocks(), 0);
         Bytes expected;
-        if (!ZlibInflateRaw(stream, expected)) continue;
+        if (!ZlibInflateRaw(input.stream, expected)) continue;
         decodedByZlib++;
+        if (input.failingAllocation != 0 && ours.result == 0) {
+            EXPECT_EQ(ours.output.size() % 32768, 0u);
+            EXPECT_LE(ours.output.size(), expected.size());
+            EXPECT_TRUE(std::equal(ours.output.begin(), ours.output.end(), expected.begin()));
+            continue;
+        }
         EXPECT_EQ(ours.result, 1);
         EXPECT_TRUE(ours.output == expected);
     }
