@@ -28,7 +28,7 @@ struct HuffEntry {
     uint8_t op;
     uint8_t bits;  // stream bits this slot accounts for at its level
     union {
-        uint16_t value;         // symbol, base length or base distance
+        uint16_t value;   // symbol, base length or base distance
         HuffEntry* next;  // link: the sub-table; in a header, the next table
     };
 };
