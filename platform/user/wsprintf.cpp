@@ -46,14 +46,14 @@ struct FieldSpec {
 };
 
 // Writes `text` (length `count`) padded to the field's width.
-void PutPadded(Output* out, const FieldSpec& spec, const char* text, int count, bool numeric) {
-    int padding = spec.width > count ? spec.width - count : 0;
-    if (spec.leftJustify) {
+void PutPadded(Output* out, const FieldSpec& field, const char* text, int count, bool numeric) {
+    int padding = field.width > count ? field.width - count : 0;
+    if (field.leftJustify) {
         for (int i = 0; i < count; ++i) out->Put(text[i]);
         out->Repeat(' ', padding);
         return;
     }
-    if (numeric && spec.zeroPad) {
+    if (numeric && field.zeroPad) {
         // Zeros go after the sign: -0042, not 00-42.
         int start = 0;
         if (count > 0 && text[0] == '-') {
@@ -79,44 +79,44 @@ char* FormatUnsigned(uint32_t value, uint32_t base, bool upper, char* end) {
     return p;
 }
 
-void PutInteger(Output* out, const FieldSpec& spec, char conversion, int argument) {
+void PutInteger(Output* out, const FieldSpec& field, char conversion, int argument) {
     char digits[16];
     char* end = digits + sizeof digits;
     char* start;
     if (conversion == 'd' || conversion == 'i') {
-        int32_t value = spec.isLong ? static_cast<int32_t>(argument) : static_cast<int16_t>(argument);
+        int32_t value = field.isLong ? static_cast<int32_t>(argument) : static_cast<int16_t>(argument);
         uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         start = FormatUnsigned(magnitude, 10, false, end);
         if (value < 0) *--start = '-';
     } else {
-        uint32_t value = spec.isLong ? static_cast<uint32_t>(argument) : static_cast<uint16_t>(argument);
+        uint32_t value = field.isLong ? static_cast<uint32_t>(argument) : static_cast<uint16_t>(argument);
         uint32_t base = conversion == 'u' ? 10 : 16;
         start = FormatUnsigned(value, base, conversion == 'X', end);
     }
-    PutPadded(out, spec, start, static_cast<int>(end - start), true);
+    PutPadded(out, field, start, static_cast<int>(end - start), true);
 }
 
 // Reads the flags, width, precision and size prefix after a '%'.
-const char* ParseFieldSpec(const char* p, FieldSpec* spec) {
+const char* ParseFieldSpec(const char* p, FieldSpec* field) {
     for (;; ++p) {
-        if (*p == '-') spec->leftJustify = true;
-        else if (*p == '0') spec->zeroPad = true;
+        if (*p == '-') field->leftJustify = true;
+        else if (*p == '0') field->zeroPad = true;
         else break;
     }
     while (*p >= '0' && *p <= '9') {
-        if (spec->width < WSPRINTF_LIMIT) spec->width = spec->width * 10 + (*p - '0');
+        if (field->width < WSPRINTF_LIMIT) field->width = field->width * 10 + (*p - '0');
         ++p;
     }
     if (*p == '.') {
         ++p;
-        spec->precision = 0;
+        field->precision = 0;
         while (*p >= '0' && *p <= '9') {
-            if (spec->precision < WSPRINTF_LIMIT) spec->precision = spec->precision * 10 + (*p - '0');
+            if (field->precision < WSPRINTF_LIMIT) field->precision = field->precision * 10 + (*p - '0');
             ++p;
         }
     }
     if (*p == 'l' || *p == 'L') {
-        spec->isLong = true;
+        field->isLong = true;
         ++p;
     }
     return p;
@@ -129,23 +129,23 @@ int FormatInto(char* buffer, const char* format, va_list ap) {
             out.Put(*p);
             continue;
         }
-        FieldSpec spec;
-        p = ParseFieldSpec(p + 1, &spec);
+        FieldSpec field;
+        p = ParseFieldSpec(p + 1, &field);
         switch (*p) {
         case 'd': case 'i': case 'u': case 'x': case 'X':
-            PutInteger(&out, spec, *p, va_arg(ap, int));
+            PutInteger(&out, field, *p, va_arg(ap, int));
             break;
         case 'c': {
             char ch = static_cast<char>(va_arg(ap, int));
-            PutPadded(&out, spec, &ch, 1, false);
+            PutPadded(&out, field, &ch, 1, false);
             break;
         }
         case 's': {
             const char* text = va_arg(ap, const char*);
             if (text == nullptr) text = "";
-            size_t length = spec.precision >= 0 ? strnlen(text, static_cast<size_t>(spec.precision)) : strlen(text);
+            size_t length = field.precision >= 0 ? strnlen(text, static_cast<size_t>(field.precision)) : strlen(text);
             if (length > WSPRINTF_LIMIT) length = WSPRINTF_LIMIT;
-            PutPadded(&out, spec, text, static_cast<int>(length), false);
+            PutPadded(&out, field, text, static_cast<int>(length), false);
             break;
         }
         case '\0':
