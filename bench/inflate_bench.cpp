@@ -24,6 +24,7 @@
 #include "common/globals.h"
 #include "extract/extract.h"
 #include "inflate/inflate.h"
+#include "tests/inflate/zlib_oracle.h"
 
 namespace {
 
@@ -107,21 +108,6 @@ Bytes TarOfInclude(size_t cap)
     pclose(pipe);
     if (data.size() > cap) data.resize(cap);
     return data;
-}
-
-Bytes DeflateRaw(const Bytes& data, int level)
-{
-    z_stream z = {};
-    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, data.size()));
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 bool DecodeOurs(const Bytes& stream, Bytes& out)
@@ -239,7 +225,7 @@ int main()
                 "zlib MB/s", "ldef MB/s", "ours/zlib", "ours/ldef");
     for (const Input& input : inputs) {
         for (int level : {6, 9}) {
-            Bytes stream = DeflateRaw(input.data, level);
+            Bytes stream = ZlibDeflateRaw(input.data, level, Z_DEFAULT_STRATEGY);
             Speeds speeds = MeasureSpeeds(input.data, stream, ld);
             double ours = speeds.ours;
             double zlib = speeds.zlib;

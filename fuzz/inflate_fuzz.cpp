@@ -21,6 +21,7 @@
 #include "inflate/inflate.h"
 #include "inflate/inflate_internal.h"
 #include "platform/kernel/kernel.h"
+#include "tests/inflate/zlib_oracle.h"
 
 namespace {
 
@@ -28,25 +29,6 @@ const uint8_t* source;
 size_t sourceSize;
 size_t sourcePos;
 std::vector<uint8_t> ours;
-
-// zlib's output, or false when zlib does not reach the end of the stream.
-bool InflateWithZlib(const uint8_t* data, size_t size, std::vector<uint8_t>& out)
-{
-    z_stream z = {};
-    if (inflateInit2(&z, -15) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    uint8_t chunk[32768];
-    int rc;
-    do {
-        z.next_out = chunk;
-        z.avail_out = sizeof chunk;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
-}
 
 }  // namespace
 
@@ -87,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     std::vector<uint8_t> expected;
-    if (!InflateWithZlib(input.stream.data(), input.stream.size(), expected)) return 0;
+    if (!ZlibInflateRaw(input.stream, expected)) return 0;
     if (input.failingAllocation != 0 && result == 0) {
         // A failed allocation may stop the run; what it wrote is whole windows of the right output.
         if (ours.size() % 32768 != 0 || ours.size() > expected.size() ||

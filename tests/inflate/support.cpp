@@ -38,21 +38,6 @@ Bytes MixedData(size_t size, uint32_t seed)
     return data;
 }
 
-Bytes ZlibDeflateRaw(const Bytes& data, int level, int strategy)
-{
-    z_stream z = {};
-    deflateInit2(&z, level, Z_DEFLATED, -15, 8, strategy);
-    Bytes out(deflateBound(&z, data.size()) + 16);
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 Bytes LibdeflateRaw(const Bytes& data, int level)
 {
     libdeflate_compressor* c = libdeflate_alloc_compressor(level);
@@ -60,25 +45,6 @@ Bytes LibdeflateRaw(const Bytes& data, int level)
     out.resize(libdeflate_deflate_compress(c, data.data(), data.size(), out.data(), out.size()));
     libdeflate_free_compressor(c);
     return out;
-}
-
-bool ZlibInflateRaw(const Bytes& stream, Bytes& out)
-{
-    out.clear();
-    z_stream z = {};
-    if (inflateInit2(&z, -15) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    uint8_t chunk[32768];
-    int rc;
-    do {
-        z.next_out = chunk;
-        z.avail_out = sizeof chunk;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
 }
 
 TempFolder::TempFolder()

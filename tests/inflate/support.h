@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/inflate/zlib_oracle.h"
+
 using Bytes = std::vector<uint8_t>;
 
 // Text-like runs, random-looking bytes and repeats, the same for a seed.
 Bytes MixedData(size_t size, uint32_t seed);
 
-Bytes ZlibDeflateRaw(const Bytes& data, int level, int strategy);
 Bytes LibdeflateRaw(const Bytes& data, int level);
-// zlib's raw inflate; false unless it reaches the end of the stream.
-bool ZlibInflateRaw(const Bytes& stream, Bytes& out);
 
 // A folder under /tmp, removed with everything in it at the end of scope.
 struct TempFolder {
