@@ -32,6 +32,17 @@ void AdvanceWindow(InflateState* state, uint32_t& pos, uint32_t count)
     }
 }
 
+// Decodes a compressed block's codes with its two tables and releases them,
+// whatever the outcome.
+uint32_t DecodeCodesAndRelease(InflateState* state, HuffEntry* litTable, HuffEntry* distTable, uint32_t litBits,
+                               uint32_t distBits)
+{
+    uint32_t result = InflateCodes(state, litTable, distTable, litBits, distBits);
+    FreeHuffTable(litTable);
+    FreeHuffTable(distTable);
+    return result != 0 ? BAD_DATA : 0;
+}
+
 }  // namespace
 
 uint32_t InflateBlock(InflateState* state, uint32_t* lastFlag)
@@ -119,10 +130,7 @@ uint32_t InflateFixed(InflateState* state)
         return result;
     }
 
-    result = InflateCodes(state, litTable, distTable, litBits, distBits);
-    FreeHuffTable(litTable);
-    FreeHuffTable(distTable);
-    return result != 0 ? BAD_DATA : 0;
+    return DecodeCodesAndRelease(state, litTable, distTable, litBits, distBits);
 }
 
 namespace {
@@ -215,8 +223,5 @@ uint32_t InflateDynamic(InflateState* state)
         return result;
     }
 
-    result = InflateCodes(state, litTable, distTable, litBits, distBits);
-    FreeHuffTable(litTable);
-    FreeHuffTable(distTable);
-    return result != 0 ? BAD_DATA : 0;
+    return DecodeCodesAndRelease(state, litTable, distTable, litBits, distBits);
 }
