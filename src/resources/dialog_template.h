@@ -4,11 +4,11 @@
 // the bytes are constant data of the program, as resources are in an
 // executable.
 //
-//   constexpr DialogItemSpec items[] = {
+//   constexpr DialogItemTable items[] = {
 //       DialogButton(IDOK, "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 10, 10, 50, 14),
 //   };
-//   constexpr DialogSpec spec = {style, 0, 0, 100, 40, "Caption", 8, "MS Sans Serif", items};
-//   constexpr auto bytes = DIALOG_TEMPLATE_BYTES(spec);
+//   constexpr DialogTable table = {style, 0, 0, 100, 40, "Caption", 8, "MS Sans Serif", items};
+//   constexpr auto bytes = DIALOG_TEMPLATE_BYTES(table);
 #pragma once
 
 #include <array>
@@ -23,7 +23,7 @@
 #define DIALOG_CLASS_EDIT 0x81
 #define DIALOG_CLASS_STATIC 0x82
 
-struct DialogItemSpec {
+struct DialogItemTable {
     BYTE classCode;
     int16_t id;
     const char* text;    // ignored when iconResource is set
@@ -35,28 +35,28 @@ struct DialogItemSpec {
     int16_t cy;
 };
 
-constexpr DialogItemSpec DialogButton(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
+constexpr DialogItemTable DialogButton(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
                                       int16_t cy) {
     return {DIALOG_CLASS_BUTTON, id, text, 0, style, x, y, cx, cy};
 }
 
-constexpr DialogItemSpec DialogEdit(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
+constexpr DialogItemTable DialogEdit(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
                                     int16_t cy) {
     return {DIALOG_CLASS_EDIT, id, text, 0, style, x, y, cx, cy};
 }
 
-constexpr DialogItemSpec DialogStatic(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
+constexpr DialogItemTable DialogStatic(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
                                       int16_t cy) {
     return {DIALOG_CLASS_STATIC, id, text, 0, style, x, y, cx, cy};
 }
 
 // An SS_ICON static showing icon resource `icon`.
-constexpr DialogItemSpec DialogIcon(int16_t id, WORD icon, DWORD style, int16_t x, int16_t y, int16_t cx,
+constexpr DialogItemTable DialogIcon(int16_t id, WORD icon, DWORD style, int16_t x, int16_t y, int16_t cx,
                                     int16_t cy) {
     return {DIALOG_CLASS_STATIC, id, "", icon, style, x, y, cx, cy};
 }
 
-struct DialogSpec {
+struct DialogTable {
     DWORD style;
     int16_t x;
     int16_t y;
@@ -65,7 +65,7 @@ struct DialogSpec {
     const char* caption;
     WORD pointSize;        // with DS_SETFONT
     const char* faceName;  // with DS_SETFONT
-    std::span<const DialogItemSpec> items;
+    std::span<const DialogItemTable> items;
 };
 
 namespace dialog_template_detail {
@@ -97,11 +97,11 @@ struct ByteWriter {
 
 }  // namespace dialog_template_detail
 
-constexpr size_t DialogTemplateSize(const DialogSpec& spec) {
+constexpr size_t DialogTemplateSize(const DialogTable& table) {
     using dialog_template_detail::StringSize;
-    size_t size = 4 + 1 + 4 * 2 + 1 + 1 + StringSize(spec.caption);
-    if (spec.style & DS_SETFONT) size += 2 + StringSize(spec.faceName);
-    for (const DialogItemSpec& item : spec.items) {
+    size_t size = 4 + 1 + 4 * 2 + 1 + 1 + StringSize(table.caption);
+    if (table.style & DS_SETFONT) size += 2 + StringSize(table.faceName);
+    for (const DialogItemTable& item : table.items) {
         size += 4 * 2 + 2 + 4 + 1;
         size += item.iconResource != 0 ? 3 : StringSize(item.text);
         size += 1;
@@ -110,23 +110,23 @@ constexpr size_t DialogTemplateSize(const DialogSpec& spec) {
 }
 
 template <size_t N>
-constexpr std::array<BYTE, N> BuildDialogTemplate(const DialogSpec& spec) {
+constexpr std::array<BYTE, N> BuildDialogTemplate(const DialogTable& table) {
     std::array<BYTE, N> bytes{};
     dialog_template_detail::ByteWriter out{bytes.data()};
-    out.Dword(spec.style);
-    out.Byte(static_cast<BYTE>(spec.items.size()));
-    out.Word(static_cast<WORD>(spec.x));
-    out.Word(static_cast<WORD>(spec.y));
-    out.Word(static_cast<WORD>(spec.cx));
-    out.Word(static_cast<WORD>(spec.cy));
+    out.Dword(table.style);
+    out.Byte(static_cast<BYTE>(table.items.size()));
+    out.Word(static_cast<WORD>(table.x));
+    out.Word(static_cast<WORD>(table.y));
+    out.Word(static_cast<WORD>(table.cx));
+    out.Word(static_cast<WORD>(table.cy));
     out.Byte(0);  // no menu
     out.Byte(0);  // the standard dialog class
-    out.String(spec.caption);
-    if (spec.style & DS_SETFONT) {
-        out.Word(spec.pointSize);
-        out.String(spec.faceName);
+    out.String(table.caption);
+    if (table.style & DS_SETFONT) {
+        out.Word(table.pointSize);
+        out.String(table.faceName);
     }
-    for (const DialogItemSpec& item : spec.items) {
+    for (const DialogItemTable& item : table.items) {
         out.Word(static_cast<WORD>(item.x));
         out.Word(static_cast<WORD>(item.y));
         out.Word(static_cast<WORD>(item.cx));
@@ -145,4 +145,4 @@ constexpr std::array<BYTE, N> BuildDialogTemplate(const DialogSpec& spec) {
     return bytes;
 }
 
-#define DIALOG_TEMPLATE_BYTES(spec) BuildDialogTemplate<DialogTemplateSize(spec)>(spec)
+#define DIALOG_TEMPLATE_BYTES(table) BuildDialogTemplate<DialogTemplateSize(table)>(table)

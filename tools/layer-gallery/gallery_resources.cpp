@@ -11,7 +11,7 @@ namespace {
 constexpr DWORD PUSH = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD DEFAULT_PUSH = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
 
-constexpr DialogItemSpec galleryDialogItems[] = {
+constexpr DialogItemTable galleryDialogItems[] = {
     //           id                text                                          style                                          x    y   cx   cy
     DialogIcon  (-1,               100,                                          WS_CHILD | WS_VISIBLE | SS_ICON,               10,  10, 18,  20),
     DialogStatic(-1,               "Un dialogue construit depuis un mod\xE8le, avec la police 8 points \"MS Sans Serif\".",
@@ -21,7 +21,7 @@ constexpr DialogItemSpec galleryDialogItems[] = {
     DialogButton(IDOK,             "OK",                                         DEFAULT_PUSH,                                  45,  62, 50,  14),
     DialogButton(IDCANCEL,         "Annuler",                                    PUSH,                                          105, 62, 50,  14),
 };
-constexpr DialogSpec galleryDialog = {WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
+constexpr DialogTable galleryDialog = {WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
                                       0, 0, 200, 84, "Dialogue de la galerie", 8, "MS Sans Serif", galleryDialogItems};
 constexpr auto galleryDialogBytes = DIALOG_TEMPLATE_BYTES(galleryDialog);
 
