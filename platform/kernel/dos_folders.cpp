@@ -64,10 +64,8 @@ WORD ServiceCurrentDrive(DOSREGS* regs) {
 }
 
 WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
-    std::string_view path;
     HostPath host;
-    if (!PathArgument(segs->ds, regs->dx, &path)) return DOS_ERROR_PATH_NOT_FOUND;
-    if (WORD error = ResolveDosPath(path, &host)) return error;
+    if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (host.exists || host.components.empty()) return DOS_ERROR_ACCESS_DENIED;
     if (mkdir(host.host.c_str(), 0777) != 0) {
         return errno == ENOENT ? DOS_ERROR_PATH_NOT_FOUND : DOS_ERROR_ACCESS_DENIED;
@@ -76,10 +74,8 @@ WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
 }
 
 WORD ServiceRemoveFolder(DOSREGS* regs, DOSSEGS* segs) {
-    std::string_view path;
     HostPath host;
-    if (!PathArgument(segs->ds, regs->dx, &path)) return DOS_ERROR_PATH_NOT_FOUND;
-    if (WORD error = ResolveDosPath(path, &host)) return error;
+    if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (!host.exists || !IsFolder(host.host)) return DOS_ERROR_PATH_NOT_FOUND;
     // A drive's root is never removed, nor the folder a drive stands in.
     if (host.components.empty()) return DOS_ERROR_ACCESS_DENIED;
@@ -89,10 +85,8 @@ WORD ServiceRemoveFolder(DOSREGS* regs, DOSSEGS* segs) {
 }
 
 WORD ServiceChangeFolder(DOSREGS* regs, DOSSEGS* segs) {
-    std::string_view path;
     HostPath host;
-    if (!PathArgument(segs->ds, regs->dx, &path)) return DOS_ERROR_PATH_NOT_FOUND;
-    if (WORD error = ResolveDosPath(path, &host)) return error;
+    if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (!host.exists || !IsFolder(host.host)) return DOS_ERROR_PATH_NOT_FOUND;
     DriveAt(host.drive)->current = host.components;
     return 0;

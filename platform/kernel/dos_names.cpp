@@ -12,21 +12,11 @@
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/short_names.h"
 
-namespace {
-
 #define SHORT_PATH_BUFFER 260
-
-WORD ResolveArgument(void* segment, WORD offset, HostPath* host) {
-    std::string_view path;
-    if (!PathArgument(segment, offset, &path)) return DOS_ERROR_PATH_NOT_FOUND;
-    return ResolveDosPath(path, host);
-}
-
-}  // namespace
 
 WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
-    if (WORD error = ResolveArgument(segs->ds, regs->dx, &host)) return error;
+    if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     struct stat info;
     if (!host.exists || lstat(host.host.c_str(), &info) != 0) return DOS_ERROR_FILE_NOT_FOUND;
     // Folders are removed with 3Ah only; read-only files not at all.
@@ -40,7 +30,7 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
     BYTE which = LOBYTE(regs->ax);
     if (which > 1) return DOS_ERROR_INVALID_FUNCTION;
     HostPath host;
-    if (WORD error = ResolveArgument(segs->ds, regs->dx, &host)) return error;
+    if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (host.components.empty()) return DOS_ERROR_FILE_NOT_FOUND;  // a root has no attributes
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
     if (which == 1) return SetDosAttributes(host.host, regs->cx);
@@ -55,7 +45,7 @@ WORD ServiceShortPathName(DOSREGS* regs, DOSSEGS* segs) {
     char* out = FarPointer(segs->es, regs->di);
     if (out == nullptr) return DOS_ERROR_PATH_NOT_FOUND;
     HostPath host;
-    if (WORD error = ResolveArgument(segs->ds, regs->si, &host)) return error;
+    if (WORD error = ResolvePathArgument(segs->ds, regs->si, &host)) return error;
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
     const Drive& drive = *DriveAt(host.drive);
     std::string text = std::string(1, static_cast<char>('A' + host.drive)) + ":\\";

@@ -114,6 +114,12 @@ bool PathArgument(void* segment, WORD offset, std::string_view* path) {
     return true;
 }
 
+WORD ResolvePathArgument(void* segment, WORD offset, HostPath* host) {
+    std::string_view path;
+    if (!PathArgument(segment, offset, &path)) return DOS_ERROR_PATH_NOT_FOUND;
+    return ResolveDosPath(path, host);
+}
+
 WORD DOS3Call(DOSREGS* regs, DOSSEGS* segs) {
     DOSSEGS none = {nullptr, nullptr};
     WORD error = Dispatch(regs, segs != nullptr ? segs : &none);
