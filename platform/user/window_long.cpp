@@ -38,6 +38,20 @@ bool ExtraFits(const Window* w, int16_t index, size_t size) {
     return index >= 0 && static_cast<size_t>(index) + size <= w->extra.size();
 }
 
+// A value of the window's extra bytes at `index`; 0 when it lies outside them.
+template <typename T>
+T ReadExtra(const Window* w, int16_t index) {
+    T value = 0;
+    if (ExtraFits(w, index, sizeof value)) std::memcpy(&value, &w->extra[static_cast<size_t>(index)], sizeof value);
+    return value;
+}
+
+// Stores a value in the window's extra bytes; nothing outside them.
+template <typename T>
+void WriteExtra(Window* w, int16_t index, T value) {
+    if (ExtraFits(w, index, sizeof value)) std::memcpy(&w->extra[static_cast<size_t>(index)], &value, sizeof value);
+}
+
 }  // namespace
 
 LRESULT CallWindowProc(WNDPROCFN proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,9 +71,7 @@ LONG GetWindowLong(HWND hwnd, int16_t index) {
         case GWW_ID: return w->id;
         default: break;
     }
-    LONG value = 0;
-    if (ExtraFits(w, index, sizeof value)) std::memcpy(&value, &w->extra[static_cast<size_t>(index)], sizeof value);
-    return value;
+    return ReadExtra<LONG>(w, index);
 }
 
 LONG SetWindowLong(HWND hwnd, int16_t index, LONG value) {
@@ -75,7 +87,7 @@ LONG SetWindowLong(HWND hwnd, int16_t index, LONG value) {
         case GWW_HINSTANCE: w->instance = static_cast<HINSTANCE>(value); return previous;
         default: break;
     }
-    if (ExtraFits(w, index, sizeof value)) std::memcpy(&w->extra[static_cast<size_t>(index)], &value, sizeof value);
+    WriteExtra(w, index, value);
     return previous;
 }
 
@@ -83,9 +95,7 @@ WORD GetWindowWord(HWND hwnd, int16_t index) {
     Window* w = FindWindowEntry(hwnd);
     if (w == nullptr) return 0;
     if (index < 0) return static_cast<WORD>(GetWindowLong(hwnd, index));
-    WORD value = 0;
-    if (ExtraFits(w, index, sizeof value)) std::memcpy(&value, &w->extra[static_cast<size_t>(index)], sizeof value);
-    return value;
+    return ReadExtra<WORD>(w, index);
 }
 
 WORD SetWindowWord(HWND hwnd, int16_t index, WORD value) {
@@ -93,6 +103,6 @@ WORD SetWindowWord(HWND hwnd, int16_t index, WORD value) {
     if (w == nullptr) return 0;
     if (index < 0) return static_cast<WORD>(SetWindowLong(hwnd, index, value));
     WORD previous = GetWindowWord(hwnd, index);
-    if (ExtraFits(w, index, sizeof value)) std::memcpy(&w->extra[static_cast<size_t>(index)], &value, sizeof value);
+    WriteExtra(w, index, value);
     return previous;
 }
