@@ -7,7 +7,7 @@
 
 #include "platform/types.h"
 
-// Number of entries (0 to 65535), 0 when no archive was found.
+// Number of central headers found (0 to 65535), 0 when no archive was found.
 extern int32_t entryCount;
 // Sum of the entries' uncompressed sizes, wrapping at 2^32; read as signed.
 extern int32_t totalBytes;
@@ -72,5 +72,6 @@ static_assert(sizeof(CentralHeader) == 46);
 static_assert(sizeof(LocalHeader) == 30);
 
 // Finds the end record by searching back from the end of archiveFile and
-// sums the central directory. Expects entryCount and totalBytes at 0.
+// walks the central directory as far as it holds whole headers, at most the
+// record's count. Expects entryCount and totalBytes at 0.
 void ScanCatalogue();

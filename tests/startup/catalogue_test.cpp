@@ -14,15 +14,8 @@ namespace {
 using CatalogueTest = ArchiveTest;
 
 // An end record that claims one entry at an offset past the end of any test
-// file: when the search takes it, the catalogue shows these values.
-constexpr uint32_t FAKE_OFFSET = 0x7FFFFFF0;
+// file.
 const std::string FAKE_END_RECORD = std::string("PK\x05\x06\0\0\0\0\x01\0\x01\0\0\0\0\0\xF0\xFF\xFF\x7F\0\0", 22);
-
-void ExpectFakeRecordTaken() {
-    EXPECT_EQ(entryCount, 1);
-    EXPECT_EQ(totalBytes, 0);
-    EXPECT_EQ(centralDirOffset, FAKE_OFFSET);
-}
 
 class CatalogueToolTest : public ArchiveTest, public ::testing::WithParamInterface<ZipTool> {};
 
@@ -71,37 +64,35 @@ TEST_P(CatalogueCommentTest, FindsTheRecordBehindAnyComment) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CatalogueCommentTest, ::testing::Values(0, 978, 979, 5000));
 
-// Python's zipfile would take the later signature itself, so the expected
-// catalogue comes from the same archive without the comment.
-TEST_F(CatalogueTest, SignatureInCommentBehindTheRecordInTheSameWindow) {
+// Signature bytes inside the archive comment, in the same window as the
+// record or in a later one: the record whose comment reaches to the end of
+// the file wins. Python's zipfile would take the later signature itself, so
+// the expected catalogue comes from the same archive without the comment.
+class CatalogueSignatureInCommentTest : public ArchiveTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CatalogueSignatureInCommentTest, RecordWhoseCommentEndsTheFileWins) {
     std::string plainZip = folder.Path("plain.zip");
     MakeStoredZip(folder, plainZip, "dernier", "");
     ZipFacts facts = ReadZipFacts(folder, Pack(plainZip));
     std::string zip = folder.Path("comment.zip");
-    MakeStoredZip(folder, zip, "dernier", "avant " + FAKE_END_RECORD + " apres");
+    MakeStoredZip(folder, zip, "dernier", GetParam());
     OpenProgram(Pack(zip));
     EXPECT_EQ(entryCount, 2);
     EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total);
     EXPECT_EQ(centralDirOffset, facts.centralDir);
 }
 
-// The comment is never read: a signature in it nearer the end of the file
-// than the true record's window is taken for the record.
-TEST_F(CatalogueTest, SignatureInLongCommentIsTakenForTheRecord) {
-    std::string zip = folder.Path("comment.zip");
-    MakeStoredZip(folder, zip, "dernier", std::string(1500, 'c') + FAKE_END_RECORD + std::string(100, 'c'));
-    OpenProgram(Pack(zip));
-    ExpectFakeRecordTaken();
-}
+INSTANTIATE_TEST_SUITE_P(Comments, CatalogueSignatureInCommentTest,
+                         ::testing::Values("avant " + FAKE_END_RECORD + " apres",
+                                           std::string(1500, 'c') + FAKE_END_RECORD + std::string(100, 'c')));
 
-// Within one window the lowest match wins, even inside entry data.
-TEST_F(CatalogueTest, SignatureInLastEntryDataWinsOverTheRecord) {
+// Signature bytes in the last entry's data, in the same window as the record.
+TEST_F(CatalogueTest, SignatureInLastEntryDataIsPassedOver) {
     std::string zip = folder.Path("data.zip");
     MakeStoredZip(folder, zip, std::string(200, 'd') + FAKE_END_RECORD + std::string(50, 'd'), "");
     std::string packed = Pack(zip);
-    ASSERT_EQ(ReadZipFacts(folder, packed).entries, 2);
     OpenProgram(packed);
-    ExpectFakeRecordTaken();
+    ExpectCatalogueOf(packed);
 }
 
 TEST_F(CatalogueTest, ArchiveWithoutEntries) {
@@ -127,27 +118,110 @@ TEST_F(CatalogueTest, FileWithoutEndRecordHasEmptyCatalogue) {
     ExpectEmptyCatalogue();
 }
 
-// A signature fewer than 22 bytes before the end starts no whole record.
-TEST_F(CatalogueTest, EndRecordCutShortCountsAsAbsent) {
+// Bytes appended behind the archive: no record's comment reaches the end of
+// the file, so the whole record nearest to the end is taken. A signature
+// fewer than 22 bytes before the end starts no whole record.
+TEST_F(CatalogueTest, AppendedBytesLeaveTheNearestWholeRecord) {
     std::string packed = Pack(SampleZip());
-    WriteFile(packed, ReadFile(packed) + std::string(2000, 'x') + FAKE_END_RECORD.substr(0, 10));
+    ZipFacts facts = ReadZipFacts(folder, packed);
+    std::string archive = ReadFile(packed);
+    WriteFile(packed, archive + std::string(2000, 'x') + FAKE_END_RECORD.substr(0, 10));
     OpenProgram(packed);
-    ExpectEmptyCatalogue();
+    EXPECT_EQ(entryCount, facts.entries);
+    EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total);
+    EXPECT_EQ(centralDirOffset, facts.centralDir);
+    _close(archiveFile);
+    archiveFile = -1;
+
+    // A copy of the record that counts only the first header, appended
+    // with a byte behind it, is nearer to the end than the real one.
+    std::string firstOnly = archive.substr(archive.rfind(std::string("PK\x05\x06", 4)), 22);
+    Put16(&firstOnly, 8, 1);
+    Put16(&firstOnly, 10, 1);
+    WriteFile(packed, archive + "xx" + firstOnly + "x");
+    OpenProgram(packed);
+    EXPECT_EQ(entryCount, 1);
+    EXPECT_EQ(centralDirOffset, facts.centralDir);
 }
 
-// An entry count larger than the central directory: the walk runs into the
-// end record, cannot read a whole header there and keeps what it summed.
-TEST_F(CatalogueTest, WalkStopsAtTheEndOfTheFile) {
+// An end record whose count or offset does not match the central directory
+// behind it: the walk takes the headers it actually finds there.
+enum class DirectoryAt { Real, OneByteLate, OneByteEarly, Settings, Zero };
+
+struct LyingRecord {
+    const char* name;
+    uint16_t count;  // 0: keep the real count
+    DirectoryAt offset;
+    bool headersFound;
+};
+
+uint32_t LyingOffset(DirectoryAt where, uint32_t real) {
+    switch (where) {
+        case DirectoryAt::Real: return real;
+        case DirectoryAt::OneByteLate: return real + 1;
+        case DirectoryAt::OneByteEarly: return real - 1;
+        case DirectoryAt::Settings: return SETTINGS_OFFSET;
+        case DirectoryAt::Zero: return 0;
+    }
+    return real;
+}
+
+void PrintTo(const LyingRecord& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CatalogueLyingRecordTest : public ArchiveTest, public ::testing::WithParamInterface<LyingRecord> {};
+
+TEST_P(CatalogueLyingRecordTest, CountsOnlyTheHeadersFound) {
+    const LyingRecord& lie = GetParam();
     std::string packed = Pack(SampleZip());
     ZipFacts facts = ReadZipFacts(folder, packed);
     std::string data = ReadFile(packed);
     size_t end = data.rfind(std::string("PK\x05\x06", 4));
-    Put16(&data, end + 8, 50);
-    Put16(&data, end + 10, 50);
+    if (lie.count != 0) {
+        Put16(&data, end + 8, lie.count);
+        Put16(&data, end + 10, lie.count);
+    }
+    Put32(&data, end + 16, LyingOffset(lie.offset, facts.centralDir));
     WriteFile(packed, data);
     OpenProgram(packed);
-    EXPECT_EQ(entryCount, 50);
-    EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total);
+    if (lie.headersFound) {
+        EXPECT_EQ(entryCount, facts.entries);
+        EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total);
+        EXPECT_EQ(centralDirOffset, facts.centralDir);
+    } else {
+        ExpectEmptyCatalogue();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, CatalogueLyingRecordTest,
+                         ::testing::Values(LyingRecord{"CountAboveTheHeaders", 50, DirectoryAt::Real, true},
+                                           LyingRecord{"CountOf65535", 65535, DirectoryAt::Real, true},
+                                           LyingRecord{"OffsetAtTheSettings", 0, DirectoryAt::Settings, false},
+                                           LyingRecord{"OffsetOneByteLate", 0, DirectoryAt::OneByteLate, false},
+                                           LyingRecord{"OffsetOneByteEarly", 0, DirectoryAt::OneByteEarly, false},
+                                           LyingRecord{"OffsetZero", 0, DirectoryAt::Zero, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The last header's comment length runs past the end of the file: the walk
+// ends in front of that header.
+TEST_F(CatalogueTest, HeaderThatWouldNotFitEndsTheWalk) {
+    std::string packed = Pack(SampleZip());
+    ZipFacts facts = ReadZipFacts(folder, packed);
+    std::string data = ReadFile(packed);
+    auto get16 = [&data](size_t pos) { return Get32(data, pos) & 0xFFFF; };
+    size_t header = facts.centralDir, last = header;
+    uint32_t lastSize = 0;
+    for (int i = 0; i < facts.entries; i++) {
+        last = header;
+        lastSize = Get32(data, header + 24);
+        header += 46 + get16(header + 28) + get16(header + 30) + get16(header + 32);
+    }
+    Put16(&data, last + 32, 0xFFFF);
+    WriteFile(packed, data);
+    OpenProgram(packed);
+    EXPECT_EQ(entryCount, facts.entries - 1);
+    EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total - lastSize);
     EXPECT_EQ(centralDirOffset, facts.centralDir);
 }
 
