@@ -155,6 +155,20 @@ size_t FirstCentralHeader(const std::string& zip) {
     return Get32(zip, EndRecordPosition(zip) + 16);
 }
 
+uint16_t EndRecordCount(const std::string& zipPath) {
+    std::string data = ReadFile(zipPath);
+    return static_cast<uint16_t>(Get32(data, EndRecordPosition(data) + 10));
+}
+
+// Sets both entry counts of the end record.
+void SetEndRecordCount(const std::string& zipPath, uint16_t count) {
+    std::string data = ReadFile(zipPath);
+    size_t end = EndRecordPosition(data);
+    Put16(&data, end + 8, count);
+    Put16(&data, end + 10, count);
+    WriteFile(zipPath, data);
+}
+
 std::string NoOptions(SfxPackTest*, const std::string&) {
     return "";
 }
@@ -195,6 +209,22 @@ const BadInput BAD_INPUTS[] = {
          data[2] = 0x7F;
          WriteFile(*zip, data);
      }},
+    {"CountBelowTheDirectory", "entries, but the central directory holds more", NoOptions,
+     [](const ScratchFolder&, std::string* zip) { SetEndRecordCount(*zip, EndRecordCount(*zip) - 1); }},
+    {"CountOfZero", "the end record counts 0 entries, but the central directory holds more", NoOptions,
+     [](const ScratchFolder&, std::string* zip) { SetEndRecordCount(*zip, 0); }},
+    {"InputIsAFifo", "is not a regular file", NoOptions,
+     [](const ScratchFolder&, std::string* zip) {
+         std::filesystem::remove(*zip);
+         ASSERT_EQ(mkfifo(zip->c_str(), 0600), 0);
+     }},
+    {"DescriptionFileIsAFifo", "is not a regular file",
+     [](SfxPackTest*, const std::string& zip) {
+         std::string fifo = zip + ".description";
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         return "--description-file " + ShellQuote(fifo);
+     },
+     Unchanged},
     {"Zip64FromPython", "ZIP64", NoOptions,
      [](const ScratchFolder& folder, std::string* zip) {
          ASSERT_EQ(RunPython(folder, R"(
@@ -249,5 +279,31 @@ TEST_P(SfxPackErrorTest, FailsWithMessageAndNoOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SfxPackErrorTest, ::testing::ValuesIn(BAD_INPUTS),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An existing output is replaced only when it is a regular file: a FIFO or
+// a folder (or a link to one) stays as it was.
+TEST_F(SfxPackTest, ReplacesOnlyARegularFile) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    std::string fifo = folder.Path("fifo.exe"), folderOutput = folder.Path("folder.exe");
+    std::string link = folder.Path("link.exe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folderOutput);
+    std::filesystem::create_symlink(fifo, link);
+    for (const std::string& existing : {fifo, folderOutput, link}) {
+        SCOPED_TRACE(existing);
+        std::string messages;
+        EXPECT_EQ(RunSfxPack("", zip, existing, &messages), 1);
+        EXPECT_NE(messages.find("exists and is not a regular file"), std::string::npos) << messages;
+    }
+    struct stat status;
+    ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+
+    WriteFile(output, "ancien contenu");
+    ASSERT_EQ(RunSfxPack("", zip, output), 0);
+    ExpectReadsBack(output);
+}
 
 }  // namespace

@@ -37,16 +37,28 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
+bool IsRegularFile(const struct stat& status) {
+    return S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* data, std::string* error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO for reading waits for a writer, and a device may do
+    // anything on open: only a regular file is opened at all. O_NONBLOCK
+    // keeps the open from waiting should the file be swapped for a FIFO
+    // between the check and the open; the check after it catches that.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !IsRegularFile(status)) {
+        *error = path + " is not a regular file";
+        return false;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         *error = "cannot open " + Describe(path);
         return false;
     }
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(fd, &status) != 0 || !IsRegularFile(status)) {
         *error = path + " is not a regular file";
         close(fd);
         return false;
@@ -74,6 +86,14 @@ bool ReadWholeFile(const std::string& path, std::string* data, std::string* erro
 
 bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts,
                          std::string* error) {
+    // The new file takes the place of an existing one by a rename, which
+    // would put a regular file where a FIFO, a device or a folder was (or
+    // where a link to one was).
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !IsRegularFile(status)) {
+        *error = path + " exists and is not a regular file";
+        return false;
+    }
     std::string temporary = FolderOf(path) + ".sfx-pack.XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) {

@@ -153,6 +153,13 @@ bool CheckEntries(const std::string& zip, const CentralDirectory& dir, size_t en
         *firstLocal = std::min(*firstLocal, static_cast<size_t>(local));
         pos = next;
     }
+    // Headers left over behind the counted ones would be lost to every
+    // reader that goes by the count, and offset by those that do not.
+    if (pos != endPosition) {
+        *error = "damaged archive: the end record counts " + std::to_string(dir.entries) +
+                 " entries, but the central directory holds more" + At(pos);
+        return false;
+    }
     return true;
 }
 
