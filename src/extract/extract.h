@@ -2,7 +2,28 @@
 // writer that receives decoded output.
 #pragma once
 
+#include <cstddef>
+
+#include "platform/kernel/kernel.h"
 #include "platform/types.h"
+
+// ---- Driver and entry writer ------------------------------------------------
+
+// Extracts every entry of the catalogue below the folder in destPath,
+// reporting to hwndMain with WM_EXTRACT_PROGRESS and WM_EXTRACT_DONE.
+// destPath holds the folder again on return.
+void ExtractAll();
+
+// Writes one entry's data into a new file at `path` (OEM bytes; its parent
+// folders are made first). Returns 1 only when the whole entry was written,
+// closed, and its CRC-32 is `expectedCrc`; 0 otherwise.
+int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize,
+                     uint32_t expectedCrc);
+
+// The progress value sent for `done` bytes of `total`, in per mille.
+int32_t PerMille(int32_t done, int32_t total);
+
+// ---- Output writer ------------------------------------------------------------
 
 // Writes `count` decoded bytes (at most 32768) at `offset` of the output
 // file, after accounting them as progress.
@@ -17,3 +38,32 @@ extern int32_t bytesSinceYield;
 // Set by WriteOutput when a write fails or comes out short. The entry writer
 // clears it before each entry and fails the entry when it is set.
 extern int16_t outputWriteFailed;
+// CRC-32 of what has been written to the output file so far; the entry
+// writer starts it at 0 and both the stored copy and WriteOutput extend it.
+extern uint32_t outputCrc;
+
+// ---- CRC-32 -------------------------------------------------------------------
+
+// Extends the CRC-32 (the ZIP and zlib polynomial) `crc` of earlier bytes
+// over `length` more. Crc32(0, data, n) is the CRC of data alone.
+uint32_t Crc32(uint32_t crc, const BYTE* data, size_t length);
+
+// ---- Folders and long-name file services ------------------------------------
+
+// Makes every folder on the way to the last component of `path` (which is
+// restored before return); paths under three characters make none.
+void MakeParentFolders(char* path);
+// Makes the folder `path` after all its parents, ignoring failures.
+void MakeFolderChain(const char* path);
+// As MakeFolderChain; 1 when the last folder was made by this call, else 0.
+int16_t MakeFolderTree(const char* path);
+
+// 0 on success, -1 on failure. With longNameSupport set these go through the
+// long-name services 7139h, 7141h and 7160h; otherwise the plain DOS ones.
+int16_t MakeFolder(const char* path);
+int16_t RemoveFile(const char* path);
+// The 8.3 form of `path` in `out`: its length, or 0 on failure.
+WORD ShortPathName(const char* path, char* out, WORD outSize);
+// Issues INT 21h function `function` (into AX) with the registers and
+// segments given; returns the carry flag (0 success, 1 failure).
+WORD CallLongNameService(WORD function, DOSREGS* registers, DOSSEGS* segments);

@@ -9,6 +9,7 @@
 
 int32_t bytesSinceYield;
 int16_t outputWriteFailed;
+uint32_t outputCrc;
 
 // Dispatching pending messages this often keeps the window alive while a
 // large entry is decoded.
@@ -18,8 +19,10 @@ constexpr int32_t YIELD_BYTES = 100000;
 // than overflowing.
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
 
-// Per mille of totalBytes, truncating.
+// Per mille of totalBytes, truncating; 0 while there is nothing to count
+// (an archive of empty files and folders only).
 int32_t PerMille(int32_t done, int32_t total) {
+    if (total == 0) return 0;
     if (total <= 1000000) return Wrap32(static_cast<int64_t>(Wrap32(static_cast<int64_t>(done) * 1000)) / total);
     return done / (total / 1000);
 }
@@ -36,11 +39,13 @@ void AddProgress(int32_t count) {
     }
 }
 
-// A failed or short write is remembered, so that the entry writer does not
-// report a damaged file as written.
+// A failed or short write is remembered, and the CRC follows what is
+// written, so that the entry writer does not report a damaged file as
+// written.
 void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count) {
     AddProgress(static_cast<int32_t>(count));
     UINT length = static_cast<UINT>(count & 0xFFFF);
     _llseek(outputFile, offset, 0);
     if (_lwrite(outputFile, buffer, length) != length) outputWriteFailed = 1;
+    outputCrc = Crc32(outputCrc, buffer, length);
 }

@@ -32,3 +32,22 @@ static_assert(WM_EXTRACT_PROGRESS == 1524 && WM_EXTRACT_DONE == 1525);
 void PumpMessages();
 // Centres a window on the screen, keeping its size and z-order.
 void CentreWindow(HWND hwnd);
+
+// ---- Confirmation dialogs ---------------------------------------------------
+
+// Answers of the overwrite question.
+#define OW_YES 0
+#define OW_NO 1
+#define OW_YESALL 2
+
+// The cancel confirmation (template 107): 1 when the user chose to abort
+// the extraction, 0 to go on (also when the dialog cannot be made).
+int16_t ConfirmCancel();
+BOOL CANCELDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The overwrite question (template 108) about the file named by destPath:
+// OW_YES, OW_NO or OW_YESALL; OW_NO when the dialog cannot be made.
+int16_t AskOverwrite();
+BOOL OVERWRITEDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+// The answer the overwrite question's buttons leave for AskOverwrite.
+extern int16_t overwriteAnswer;

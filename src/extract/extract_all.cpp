@@ -1,0 +1,236 @@
+// The extraction driver: walks the central directory once, in order, and
+// turns each entry into a folder or a file below the folder in destPath,
+// with the DOS date, time and attributes that the archive recorded. Talks to
+// the window only through WM_EXTRACT_PROGRESS, WM_EXTRACT_DONE and
+// cancelRequested.
+#include <cstring>
+
+#include "common/globals.h"
+#include "extract/extract.h"
+#include "resources/strings.h"
+#include "startup/catalogue.h"
+#include "startup/settings.h"
+#include "wizard/wizard.h"
+
+namespace {
+
+constexpr DWORD FOLDER_ATTRIBUTE = 0x10;
+
+// Where the run stands: destPath's length on entry, and its length once the
+// folder ends with a backslash (names go behind it).
+struct RunState {
+    size_t initialLength;
+    size_t folderLength;
+};
+
+// The folder with a backslash at its end; when there is no room for one, no
+// name fits behind it (folderLength is then PATH_SIZE - 1 and nothing is
+// ever written past the buffer).
+RunState StartRun() {
+    RunState run;
+    run.initialLength = std::strlen(destPath);
+    run.folderLength = run.initialLength;
+    if (run.folderLength == 0 || destPath[run.folderLength - 1] != '\\') {
+        if (run.folderLength + 1 < PATH_SIZE) {
+            destPath[run.folderLength++] = '\\';
+            destPath[run.folderLength] = '\0';
+        } else {
+            run.folderLength = PATH_SIZE - 1;
+        }
+    }
+    return run;
+}
+
+void SendStatus(int32_t progress, const char* text) {
+    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(progress & 0xFFFF), reinterpret_cast<LPARAM>(text));
+}
+
+void ReportCancelled(const RunState& run) {
+    SendStatus(0, STR_COPY_CANCELLED);
+    SendMessage(hwndMain, WM_EXTRACT_DONE, 0, 0);
+    destPath[run.initialLength] = '\0';
+}
+
+// Reads the entry's name behind the folder. False when the full path would
+// not fit in destPath: then only what fits is read, for the texts that name
+// the entry, and nothing may be made of it.
+bool ReadEntryName(const RunState& run, WORD nameLength) {
+    size_t room = PATH_SIZE - 1 - run.folderLength;
+    size_t wanted = nameLength <= room ? nameLength : room;
+    int16_t count = _read(archiveFile, destPath + run.folderLength, static_cast<uint16_t>(wanted));
+    destPath[run.folderLength + (count > 0 ? static_cast<size_t>(count) : 0)] = '\0';
+    return nameLength <= room;
+}
+
+// docs/ names the folder docs; forward slashes separate as backslashes do.
+void NormaliseSeparators() {
+    for (char* p = destPath; *p != '\0'; p++) {
+        if (*p == '/') *p = '\\';
+    }
+    size_t length = std::strlen(destPath);
+    if (length > 0 && destPath[length - 1] == '\\') destPath[length - 1] = '\0';
+}
+
+// Whether a component of the name is "..", which would climb out of the
+// destination folder.
+bool ClimbsOut(const char* name) {
+    for (const char* component = name;;) {
+        const char* end = std::strchr(component, '\\');
+        size_t length = end != nullptr ? static_cast<size_t>(end - component) : std::strlen(component);
+        if (length == 2 && component[0] == '.' && component[1] == '.') return true;
+        if (end == nullptr) return false;
+        component = end + 1;
+    }
+}
+
+void SetAttributes(const char* path, WORD attributes) {
+    DOSREGS registers = {};
+    DOSSEGS segments = {};
+    registers.ax = 0x4301;
+    registers.cx = attributes;
+    segments.ds = const_cast<char*>(path);
+    DOS3Call(&registers, &segments);
+}
+
+// A file of that name, or a folder entry's name, is cleared out of the way.
+void ClearAndRemove() {
+    SetAttributes(destPath, 0);
+    RemoveFile(destPath);
+}
+
+// Results are ignored: a folder that is already there is as good as a new one.
+void MakeFolderEntry() {
+    MakeParentFolders(destPath);
+    ClearAndRemove();
+    MakeFolder(destPath);
+}
+
+// Both the existence test and the creation take the Windows form of the
+// name, so that they look at the same file.
+bool FileExists() {
+    char ansiPath[PATH_SIZE];
+    OemToAnsi(destPath, ansiPath);
+    HFILE file = _lopen(ansiPath, OF_READ);
+    if (file == HFILE_ERROR) return false;
+    _lclose(file);
+    return true;
+}
+
+// Asks before an existing file is replaced, when the settings say so. True
+// when the file is to be written.
+bool MayWrite() {
+    if (!confirmOverwrite || !FileExists()) return true;
+    int16_t answer = AskOverwrite();
+    if (answer == OW_NO) return false;
+    if (answer == OW_YESALL) confirmOverwrite = 0;
+    ClearAndRemove();
+    return true;
+}
+
+// Date and time go through the 8.3 form of the path, opened read-only.
+void SetDateAndTime(const CentralHeader& header) {
+    char shortPath[PATH_SIZE];
+    ShortPathName(destPath, shortPath, PATH_SIZE);
+    DOSREGS registers = {};
+    DOSSEGS segments = {};
+    registers.ax = 0x3D00;
+    segments.ds = shortPath;
+    if (DOS3Call(&registers, &segments)) return;
+    WORD handle = registers.ax;
+    registers = {};
+    registers.ax = 0x5701;
+    registers.bx = handle;
+    registers.cx = header.modTime;
+    registers.dx = header.modDate;
+    DOS3Call(&registers, &segments);
+    registers = {};
+    registers.ax = 0x3E00;
+    registers.bx = handle;
+    DOS3Call(&registers, &segments);
+}
+
+bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
+    uint32_t dataOffset = header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength + local.extraLength;
+    if (!ExtractEntry(destPath, archiveFile, static_cast<int32_t>(dataOffset), header.method,
+                      static_cast<int32_t>(header.compressedSize), header.crc32)) {
+        return false;
+    }
+    SetDateAndTime(header);
+    return true;
+}
+
+// The retry box: IDYES, IDNO or IDCANCEL.
+int16_t AskRetry() {
+    char text[sizeof STR_WRITE_ERROR_FORMAT + PATH_SIZE];
+    wsprintf(text, STR_WRITE_ERROR_FORMAT, destPath);
+    return MessageBox(hwndMain, text, STR_WRITE_ERROR_CAPTION, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+enum class Next { Advance, Retry, Stop };
+
+// One entry, from its status message to its retry box. `headerSize` gets
+// the size of its central header with name, extra field and comment.
+Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* headerSize) {
+    CentralHeader header = {};
+    _lseek(archiveFile, static_cast<int32_t>(centralPosition), 0);
+    _read(archiveFile, &header, sizeof header);
+    *headerSize = sizeof header + uint32_t{header.nameLength} + header.extraLength + header.commentLength;
+    bool fits = ReadEntryName(run, header.nameLength);
+    NormaliseSeparators();
+
+    char status[sizeof STR_COPYING_FORMAT + PATH_SIZE];
+    wsprintf(status, STR_COPYING_FORMAT, destPath);
+    SendStatus(PerMille(bytesDone, totalBytes), status);
+
+    LocalHeader local = {};
+    _lseek(archiveFile, static_cast<int32_t>(header.localHeaderOffset), 0);
+    _read(archiveFile, &local, sizeof local);
+
+    if (fits && ClimbsOut(destPath + run.folderLength)) return Next::Advance;
+    bool write = true;
+    bool succeeded = false;
+    if (!fits) {
+        // Nothing is made of a name cut short; the retry box reports it.
+    } else if (header.externalAttributes & FOLDER_ATTRIBUTE) {
+        MakeFolderEntry();
+        succeeded = true;
+    } else {
+        write = MayWrite();
+        if (write) succeeded = WriteFileEntry(header, local);
+    }
+    if (succeeded) SetAttributes(destPath, static_cast<WORD>(header.externalAttributes & 0xFFFF & ~FOLDER_ATTRIBUTE));
+    if (succeeded || !write) return Next::Advance;
+
+    switch (AskRetry()) {
+        case IDCANCEL: return Next::Stop;
+        case IDYES: return Next::Retry;
+        default: return Next::Advance;
+    }
+}
+
+}  // namespace
+
+void ExtractAll() {
+    RunState run = StartRun();
+    uint32_t centralPosition = centralDirOffset;
+    bytesDone = 0;
+    for (int32_t index = 0; index < entryCount; index++) {
+        PumpMessages();
+        if (cancelRequested) {
+            ReportCancelled(run);
+            return;
+        }
+        uint32_t headerSize = 0;
+        Next next = ProcessEntry(run, centralPosition, &headerSize);
+        if (next == Next::Stop) {
+            ReportCancelled(run);
+            cancelRequested = 1;
+            return;
+        }
+        if (next == Next::Retry) index--;  // the same entry again, from its pump
+        else centralPosition += headerSize;
+        destPath[run.folderLength] = '\0';
+    }
+    destPath[run.initialLength] = '\0';
+    if (!cancelRequested) SendMessage(hwndMain, WM_EXTRACT_DONE, 1, 0);
+}
