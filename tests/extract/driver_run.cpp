@@ -1,0 +1,129 @@
+#include "driver_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string Program() { return SFX_BINARY_DIR "/tests/extract-driver-app"; }
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool IsProgressAlone(const std::string& line) {
+    return StartsWith(line, "progress ") && line.find('"') == std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> DriverRun::Events() const {
+    std::vector<std::string> events;
+    for (const std::string& line : trace) {
+        if (IsProgressAlone(line) || StartsWith(line, "create ") || StartsWith(line, "settext ") ||
+            StartsWith(line, "destroy ") || StartsWith(line, "window ") || StartsWith(line, "destpath ") ||
+            StartsWith(line, "exit ")) {
+            continue;
+        }
+        events.push_back(line);
+    }
+    return events;
+}
+
+bool DriverRun::Has(const std::string& line) const {
+    return std::find(trace.begin(), trace.end(), line) != trace.end();
+}
+
+int DriverRun::Count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(trace.begin(), trace.end(),
+                                          [&](const std::string& line) { return StartsWith(line, prefix); }));
+}
+
+DriverRun RunDriver(const ScratchFolder& folder, const std::string& packed, const std::string& dest,
+                    const DriverOptions& options) {
+    static int runNumber = 0;
+    std::string tag = std::to_string(++runNumber);
+    std::string script = folder.Path("run" + tag + ".script");
+    std::string trace = folder.Path("run" + tag + ".trace");
+    WriteFile(script, options.script);
+    std::string command = "env SFX_DISPLAY=headless SFX_SCRIPT=" + ShellQuote(script) +
+                          " SFX_TRACE=" + ShellQuote(trace) + " " + options.environment + " " + options.wrapper +
+                          " " + ShellQuote(Program()) + (options.shortNames ? " --short-names " : " ") +
+                          ShellQuote(packed) + " " + ShellQuote(dest);
+    DriverRun run;
+    run.status = RunCommand(command, &run.output);
+    run.trace = ReadLines(trace);
+    return run;
+}
+
+std::string PackZip(const ScratchFolder& folder, const std::string& zip, const std::string& options) {
+    static int packNumber = 0;
+    std::string packed = folder.Path("packed" + std::to_string(++packNumber) + ".exe");
+    std::string messages;
+    if (RunSfxPack(options, zip, packed, &messages) != 0) {
+        ADD_FAILURE() << "sfx-pack failed: " << messages;
+    }
+    return packed;
+}
+
+std::string CopyingLine(int progress, const std::string& dosPath) {
+    std::string quoted;
+    for (char c : dosPath) {
+        if (c == '\\' || c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return "progress " + std::to_string(progress) + " \" Copie de : " + quoted + "\"";
+}
+
+std::string CompareWithArchive(const ScratchFolder& folder, const std::string& zip, const std::string& dest) {
+    std::string output;
+    int status = RunPython(folder, R"(
+import os, sys, time, zipfile
+zip_path, dest = sys.argv[1], sys.argv[2]
+problems = []
+with zipfile.ZipFile(zip_path) as z:
+    for info in z.infolist():
+        name = info.orig_filename.rstrip("/")
+        path = os.path.join(dest, name)
+        if not os.path.lexists(path):
+            problems.append("missing " + name)
+            continue
+        if info.external_attr & 0x10:
+            if not os.path.isdir(path):
+                problems.append("not a folder: " + name)
+            continue
+        with open(path, "rb") as f:
+            if f.read() != z.read(info):
+                problems.append("content of " + name)
+        stamp = time.localtime(os.stat(path).st_mtime)
+        seen = stamp[:5] + (stamp[5] - stamp[5] % 2,)
+        if seen != info.date_time:
+            problems.append("date of %s: %s, archive %s" % (name, seen, info.date_time))
+        read_only = bool(info.external_attr & 1)
+        writable = bool(os.stat(path).st_mode & 0o222)
+        if read_only == writable:
+            problems.append("read-only of " + name)
+print("\n".join(problems))
+)",
+                           ShellQuote(zip) + " " + ShellQuote(dest), &output);
+    if (status != 0) return "the comparison failed: " + output;
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+}
+
+std::vector<std::string> ListTree(const std::string& root) {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        paths.push_back(std::filesystem::relative(entry.path(), root).string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}

@@ -1,0 +1,45 @@
+// Runs extract-driver-app (the extraction driver with the test window) on a
+// packed file, with a script of the user's answers, and reads its trace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../pack/pack_support.h"
+
+struct DriverRun {
+    int status = -1;
+    std::vector<std::string> trace;  // the lines of the program's trace
+    std::string output;              // its standard output and error
+
+    // The trace without the lines of progress alone, control creation and
+    // text changes: the status texts, dialogs, boxes and answers in order.
+    std::vector<std::string> Events() const;
+    bool Has(const std::string& line) const;
+    int Count(const std::string& prefix) const;
+};
+
+struct DriverOptions {
+    std::string script;       // the user's actions, one a line
+    bool shortNames = false;  // longNameSupport clear
+    std::string environment;  // more VAR=value words for the run
+    std::string wrapper;      // a command the program runs under (unshare...)
+};
+
+DriverRun RunDriver(const ScratchFolder& folder, const std::string& packed, const std::string& dest,
+                    const DriverOptions& options = {});
+
+// Packs a ZIP file into `folder`/NAME.exe with the given sfx-pack options.
+std::string PackZip(const ScratchFolder& folder, const std::string& zip, const std::string& options = "");
+
+// " Copie de : PATH" as the trace shows it (backslashes doubled).
+std::string CopyingLine(int progress, const std::string& dosPath);
+
+// Compares the extracted tree with the archive as Python's zipfile reads it:
+// every entry's content, the DOS date and time as the host's local time,
+// and read-only as the lack of write permission. "" when all agree, else
+// what differs.
+std::string CompareWithArchive(const ScratchFolder& folder, const std::string& zip, const std::string& dest);
+
+// Every path below `root`, relative to it, sorted.
+std::vector<std::string> ListTree(const std::string& root);
