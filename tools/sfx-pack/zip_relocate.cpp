@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
 #include "startup/catalogue.h"
+#include "zip_bytes.h"
+#include "zip_rebuild.h"
 
 namespace {
 
@@ -17,29 +18,6 @@ constexpr uint16_t ZIP64_EXTRA_ID = 0x0001;
 constexpr size_t MAX_COMMENT = 0xFFFF;
 // The extractor seeks with signed 32-bit offsets.
 constexpr uint64_t MAX_OUTPUT_SIZE = std::numeric_limits<int32_t>::max();
-
-uint32_t Read32(const std::string& data, size_t pos) {
-    uint32_t value;
-    std::memcpy(&value, data.data() + pos, 4);
-    return value;
-}
-
-uint16_t Read16(const std::string& data, size_t pos) {
-    uint16_t value;
-    std::memcpy(&value, data.data() + pos, 2);
-    return value;
-}
-
-void Write32(std::string* data, size_t pos, uint32_t value) {
-    std::memcpy(data->data() + pos, &value, 4);
-}
-
-template <typename Record>
-Record ReadRecord(const std::string& data, size_t pos) {
-    Record record;
-    std::memcpy(&record, data.data() + pos, sizeof record);
-    return record;
-}
 
 // The end record is the last signature whose comment runs exactly to the end.
 bool FindEndRecord(const std::string& zip, size_t* position) {
@@ -118,11 +96,11 @@ struct CentralDirectory {
 };
 
 // Walks the central directory, checks every header and the local header it
-// points to, and notes where the first local header stands.
-bool CheckEntries(const std::string& zip, const CentralDirectory& dir, size_t endPosition, size_t* firstLocal,
+// points to, and notes where each entry and the first local header stand.
+bool CheckEntries(const std::string& zip, const CentralDirectory& dir, size_t endPosition, CheckedZip* checked,
                   std::string* error) {
     size_t pos = dir.start;
-    *firstLocal = dir.start;
+    checked->firstLocal = dir.start;
     for (size_t i = 0; i < dir.entries; i++) {
         if (pos + sizeof(CentralHeader) > endPosition) {
             *error = "damaged archive: the central directory ends before its " + std::to_string(dir.entries) +
@@ -150,7 +128,8 @@ bool CheckEntries(const std::string& zip, const CentralDirectory& dir, size_t en
             }
             return false;
         }
-        *firstLocal = std::min(*firstLocal, static_cast<size_t>(local));
+        checked->firstLocal = std::min(checked->firstLocal, static_cast<size_t>(local));
+        checked->entries.push_back({pos, static_cast<size_t>(local)});
         pos = next;
     }
     // Headers left over behind the counted ones would be lost to every
@@ -161,22 +140,6 @@ bool CheckEntries(const std::string& zip, const CentralDirectory& dir, size_t en
         return false;
     }
     return true;
-}
-
-// Shifts the offsets of the copied archive: `moveBy` is added to every
-// position of the input to give its position in the output.
-void ShiftOffsets(const std::string& zip, const CentralDirectory& dir, size_t endPosition, size_t copyStart,
-                  int64_t moveBy, std::string* out) {
-    size_t pos = dir.start;
-    for (size_t i = 0; i < dir.entries; i++) {
-        CentralHeader header = ReadRecord<CentralHeader>(zip, pos);
-        int64_t local = int64_t{header.localHeaderOffset} + dir.shift;
-        Write32(out, pos - copyStart + offsetof(CentralHeader, localHeaderOffset),
-                static_cast<uint32_t>(local + moveBy));
-        pos += sizeof header + header.nameLength + header.extraLength + header.commentLength;
-    }
-    Write32(out, endPosition - copyStart + offsetof(EndRecord, centralDirOffset),
-            static_cast<uint32_t>(static_cast<int64_t>(dir.start) + moveBy));
 }
 
 }  // namespace
@@ -208,19 +171,18 @@ bool RelocateZip(const std::string& zip, uint32_t prefixSize, RelocatedZip* resu
     dir.start = endPosition - end.centralDirSize;
     dir.shift = static_cast<int64_t>(dir.start) - int64_t{end.centralDirOffset};
     dir.entries = end.totalEntries;
-    size_t firstLocal = 0;
-    if (!CheckEntries(zip, dir, endPosition, &firstLocal, error)) {
+    CheckedZip checked{&zip, 0, dir.start, endPosition, {}};
+    if (!CheckEntries(zip, dir, endPosition, &checked, error)) {
         return false;
     }
-    uint64_t outputSize = uint64_t{prefixSize} + (zip.size() - firstLocal);
+    // Names only get shorter, so an archive that fits as it came still
+    // fits rewritten; checking first spares rewriting a huge one.
+    uint64_t outputSize = uint64_t{prefixSize} + (zip.size() - checked.firstLocal);
     if (outputSize > MAX_OUTPUT_SIZE) {
         *error = "the self-extracting file would be " + std::to_string(outputSize) +
                  " bytes; the extractor handles at most " + std::to_string(MAX_OUTPUT_SIZE);
         return false;
     }
-    result->data = zip.substr(firstLocal);
-    result->droppedPrefix = static_cast<uint32_t>(firstLocal);
-    int64_t moveBy = int64_t{prefixSize} - static_cast<int64_t>(firstLocal);
-    ShiftOffsets(zip, dir, endPosition, firstLocal, moveBy, &result->data);
-    return true;
+    result->droppedPrefix = static_cast<uint32_t>(checked.firstLocal);
+    return RebuildZip(checked, prefixSize, &result->data, error);
 }

@@ -1,5 +1,6 @@
-// Moves a ZIP archive behind a prefix: checks that the archive is whole and
-// shifts every offset of its central directory and end record.
+// Moves a ZIP archive behind a prefix: checks that the archive is whole,
+// writes its Unicode entry names in code page 437 (zip_names.h) and shifts
+// every offset of its central directory and end record.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,6 @@ struct RelocatedZip {
 };
 
 // The archive as it reads when `prefixSize` bytes stand in front of it.
-// False, with a message, for a damaged or ZIP64 archive.
+// False, with a message, for a damaged or ZIP64 archive, or a name that code
+// page 437 cannot hold.
 bool RelocateZip(const std::string& zip, uint32_t prefixSize, RelocatedZip* result, std::string* error);

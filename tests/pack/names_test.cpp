@@ -1,0 +1,270 @@
+// Entry names as today's tools store them (UTF-8 flagged by bit 11, in a
+// Unicode path extra field, or as the plain bytes of a Unix host name): the
+// packed file holds them in code page 437, in the local and the central
+// headers, with every offset following. Other names stay byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "pack_support.h"
+#include "startup/settings.h"
+
+namespace {
+
+const char* const ACCENTED_NAMES[] = {"Résumé.txt", "Dossier élève/Ça va.txt", "Übersicht/naïve café.TXT"};
+
+// Checks a packed file with Python's zipfile, which reads unflagged names
+// as code page 437: no entry is flagged UTF-8 or keeps a Unicode path field
+// in either header, each name is that of a file or folder of the tree, the
+// local header's name matches the central one (zipfile compares them) and
+// the data reads back as the file's.
+constexpr const char* CHECK_OEM_NAMES = R"(
+import os, struct, sys, zipfile
+path, tree = sys.argv[1], sys.argv[2]
+
+def extra_ids(extra):
+    ids, pos = [], 0
+    while pos + 4 <= len(extra):
+        tag, size = struct.unpack_from("<HH", extra, pos)
+        ids.append(tag)
+        pos += 4 + size
+    return ids
+
+files = 0
+with zipfile.ZipFile(path) as z, open(path, "rb") as raw:
+    assert z.testzip() is None
+    for e in z.infolist():
+        assert not e.flag_bits & 0x800, e.filename
+        raw.seek(e.header_offset)
+        local = raw.read(30)
+        name_length, extra_length = struct.unpack_from("<HH", local, 26)
+        raw.seek(name_length, 1)
+        assert 0x7075 not in extra_ids(raw.read(extra_length)), e.filename
+        assert 0x7075 not in extra_ids(e.extra), e.filename
+        host = os.path.join(tree, e.filename)
+        assert os.path.exists(host), e.filename
+        if not e.is_dir():
+            files += 1
+            with open(host, "rb") as f:
+                assert z.read(e) == f.read(), e.filename
+assert files == sum(len(f) for _, _, f in os.walk(tree)), files
+print("ok")
+)";
+
+std::string MakeTree(const ScratchFolder& folder, std::initializer_list<const char*> names) {
+    std::string tree = folder.Path("tree");
+    for (const char* name : names) {
+        std::filesystem::path path = std::filesystem::path(tree) / name;
+        std::filesystem::create_directories(path.parent_path());
+        WriteFile(path.string(), std::string("contenu de ") + name + "\n");
+    }
+    return tree;
+}
+
+// Info-ZIP takes the names' bytes from the host as they are; the locale is
+// set to UTF-8 as on a usual Linux system.
+int MakeNamedZip(const ScratchFolder& folder, ZipTool tool, const std::string& tree, const std::string& zip) {
+    if (tool == ZipTool::InfoZip) {
+        return RunCommand("cd " + ShellQuote(tree) + " && LC_ALL=C.UTF-8 zip -q -r -X " + ShellQuote(zip) + " .");
+    }
+    return MakeZip(folder, tool, tree, zip);
+}
+
+class NamesFromToolTest : public ::testing::TestWithParam<ZipTool> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(NamesFromToolTest, AccentedNamesArriveInCodePage437) {
+    std::string tree = MakeTree(folder, {ACCENTED_NAMES[0], ACCENTED_NAMES[1], ACCENTED_NAMES[2], "simple.txt"});
+    std::string zip = folder.Path("archive.zip"), packed = folder.Path("archive.exe");
+    ASSERT_EQ(MakeNamedZip(folder, GetParam(), tree, zip), 0);
+    std::string messages;
+    ASSERT_EQ(RunSfxPack("", zip, packed, &messages), 0) << messages;
+    EXPECT_EQ(RunPython(folder, CHECK_OEM_NAMES, ShellQuote(packed) + " " + ShellQuote(tree), &messages), 0)
+        << messages;
+    EXPECT_EQ(RunCommand("unzip -t " + ShellQuote(packed), &messages), 0) << messages;
+    EXPECT_EQ(messages.find("extra bytes"), std::string::npos) << messages;
+    // "Résumé.txt" in code page 437, in the local and the central header.
+    std::string data = ReadFile(packed);
+    size_t first = data.find("R\x82sum\x82.txt");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(data.find("R\x82sum\x82.txt", first + 1), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, NamesFromToolTest,
+                         ::testing::Values(ZipTool::InfoZip, ZipTool::PythonZipfile, ZipTool::SevenZip),
+                         [](const auto& info) { return std::string(ZipToolName(info.param)); });
+
+// Python's zipfile writes an ASCII name with a Unicode path field (0x7075)
+// made for it, or a stale one whose CRC belongs to another name.
+struct UnicodePathCase {
+    const char* name;
+    const char* crcOf;          // the name the field's CRC is taken of
+    const char* expectedBytes;  // the name in the packed file
+    bool fieldKept;
+};
+
+void PrintTo(const UnicodePathCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnicodePathTest : public ::testing::TestWithParam<UnicodePathCase> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(UnicodePathTest, ValidFieldGivesTheName) {
+    std::string zip = folder.Path("archive.zip"), packed = folder.Path("archive.exe");
+    ASSERT_EQ(RunPython(folder, R"(
+import struct, sys, zipfile, zlib
+unicode = "Résumé.txt".encode()
+field = struct.pack("<HHBI", 0x7075, 5 + len(unicode), 1, zlib.crc32(sys.argv[2].encode())) + unicode
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("premier.txt", b"premier")
+    info = zipfile.ZipInfo("Resume.txt")
+    info.extra = field
+    z.writestr(info, b"contenu " * 20)
+    z.writestr("dernier.txt", b"dernier")
+)",
+                        ShellQuote(zip) + " " + ShellQuote(GetParam().crcOf)),
+              0);
+    std::string messages;
+    ASSERT_EQ(RunSfxPack("", zip, packed, &messages), 0) << messages;
+    ASSERT_EQ(RunPython(folder, R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    for e in z.infolist():
+        print(e.orig_filename.encode("cp437").hex(), e.extra.hex())
+)",
+                        ShellQuote(packed), &messages),
+              0)
+        << messages;
+    std::string expectedName;
+    for (unsigned char c : std::string(GetParam().expectedBytes)) {
+        expectedName += "0123456789abcdef"[c >> 4];
+        expectedName += "0123456789abcdef"[c & 15];
+    }
+    EXPECT_NE(messages.find(expectedName + " " + (GetParam().fieldKept ? "7570" : "\n")), std::string::npos)
+        << messages;
+    EXPECT_EQ(RunCommand("unzip -t " + ShellQuote(packed), &messages), 0) << messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, UnicodePathTest,
+                         ::testing::Values(UnicodePathCase{"Valid", "Resume.txt", "R\x82sum\x82.txt", false},
+                                           UnicodePathCase{"Stale", "Ancien.txt", "Resume.txt", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A name holding a character that code page 437 lacks is refused, with the
+// entry named, whichever way the tool stored it.
+struct UnmappableName {
+    const char* name;
+    ZipTool tool;
+    const char* fileName;
+    const char* entry;  // the first entry refused
+    const char* character;
+};
+
+void PrintTo(const UnmappableName& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnmappableNameTest : public ::testing::TestWithParam<UnmappableName> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(UnmappableNameTest, IsRefusedNamingTheEntry) {
+    std::string tree = MakeTree(folder, {"simple.txt", GetParam().fileName});
+    std::string zip = folder.Path("archive.zip"), packed = folder.Path("archive.exe");
+    ASSERT_EQ(MakeNamedZip(folder, GetParam().tool, tree, zip), 0);
+    std::string messages;
+    EXPECT_EQ(RunSfxPack("", zip, packed, &messages), 1);
+    EXPECT_NE(messages.find(std::string("entry \"") + GetParam().entry + "\""), std::string::npos) << messages;
+    EXPECT_NE(messages.find(GetParam().character), std::string::npos) << messages;
+    EXPECT_FALSE(FileExists(packed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnmappableNameTest,
+                         ::testing::Values(UnmappableName{"FlaggedByPython", ZipTool::PythonZipfile, "Łódź.txt",
+                                                          "Łódź.txt", "U+0141"},
+                                           UnmappableName{"FlaggedBy7zz", ZipTool::SevenZip, "Prix en €.txt",
+                                                          "Prix en €.txt", "U+20AC"},
+                                           UnmappableName{"UnflaggedFromInfoZip", ZipTool::InfoZip,
+                                                          "Łódź/plan.txt", "Łódź/", "U+0141"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Names that are not Unicode text: the archive goes into the packed file
+// byte for byte, but for its shifted offsets.
+struct UntouchedName {
+    const char* name;
+    std::function<void(const ScratchFolder&, const std::string& zip)> make;
+    std::string nameBytes;
+};
+
+void PrintTo(const UntouchedName& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UntouchedNameTest : public ::testing::TestWithParam<UntouchedName> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(UntouchedNameTest, StaysByteForByte) {
+    std::string zip = folder.Path("archive.zip"), packed = folder.Path("archive.exe");
+    GetParam().make(folder, zip);
+    std::string messages;
+    ASSERT_EQ(RunSfxPack("--title T", zip, packed, &messages), 0) << messages;
+    std::string input = ReadFile(zip), output = ReadFile(packed);
+    size_t prefix = SETTINGS_OFFSET + std::string("\0\0\0T\0\0", 6).size();
+    ASSERT_EQ(output.size(), prefix + input.size());
+    size_t first = output.find(GetParam().nameBytes, prefix);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(output.find(GetParam().nameBytes, first + 1), std::string::npos);
+    EXPECT_EQ(RunCommand("unzip -t " + ShellQuote(packed), &messages), 0) << messages;
+}
+
+// An Info-ZIP archive of a file whose host name is `name`; `madeBy`, when
+// not 3 (Unix), is patched into the central headers.
+void InfoZipOf(const ScratchFolder& folder, const std::string& zip, const std::string& name, int madeBy) {
+    std::string tree = folder.Path("tree");
+    std::filesystem::create_directories(tree);
+    WriteFile(tree + "/" + name, "contenu\n");
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && LC_ALL=C.UTF-8 zip -q -r -X " + ShellQuote(zip) + " ."), 0);
+    if (madeBy != 3) {
+        std::string data = ReadFile(zip);
+        for (size_t pos = data.find("PK\x01\x02"); pos != std::string::npos; pos = data.find("PK\x01\x02", pos + 1)) {
+            data[pos + 5] = static_cast<char>(madeBy);
+        }
+        WriteFile(zip, data);
+    }
+}
+
+const UntouchedName UNTOUCHED_NAMES[] = {
+    {"Latin1BytesFromUnix",
+     [](const ScratchFolder& f, const std::string& zip) { InfoZipOf(f, zip, "R\xE9sum\xE9.txt", 3); },
+     "R\xE9sum\xE9.txt"},
+    {"Utf8BytesFromDos", [](const ScratchFolder& f, const std::string& zip) { InfoZipOf(f, zip, "Résumé.txt", 0); },
+     "Résumé.txt"},
+    {"FlaggedAscii",
+     [](const ScratchFolder& f, const std::string& zip) {
+         ASSERT_EQ(RunPython(f, R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    info = zipfile.ZipInfo("lisezmoi.txt")
+    info.flag_bits |= 0x800
+    z.writestr(info, b"contenu")
+)",
+                             ShellQuote(zip)),
+                   0);
+     },
+     "lisezmoi.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, UntouchedNameTest, ::testing::ValuesIn(UNTOUCHED_NAMES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "zip_names.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "platform/kernel/codepages.h"
+#include "zip_bytes.h"
+
+namespace {
+
+constexpr uint16_t UNICODE_PATH_ID = 0x7075;
+constexpr uint8_t UNICODE_PATH_VERSION = 1;
+constexpr int MADE_BY_UNIX = 3;
+
+// Calls `visit(id, start, size)` for each whole field of an extra field.
+template <typename Visit>
+void ForEachExtraField(std::string_view extra, Visit visit) {
+    size_t pos = 0;
+    while (pos + 4 <= extra.size()) {
+        uint16_t id = Read16(extra, pos);
+        size_t size = Read16(extra, pos + 2);
+        if (pos + 4 + size > extra.size()) {
+            return;
+        }
+        visit(id, pos, 4 + size);
+        pos += 4 + size;
+    }
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t pos = 0;
+    char32_t ch;
+    while (pos < text.size()) {
+        if (!DecodeUtf8(text, &pos, &ch)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The UTF-8 name of a Unicode path field that belongs to the stored name:
+// version 1, and the CRC-32 of the stored name it was made for.
+bool UnicodePathName(std::string_view extra, std::string_view storedName, std::string* utf8) {
+    bool found = false;
+    ForEachExtraField(extra, [&](uint16_t id, size_t start, size_t size) {
+        if (found || id != UNICODE_PATH_ID || size < 9) {
+            return;
+        }
+        std::string_view field = extra.substr(start + 4, size - 4);
+        uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(storedName.data()),
+                          static_cast<uInt>(storedName.size()));
+        std::string_view name = field.substr(5);
+        if (static_cast<uint8_t>(field[0]) == UNICODE_PATH_VERSION && Read32(field, 1) == crc &&
+            IsValidUtf8(name)) {
+            *utf8 = name;
+            found = true;
+        }
+    });
+    return found;
+}
+
+bool HasUnicodePath(std::string_view extra) {
+    bool found = false;
+    ForEachExtraField(extra, [&](uint16_t id, size_t, size_t) { found = found || id == UNICODE_PATH_ID; });
+    return found;
+}
+
+// "the character U+0141" for the first character without a code page 437
+// form.
+std::string FirstCharacterWithoutOemForm(std::string_view utf8) {
+    size_t pos = 0;
+    char32_t ch = 0;
+    while (pos < utf8.size() && DecodeUtf8(utf8, &pos, &ch)) {
+        if (UnicodeToOem(ch) < 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "the character U+%04X", static_cast<unsigned>(ch));
+            return name;
+        }
+    }
+    return "a character";
+}
+
+enum class NameKind { Oem, Unicode, BrokenUtf8 };
+
+// How the stored name is to be read; for Unicode, its text.
+NameKind KindOfName(const EntryText& entry, std::string* utf8) {
+    const CentralHeader& header = *entry.header;
+    if (header.flags & UTF8_NAME_FLAG) {
+        *utf8 = entry.name;
+        return IsValidUtf8(entry.name) ? NameKind::Unicode : NameKind::BrokenUtf8;
+    }
+    if (UnicodePathName(entry.extra, entry.name, utf8)) {
+        return NameKind::Unicode;
+    }
+    // Unix tools write the host name's bytes unflagged; on today's systems
+    // these are UTF-8, and unzip on Unix reads them so.
+    if ((header.versionMadeBy >> 8) == MADE_BY_UNIX && !IsAscii(entry.name) && IsValidUtf8(entry.name)) {
+        *utf8 = entry.name;
+        return NameKind::Unicode;
+    }
+    return NameKind::Oem;
+}
+
+}  // namespace
+
+bool OemNameOf(const EntryText& entry, OemName* result, std::string* error) {
+    result->rewritten = false;
+    std::string utf8;
+    switch (KindOfName(entry, &utf8)) {
+        case NameKind::Oem:
+            return true;
+        case NameKind::BrokenUtf8:
+            *error = "entry \"" + OemToUtf8(entry.name) + "\": the name is flagged UTF-8 but is not valid UTF-8";
+            return false;
+        case NameKind::Unicode:
+            break;
+    }
+    // A name of plain ASCII reads the same either way; it is left alone
+    // unless a Unicode path field goes with it.
+    if (IsAscii(utf8) && utf8 == entry.name && !HasUnicodePath(entry.extra)) {
+        return true;
+    }
+    if (!Utf8ToOem(utf8, &result->name)) {
+        *error = "entry \"" + utf8 + "\": the name holds " + FirstCharacterWithoutOemForm(utf8) +
+                 ", which code page 437 lacks";
+        return false;
+    }
+    result->comment = entry.comment;
+    std::string oemComment;
+    if ((entry.header->flags & UTF8_NAME_FLAG) && Utf8ToOem(entry.comment, &oemComment)) {
+        result->comment = oemComment;
+    }
+    result->rewritten = true;
+    return true;
+}
+
+std::string WithoutUnicodePath(std::string_view extra) {
+    std::string kept;
+    size_t end = 0;
+    ForEachExtraField(extra, [&](uint16_t id, size_t start, size_t size) {
+        if (id != UNICODE_PATH_ID) {
+            kept += extra.substr(start, size);
+        }
+        end = start + size;
+    });
+    // Bytes behind the last whole field are kept as they were.
+    kept += extra.substr(end);
+    return kept;
+}
