@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kernel/codepages.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/host_file_path.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -35,22 +35,6 @@ std::string ProgramHostPath() {
     if (length > 0) return std::string(buffer, static_cast<size_t>(length));
     if (programArgument0 != nullptr && realpath(programArgument0, buffer) != nullptr) return buffer;
     return "";
-}
-
-// The DOS form (OEM) of an absolute host path on drive Z:; false when the
-// path lies outside Z:'s root or a name has no OEM form.
-bool HostPathOnZ(const std::string& host, std::string* dos) {
-    const std::string& root = DriveAt(DRIVE_Z)->root;
-    if (host.compare(0, root.size(), root) != 0 || host.size() <= root.size() || host[root.size()] != '/') {
-        return false;
-    }
-    std::string oem;
-    if (!Utf8ToOem(host.substr(root.size()), &oem)) return false;
-    for (char& c : oem) {
-        if (c == '/') c = '\\';
-    }
-    *dos = "Z:" + oem;
-    return true;
 }
 
 }  // namespace
@@ -80,8 +64,8 @@ DWORD GetWinFlags() {
 
 int16_t GetModuleFileName(HINSTANCE, LPSTR buffer, int16_t size) {
     std::string dos;
-    if (buffer == nullptr || size <= 0 || !HostPathOnZ(ProgramHostPath(), &dos)) return 0;
-    if (dos.size() + 1 > static_cast<size_t>(size)) return 0;
+    if (buffer == nullptr || size <= 0) return 0;
+    if (!DosPathOfHostFile(ProgramHostPath(), static_cast<size_t>(size) - 1, &dos)) return 0;
     std::memcpy(buffer, dos.c_str(), dos.size() + 1);
     return static_cast<int16_t>(dos.size());
 }

@@ -5,6 +5,7 @@
 
 #include "kernel_fixture.h"
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/host_file_path.h"
 
 TEST(SystemInfo, VersionAndFlags) {
     unsetenv("SFX_WINVER");
@@ -38,8 +39,54 @@ TEST_F(ModuleFileName, IsTheProgramOnDriveZ) {
     int16_t length = GetModuleFileName(1, buffer, sizeof buffer);
     EXPECT_EQ(length, static_cast<int16_t>(expected.size()));
     EXPECT_EQ(std::string(buffer), expected);
-    EXPECT_EQ(GetModuleFileName(1, buffer, length), 0);  // no room for the terminator
     int16_t handle = _open(buffer, _O_RDONLY | _O_BINARY);  // and the path opens the program
     EXPECT_GE(handle, 0);
     _close(handle);
+    // Without room for the whole path, names give way to their aliases.
+    char small[260];
+    int16_t shorter = GetModuleFileName(1, small, length);
+    EXPECT_GT(shorter, 0);
+    EXPECT_LT(shorter, length);
+    handle = _open(small, _O_RDONLY | _O_BINARY);
+    EXPECT_GE(handle, 0);
+    _close(handle);
+    EXPECT_EQ(GetModuleFileName(1, small, 6), 0);
+}
+
+// Host paths that DOS cannot name as they are: the DOS path given instead
+// opens the very same file.
+class HostFilePath : public KernelTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostFilePath, OpensTheSameFile) {
+    std::filesystem::path file = std::filesystem::path(root) / GetParam();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "le programme";
+    // A sibling that holds the alias the program's name would get first.
+    std::ofstream(file.parent_path() / "AUTREP~1.EXE") << "un autre";
+    std::string dos;
+    ASSERT_TRUE(DosPathOfHostFile(file.string(), 259, &dos));
+    EXPECT_LE(dos.size(), 259u);
+    int16_t handle = _open(dos.c_str(), _O_RDONLY | _O_BINARY);
+    ASSERT_GE(handle, 0) << dos;
+    char content[32] = {};
+    EXPECT_EQ(_read(handle, content, sizeof content), 12);
+    EXPECT_STREQ(content, "le programme");
+    _close(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HostFilePath,
+                         ::testing::Values("€uro/programme.exe", "Łódź/Autre programme.exe",
+                                           "back\\slash/programme.exe", "dossier/nom\\avec.exe",
+                                           "Français/été.exe",
+                                           "un dossier au nom très long qui ne finit pas de s'allonger encore et "
+                                           "encore/un deuxième dossier au nom très long lui aussi, qui s'allonge/"
+                                           "un troisième, pour passer les 259 caractères d'un chemin DOS/"
+                                           "et un quatrième dossier, pour qu'aucun doute ne reste là-dessus/"
+                                           "Le programme auto-décompactable.exe"));
+
+TEST_F(HostFilePath, NoPathWhenEvenAliasesDoNotFit) {
+    std::ofstream(Host("programme.exe")) << "x";
+    std::string dos;
+    EXPECT_FALSE(DosPathOfHostFile(Host("programme.exe"), 10, &dos));
+    EXPECT_FALSE(DosPathOfHostFile(Host("absent.exe"), 259, &dos));
 }
