@@ -16,6 +16,8 @@ namespace {
 // data read from files DATA0, DATA1... beside the script's folder.
 const char* RAW_ZIP_SCRIPT = R"(
 import sys, zipfile
+# The names go into the headers byte for byte, with no UTF-8 flag.
+zipfile.ZipInfo._encodeFilenameFlags = lambda self: (self.filename.encode("latin-1"), self.flag_bits)
 out = sys.argv[1]
 args = sys.argv[2:]
 with zipfile.ZipFile(out, "w") as z:
@@ -39,7 +41,7 @@ struct RawEntry {
 
 // An archive of exactly these entries, made by Python's zipfile. Names are
 // bytes, written without any flag: the extractor reads them as OEM bytes.
-[[maybe_unused]] std::string MakeRawZip(const ScratchFolder& folder, const std::vector<RawEntry>& entries, const std::string& name) {
+std::string MakeRawZip(const ScratchFolder& folder, const std::vector<RawEntry>& entries, const std::string& name) {
     std::string zip = folder.Path(name);
     std::string arguments = ShellQuote(zip);
     for (size_t i = 0; i < entries.size(); i++) {
@@ -118,6 +120,160 @@ TEST_F(DriverTest, ArchivesOfRealToolsExtractWholeWithDatesAndAttributes) {
             }
         }
     }
+}
+
+// Changes one byte of the first occurrence of `text` in the file.
+void DamageFirst(const std::string& path, const std::string& text) {
+    std::string data = ReadFile(path);
+    size_t at = data.find(text);
+    ASSERT_NE(at, std::string::npos);
+    data[at + text.size() / 2] ^= 0x20;
+    WriteFile(path, data);
+}
+
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) text += std::to_string(i) + " " + line + "\n";
+    return text;
+}
+
+// A destination typed with its trailing backslash gets no second one, and
+// destPath ends at its initial length, backslash included.
+TEST_F(DriverTest, ADestinationWithATrailingBackslashKeepsItsLength) {
+    std::string zip = MakeRawZip(folder, {{"a.txt", 0, 0x20, "a"}, {"sub/b.txt", 8, 0x20, "bbb"}}, "two.zip");
+    std::string out = Dest("out");
+    DriverOptions options;
+    options.environment = "SFX_DRIVE_D=" + ShellQuote(out);
+    DriverRun run = RunDriver(folder, PackZip(folder, zip), "D:\\", options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Events(), (std::vector<std::string>{CopyingLine(0, "D:\\a.txt"), CopyingLine(0, "D:\\sub\\b.txt"),
+                                                      "done 1"}));
+    EXPECT_TRUE(run.Has("destpath \"D:\\\\\""));
+    EXPECT_EQ(ReadFile(out + "/sub/b.txt"), "bbb");
+}
+
+TEST_F(DriverTest, AnArchiveWithoutEntriesOnlyReportsItsEnd) {
+    std::string zip = MakeRawZip(folder, {}, "empty.zip");
+    DriverRun run = RunDriver(folder, PackZip(folder, zip), Dest("out"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Events(), (std::vector<std::string>{"done 1"}));
+}
+
+// With confirmation on: Escape leaves the question up, No keeps the file,
+// Enter answers Yes, Yes to all replaces the rest without asking. A name
+// with an accent is asked about too (its OEM bytes name the same file for
+// the test as for the creation).
+TEST_F(DriverTest, TheOverwriteQuestionKeepsReplacesOrStopsAsking) {
+    std::string zip = MakeRawZip(folder,
+                                 {{"e1.txt", 0, 0x20, "new1"},
+                                  {"D\x82tails.txt", 8, 0x20, "new2"},
+                                  {"e3.txt", 0, 0x20, "new3"},
+                                  {"e4.txt", 8, 0x20, "new4"},
+                                  {"e5.txt", 0, 0x20, "new5"},
+                                  {"fresh.txt", 0, 0x20, "new6"}},
+                                 "six.zip");
+    std::string out = Dest("out");
+    for (const char* name : {"e1.txt", "D\xC3\xA9tails.txt", "e3.txt", "e4.txt", "e5.txt"}) {
+        WriteFile(out + "/" + name, "old");
+    }
+    // The question shows the path's bytes as they are stored: the OEM "é"
+    // (82h) reads as "‚" in the Windows character set.
+    auto question = [&](const std::string& name) {
+        return "wait 112 Le fichier \"" + DosPath(out) + "\\" + name +
+               "\" existe d\xC3\xA9j\xC3\xA0.  Faut-il l'\xC3\xA9" "craser ?\n";
+    };
+    DriverOptions options;
+    options.script = question("e1.txt") + "key Escape\nclick 115\n" + question("D\xE2\x80\x9Atails.txt") +
+                     "key Return\nclick 114\n";
+    DriverRun run = RunDriver(folder, PackZip(folder, zip, "--confirm-overwrite"), out, options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Count("dialog 108"), 3) << ::testing::PrintToString(run.Events());
+    EXPECT_EQ(run.Count("messagebox"), 0);
+    EXPECT_EQ(ReadFile(out + "/e1.txt"), "old");
+    EXPECT_EQ(ReadFile(out + "/D\xC3\xA9tails.txt"), "new2");
+    EXPECT_EQ(ReadFile(out + "/e3.txt"), "new3");
+    EXPECT_EQ(ReadFile(out + "/e4.txt"), "new4");
+    EXPECT_EQ(ReadFile(out + "/e5.txt"), "new5");
+    EXPECT_EQ(ReadFile(out + "/fresh.txt"), "new6");
+    EXPECT_EQ(run.Events().back(), "done 1");
+}
+
+// A folder entry replaces a file of its name without asking; a name ending
+// in a slash without the folder attribute is a file.
+TEST_F(DriverTest, FolderEntriesReplaceFilesAndOnlyTheAttributeMakesAFolder) {
+    std::string zip = MakeRawZip(folder,
+                                 {{"docs/", 0, 0x10, ""}, {"docs/a.txt", 0, 0x20, "a"}, {"plain/", 0, 0x20, ""}},
+                                 "folders.zip");
+    std::string out = Dest("out");
+    WriteFile(out + "/docs", "a file in the way");
+    DriverRun run = RunDriver(folder, PackZip(folder, zip, "--confirm-overwrite"), out);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Events(), (std::vector<std::string>{CopyingLine(0, DosPath(out) + "\\docs"),
+                                                      CopyingLine(0, DosPath(out) + "\\docs\\a.txt"),
+                                                      CopyingLine(0, DosPath(out) + "\\plain"), "done 1"}));
+    EXPECT_TRUE(std::filesystem::is_directory(out + "/docs"));
+    EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "a");
+    EXPECT_TRUE(std::filesystem::is_regular_file(out + "/plain"));
+    EXPECT_EQ(std::filesystem::file_size(out + "/plain"), 0u);
+}
+
+// A damaged entry fails on every attempt. Yes retries it whole (the file it
+// left now exists, so the question comes back), No goes on with the next
+// entry, Cancel stops the run.
+TEST_F(DriverTest, TheRetryBoxRetriesSkipsOrCancels) {
+    std::string zip = MakeRawZip(folder, {{"bad.txt", 0, 0x20, "hello world"}, {"good.txt", 0, 0x20, "fine"}},
+                                 "damaged.zip");
+    DamageFirst(zip, "hello world");
+    std::string packed = PackZip(folder, zip, "--confirm-overwrite");
+
+    std::string out = Dest("retried");
+    DriverOptions options;
+    options.script = "answer yes\nclick 113\nanswer no\n";
+    DriverRun run = RunDriver(folder, packed, out, options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::string bad = CopyingLine(0, DosPath(out) + "\\bad.txt");
+    std::string box = "messagebox \"Erreur lors de l'extraction\" \"Une erreur s'est produite lors de l'extraction de " +
+                      Quoted(DosPath(out) + "\\bad.txt") +
+                      " (ce fichier est peut-\xC3\xAAtre en service).  Voulez-vous r\xC3\xA9" "essayer de copier le "
+                      "fichier ?\" 0x2033";
+    std::vector<std::string> events;
+    for (const std::string& line : run.Events()) {
+        if (line.rfind("script ", 0) != 0) events.push_back(line);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{bad, box, "answer yes", bad, "dialog 108", "enddialog 108 0", box,
+                                                "answer no", CopyingLine(0, DosPath(out) + "\\good.txt"), "done 1"}));
+    EXPECT_EQ(ReadFile(out + "/good.txt"), "fine");
+
+    out = Dest("cancelled");
+    options.script = "answer cancel\n";
+    run = RunDriver(folder, packed, out, options);
+    EXPECT_EQ(run.status, 1) << run.output;
+    events = run.Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "progress 0 \" Copie annul\xC3\xA9" "e\"");
+    EXPECT_EQ(events.back(), "done 0");
+    EXPECT_FALSE(FileExists(out + "/good.txt"));
+}
+
+// Escape leaves the cancel confirmation up and Enter goes on; a cancel
+// confirmed during the last entry lets it finish (dated and whole) and the
+// run ends without a last message.
+TEST_F(DriverTest, ACancelConfirmedDuringTheLastEntryLetsItFinish) {
+    std::string text = Repeated("le renard brun saute par-dessus le chien paresseux", 20000);
+    std::string zip = MakeRawZip(folder, {{"big1.txt", 8, 0x20, text}, {"big2.txt", 8, 0x21, text}}, "big.zip");
+    std::string out = Dest("out");
+    auto status = [&](const char* name) {
+        return "wait 106 \" Copie de : " + DosPath(out) + "\\" + name + "\"\n";
+    };
+    DriverOptions options;
+    options.script = status("big1.txt") + "click 102\nwait 109\nkey Escape\nkey Return\n" + status("big2.txt") +
+                     "click 102\nclick 108\n";
+    DriverRun run = RunDriver(folder, PackZip(folder, zip), out, options);
+    EXPECT_EQ(run.status, 4) << run.output;
+    EXPECT_TRUE(run.Has("enddialog 107 109"));
+    EXPECT_TRUE(run.Has("enddialog 107 108"));
+    EXPECT_EQ(run.Count("done"), 0);
+    EXPECT_EQ(CompareWithArchive(folder, zip, out), "");
 }
 
 }  // namespace
