@@ -8,6 +8,28 @@
 
 namespace {
 
+// Python's zipfile writes each entry exactly as described: name bytes (as
+// latin-1 code points, so any byte), method, external attributes, data.
+// Arguments: the output file, then groups NAME METHOD ATTRIBUTES DATAFILE.
+const char* RAW_ZIP_SCRIPT = R"(
+import sys, zipfile
+# The names go into the headers byte for byte, with no UTF-8 flag.
+zipfile.ZipInfo._encodeFilenameFlags = lambda self: (self.filename.encode("latin-1"), self.flag_bits)
+out = sys.argv[1]
+args = sys.argv[2:]
+with zipfile.ZipFile(out, "w") as z:
+    for i in range(0, len(args), 4):
+        name, method, attributes, data_file = args[i:i + 4]
+        name = name.replace("<NUL>", "\0")
+        info = zipfile.ZipInfo("placeholder", date_time=(2021, 6, 15, 13, 45, 30))
+        info.filename = info.orig_filename = name.encode("utf-8", "surrogateescape").decode("latin-1")
+        info.compress_type = int(method)
+        info.external_attr = int(attributes, 0)
+        info.create_system = 0
+        with open(data_file, "rb") as f:
+            z.writestr(info, f.read())
+)";
+
 std::string Program() { return SFX_BINARY_DIR "/tests/extract-driver-app"; }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -75,12 +97,7 @@ std::string PackZip(const ScratchFolder& folder, const std::string& zip, const s
 }
 
 std::string CopyingLine(int progress, const std::string& dosPath) {
-    std::string quoted;
-    for (char c : dosPath) {
-        if (c == '\\' || c == '"') quoted += '\\';
-        quoted += c;
-    }
-    return "progress " + std::to_string(progress) + " \" Copie de : " + quoted + "\"";
+    return "progress " + std::to_string(progress) + " \" Copie de : " + Quoted(dosPath) + "\"";
 }
 
 std::string CompareWithArchive(const ScratchFolder& folder, const std::string& zip, const std::string& dest) {
@@ -127,3 +144,41 @@ std::vector<std::string> ListTree(const std::string& root) {
     std::sort(paths.begin(), paths.end());
     return paths;
 }
+
+std::string MakeRawZip(const ScratchFolder& folder, const std::vector<RawEntry>& entries, const std::string& name) {
+    std::string zip = folder.Path(name);
+    std::string arguments = ShellQuote(zip);
+    for (size_t i = 0; i < entries.size(); i++) {
+        std::string dataFile = folder.Path(name + ".data" + std::to_string(i));
+        WriteFile(dataFile, entries[i].data);
+        arguments += " " + ShellQuote(entries[i].name) + " " + std::to_string(entries[i].method) + " " +
+                     std::to_string(entries[i].attributes) + " " + ShellQuote(dataFile);
+    }
+    std::string output;
+    EXPECT_EQ(RunPython(folder, RAW_ZIP_SCRIPT, arguments, &output), 0) << output;
+    return zip;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted;
+    for (char c : text) {
+        if (c == '\\' || c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted;
+}
+
+void DamageFirst(const std::string& path, const std::string& text) {
+    std::string data = ReadFile(path);
+    size_t at = data.find(text);
+    ASSERT_NE(at, std::string::npos);
+    data[at + text.size() / 2] ^= 0x20;
+    WriteFile(path, data);
+}
+
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) text += std::to_string(i) + " " + line + "\n";
+    return text;
+}
+

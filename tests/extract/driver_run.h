@@ -43,3 +43,25 @@ std::string CompareWithArchive(const ScratchFolder& folder, const std::string& z
 
 // Every path below `root`, relative to it, sorted.
 std::vector<std::string> ListTree(const std::string& root);
+
+// One entry of an archive made byte for byte by Python's zipfile.
+struct RawEntry {
+    std::string name;
+    int method;  // 0 stored, 8 deflated
+    unsigned attributes;
+    std::string data;
+};
+
+// An archive of exactly these entries, made by Python's zipfile, dated
+// 2021-06-15 13:45:30. Names are bytes ("<NUL>" stands for a zero byte),
+// written without any flag: the extractor reads them as OEM bytes.
+std::string MakeRawZip(const ScratchFolder& folder, const std::vector<RawEntry>& entries, const std::string& name);
+
+// A text as the trace quotes it (backslashes and quotes escaped).
+std::string Quoted(const std::string& text);
+
+// Changes one byte in the middle of the first occurrence of `text` in a file.
+void DamageFirst(const std::string& path, const std::string& text);
+
+// `times` numbered copies of a line.
+std::string Repeated(const std::string& line, int times);

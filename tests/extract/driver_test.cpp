@@ -10,61 +10,6 @@
 
 namespace {
 
-// Python's zipfile writes each entry exactly as described: name bytes (as
-// latin-1 code points, so any byte), method, external attributes, data.
-// Arguments: the output file, then triples NAME METHOD ATTRIBUTES with the
-// data read from files DATA0, DATA1... beside the script's folder.
-const char* RAW_ZIP_SCRIPT = R"(
-import sys, zipfile
-# The names go into the headers byte for byte, with no UTF-8 flag.
-zipfile.ZipInfo._encodeFilenameFlags = lambda self: (self.filename.encode("latin-1"), self.flag_bits)
-out = sys.argv[1]
-args = sys.argv[2:]
-with zipfile.ZipFile(out, "w") as z:
-    for i in range(0, len(args), 4):
-        name, method, attributes, data_file = args[i:i + 4]
-        info = zipfile.ZipInfo("placeholder", date_time=(2021, 6, 15, 13, 45, 30))
-        info.filename = info.orig_filename = name.encode("utf-8", "surrogateescape").decode("latin-1")
-        info.compress_type = int(method)
-        info.external_attr = int(attributes, 0)
-        info.create_system = 0
-        with open(data_file, "rb") as f:
-            z.writestr(info, f.read())
-)";
-
-struct RawEntry {
-    std::string name;
-    int method;  // 0 stored, 8 deflated
-    unsigned attributes;
-    std::string data;
-};
-
-// An archive of exactly these entries, made by Python's zipfile. Names are
-// bytes, written without any flag: the extractor reads them as OEM bytes.
-std::string MakeRawZip(const ScratchFolder& folder, const std::vector<RawEntry>& entries, const std::string& name) {
-    std::string zip = folder.Path(name);
-    std::string arguments = ShellQuote(zip);
-    for (size_t i = 0; i < entries.size(); i++) {
-        std::string dataFile = folder.Path(name + ".data" + std::to_string(i));
-        WriteFile(dataFile, entries[i].data);
-        arguments += " " + ShellQuote(entries[i].name) + " " + std::to_string(entries[i].method) + " " +
-                     std::to_string(entries[i].attributes) + " " + ShellQuote(dataFile);
-    }
-    std::string output;
-    EXPECT_EQ(RunPython(folder, RAW_ZIP_SCRIPT, arguments, &output), 0) << output;
-    return zip;
-}
-
-// A DOS path as the trace quotes it.
-std::string Quoted(const std::string& text) {
-    std::string quoted;
-    for (char c : text) {
-        if (c == '\\' || c == '"') quoted += '\\';
-        quoted += c;
-    }
-    return quoted;
-}
-
 // Where the status text naming `dosPath` was sent, whatever the progress;
 // -1 when it never was.
 int StatusIndex(const std::vector<std::string>& events, const std::string& dosPath, size_t from = 0) {
@@ -120,21 +65,6 @@ TEST_F(DriverTest, ArchivesOfRealToolsExtractWholeWithDatesAndAttributes) {
             }
         }
     }
-}
-
-// Changes one byte of the first occurrence of `text` in the file.
-void DamageFirst(const std::string& path, const std::string& text) {
-    std::string data = ReadFile(path);
-    size_t at = data.find(text);
-    ASSERT_NE(at, std::string::npos);
-    data[at + text.size() / 2] ^= 0x20;
-    WriteFile(path, data);
-}
-
-std::string Repeated(const std::string& line, int times) {
-    std::string text;
-    for (int i = 0; i < times; i++) text += std::to_string(i) + " " + line + "\n";
-    return text;
 }
 
 // A destination typed with its trailing backslash gets no second one, and
