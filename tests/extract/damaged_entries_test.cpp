@@ -1,0 +1,140 @@
+// A file that was not written whole and right never counts as extracted:
+// a full disk, damaged data, a stored copy cut short by the end of the
+// archive and encrypted entries all end in the retry box.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "driver_run.h"
+
+namespace {
+
+// Changes one byte in the middle of the data of the archive's first entry.
+void DamageFirstEntryData(const std::string& zip) {
+    std::string data = ReadFile(zip);
+    uint32_t compressed = Get32(data, 18);
+    size_t nameLength = static_cast<uint8_t>(data[26]) | static_cast<uint8_t>(data[27]) << 8;
+    size_t extraLength = static_cast<uint8_t>(data[28]) | static_cast<uint8_t>(data[29]) << 8;
+    data[30 + nameLength + extraLength + compressed / 2] ^= 0x01;
+    WriteFile(zip, data);
+}
+
+// Makes the last central header's compressed size reach past the end of
+// the file.
+void StretchLastEntry(const std::string& path) {
+    std::string data = ReadFile(path);
+    size_t header = data.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(header, std::string::npos);
+    Put32(&data, header + 20, 0x7FFFFFF0);
+    WriteFile(path, data);
+}
+
+// Info-ZIP with a password, stored (-0) or deflated.
+std::string EncryptedZip(const ScratchFolder& folder, const std::string& options, const std::string& name) {
+    std::string tree = folder.Path("secret-" + name);
+    std::filesystem::create_directories(tree);
+    WriteFile(tree + "/secret.txt", Repeated("un texte que seul le mot de passe ouvre", 500));
+    std::string zip = folder.Path(name);
+    EXPECT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -q -X -P motdepasse " + options + " " + ShellQuote(zip) +
+                         " secret.txt"),
+              0);
+    return zip;
+}
+
+// What the retry box says about a file.
+std::string RetryBoxAbout(const std::string& dosPath) {
+    return "messagebox \"Erreur lors de l'extraction\" \"Une erreur s'est produite lors de l'extraction de " +
+           Quoted(dosPath) + " (";
+}
+
+TEST(DamagedEntriesTest, EachFailureOfAFileEndsInTheRetryBox) {
+    ScratchFolder folder;
+    std::string text = Repeated("le renard brun saute par-dessus le chien paresseux", 2000);
+    struct Case {
+        const char* label;
+        std::function<std::string()> makePacked;
+        const char* entry;
+    };
+    const std::vector<Case> cases = {
+        {"stored, one byte changed",
+         [&] {
+             std::string zip = MakeRawZip(folder, {{"d.txt", 0, 0x20, text}}, "stored.zip");
+             DamageFirstEntryData(zip);
+             return PackZip(folder, zip);
+         },
+         "d.txt"},
+        {"deflated, one byte changed",
+         [&] {
+             std::string zip = MakeRawZip(folder, {{"d.txt", 8, 0x20, text}}, "deflated.zip");
+             DamageFirstEntryData(zip);
+             return PackZip(folder, zip);
+         },
+         "d.txt"},
+        {"stored, reaching past the end of the archive",
+         [&] {
+             // sfx-pack refuses such an archive: the packed file is changed.
+             std::string packed = PackZip(folder, MakeRawZip(folder, {{"d.txt", 0, 0x20, text}}, "stretched.zip"));
+             StretchLastEntry(packed);
+             return packed;
+         },
+         "d.txt"},
+        {"encrypted, stored", [&] { return PackZip(folder, EncryptedZip(folder, "-0", "enc-stored.zip")); }, "secret.txt"},
+        {"encrypted, deflated", [&] { return PackZip(folder, EncryptedZip(folder, "-9", "enc-deflated.zip")); }, "secret.txt"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string dest = folder.Path("out" + std::to_string(++number));
+        std::filesystem::create_directory(dest);
+        DriverOptions options;
+        options.script = "answer no\n";
+        DriverRun run = RunDriver(folder, c.makePacked(), dest, options);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\" + c.entry)), 1);
+        EXPECT_EQ(run.Count("error"), 0);
+    }
+}
+
+// The wrapper that gives the run a 1 MB file system of its own at `dest`:
+// a private mount namespace, as root or inside a user namespace. Empty when
+// this machine offers neither.
+std::string SmallDiskWrapper(const std::string& dest, std::string* why) {
+    for (const char* unshare : {"unshare -rm", "unshare -m"}) {
+        std::string wrapper = std::string(unshare) + " sh -c 'mount -t tmpfs -o size=1m tmpfs " + ShellQuote(dest) +
+                              " && exec \"$@\"' sh";
+        std::string output;
+        if (RunCommand(wrapper + " true", &output) == 0) return wrapper;
+        *why += std::string(unshare) + ": " + output;
+    }
+    return "";
+}
+
+TEST(DamagedEntriesTest, AFullDiskFailsStoredAndDeflatedEntries) {
+    ScratchFolder folder;
+    std::string dest = folder.Path("small-disk");
+    std::filesystem::create_directory(dest);
+    std::string why;
+    std::string wrapper = SmallDiskWrapper(dest, &why);
+    if (wrapper.empty()) GTEST_SKIP() << "no way to mount a small tmpfs here (needs root or user namespaces): " << why;
+
+    std::string big(2 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); i++) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::string zip = MakeRawZip(folder,
+                                 {{"small.txt", 8, 0x20, "fits"},
+                                  {"stored.bin", 0, 0x20, big},
+                                  {"deflated.txt", 8, 0x20, Repeated("une ligne de plus pour remplir le disque", 80000)}},
+                                 "big.zip");
+    DriverOptions options;
+    options.script = "answer no\nanswer no\n";
+    options.wrapper = wrapper;
+    DriverRun run = RunDriver(folder, PackZip(folder, zip), dest, options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\small.txt")), 0);
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\stored.bin")), 1);
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\deflated.txt")), 1);
+    EXPECT_EQ(run.Count("error"), 0);
+}
+
+}  // namespace
