@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "platform/types.h"
+#include "startup/image_size.h"
 
-// The block starts right behind the extractor image, whose size the build
-// fixes (the image is padded to exactly this many bytes).
-constexpr int32_t SETTINGS_OFFSET = SFX_IMAGE_SIZE;
+// The block starts right behind the extractor image: at the image's own
+// size, which the build writes into the finished image.
+inline const volatile int32_t& SETTINGS_OFFSET = imageSizeRecord.size;
 // Only this many bytes behind the flag byte are ever read for the strings.
 constexpr int SETTINGS_TEXT_SIZE = 1700;
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "pack_support.h"
+#include "startup/image_size.h"
 #include "startup/settings.h"
 
 namespace {
@@ -175,6 +176,17 @@ std::string NoOptions(SfxPackTest*, const std::string&) {
 
 void Unchanged(const ScratchFolder&, std::string*) {}
 
+// Saves a changed copy of the extractor image beside the input for --image.
+std::string ImageOption(const std::string& zip, const std::string& image) {
+    std::string path = (std::filesystem::path(zip).parent_path() / "image.exe").string();
+    WriteFile(path, image);
+    return "--image " + ShellQuote(path);
+}
+
+size_t SizeFieldOf(const std::string& image) {
+    return image.find(std::string(IMAGE_SIZE_MARKER, sizeof IMAGE_SIZE_MARKER)) + sizeof IMAGE_SIZE_MARKER;
+}
+
 const BadInput BAD_INPUTS[] = {
     {"MissingInput", "cannot open", NoOptions,
      [](const ScratchFolder&, std::string* zip) { std::filesystem::remove(*zip); }},
@@ -254,8 +266,28 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
      Unchanged},
     {"MissingImage", "cannot open", [](SfxPackTest*, const std::string&) { return std::string("--image /nonexistent"); },
      Unchanged},
-    {"ImageOfAnotherSize", "not an extractor image of this build",
+    {"ImageWithoutSizeRecord", "holds no image size record",
      [](SfxPackTest*, const std::string& zip) { return "--image " + ShellQuote(zip); }, Unchanged},
+    // An image padded the way earlier builds did.
+    {"ImageLongerThanItsSettingsOffset", "reads its settings at",
+     [](SfxPackTest*, const std::string& zip) {
+         return ImageOption(zip, ReadFile(ExtractorImage()) + std::string(512, '\0'));
+     },
+     Unchanged},
+    {"ImageStampedWithAnotherSize", "reads its settings at",
+     [](SfxPackTest*, const std::string& zip) {
+         std::string image = ReadFile(ExtractorImage());
+         Put32(&image, SizeFieldOf(image), static_cast<uint32_t>(image.size() - 1));
+         return ImageOption(zip, image);
+     },
+     Unchanged},
+    {"ImageNotStamped", "reads its settings at 0",
+     [](SfxPackTest*, const std::string& zip) {
+         std::string image = ReadFile(ExtractorImage());
+         Put32(&image, SizeFieldOf(image), 0);
+         return ImageOption(zip, image);
+     },
+     Unchanged},
 };
 
 void PrintTo(const BadInput& input, std::ostream* out) {

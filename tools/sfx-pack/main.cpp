@@ -8,7 +8,7 @@
 #include "file_io.h"
 #include "options.h"
 #include "settings_block.h"
-#include "startup/settings.h"
+#include "startup/image_size.h"
 #include "zip_relocate.h"
 
 namespace {
@@ -18,11 +18,17 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// The extractor reads its settings right behind an image of exactly this size.
+// The extractor reads its settings at the offset stamped into its image, so
+// the block must land exactly there: right behind an image of that size.
 bool CheckImage(const std::string& path, const std::string& image, std::string* error) {
-    if (image.size() != static_cast<size_t>(SETTINGS_OFFSET)) {
-        *error = path + " is " + std::to_string(image.size()) + " bytes, but the extractor reads its settings at " +
-                 std::to_string(SETTINGS_OFFSET) + ": not an extractor image of this build";
+    int32_t settingsOffset = 0;
+    if (!ReadImageSize(image, &settingsOffset)) {
+        *error = path + " holds no image size record: not an extractor image";
+        return false;
+    }
+    if (settingsOffset < 0 || static_cast<size_t>(settingsOffset) != image.size()) {
+        *error = path + " is " + std::to_string(image.size()) + " bytes, but the extractor in it reads its settings at " +
+                 std::to_string(settingsOffset) + ": not a finished extractor image";
         return false;
     }
     return true;
