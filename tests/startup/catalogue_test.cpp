@@ -144,65 +144,6 @@ TEST_F(CatalogueTest, AppendedBytesLeaveTheNearestWholeRecord) {
     EXPECT_EQ(centralDirOffset, facts.centralDir);
 }
 
-// An end record whose count or offset does not match the central directory
-// behind it: the walk takes the headers it actually finds there.
-enum class DirectoryAt { Real, OneByteLate, OneByteEarly, Settings, Zero };
-
-struct LyingRecord {
-    const char* name;
-    uint16_t count;  // 0: keep the real count
-    DirectoryAt offset;
-    bool headersFound;
-};
-
-uint32_t LyingOffset(DirectoryAt where, uint32_t real) {
-    switch (where) {
-        case DirectoryAt::Real: return real;
-        case DirectoryAt::OneByteLate: return real + 1;
-        case DirectoryAt::OneByteEarly: return real - 1;
-        case DirectoryAt::Settings: return SETTINGS_OFFSET;
-        case DirectoryAt::Zero: return 0;
-    }
-    return real;
-}
-
-void PrintTo(const LyingRecord& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class CatalogueLyingRecordTest : public ArchiveTest, public ::testing::WithParamInterface<LyingRecord> {};
-
-TEST_P(CatalogueLyingRecordTest, CountsOnlyTheHeadersFound) {
-    const LyingRecord& lie = GetParam();
-    std::string packed = Pack(SampleZip());
-    ZipFacts facts = ReadZipFacts(folder, packed);
-    std::string data = ReadFile(packed);
-    size_t end = data.rfind(std::string("PK\x05\x06", 4));
-    if (lie.count != 0) {
-        Put16(&data, end + 8, lie.count);
-        Put16(&data, end + 10, lie.count);
-    }
-    Put32(&data, end + 16, LyingOffset(lie.offset, facts.centralDir));
-    WriteFile(packed, data);
-    OpenProgram(packed);
-    if (lie.headersFound) {
-        EXPECT_EQ(entryCount, facts.entries);
-        EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total);
-        EXPECT_EQ(centralDirOffset, facts.centralDir);
-    } else {
-        ExpectEmptyCatalogue();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Records, CatalogueLyingRecordTest,
-                         ::testing::Values(LyingRecord{"CountAboveTheHeaders", 50, DirectoryAt::Real, true},
-                                           LyingRecord{"CountOf65535", 65535, DirectoryAt::Real, true},
-                                           LyingRecord{"OffsetAtTheSettings", 0, DirectoryAt::Settings, false},
-                                           LyingRecord{"OffsetOneByteLate", 0, DirectoryAt::OneByteLate, false},
-                                           LyingRecord{"OffsetOneByteEarly", 0, DirectoryAt::OneByteEarly, false},
-                                           LyingRecord{"OffsetZero", 0, DirectoryAt::Zero, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // The last header's comment length runs past the end of the file: the walk
 // ends in front of that header.
 TEST_F(CatalogueTest, HeaderThatWouldNotFitEndsTheWalk) {

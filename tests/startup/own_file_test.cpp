@@ -48,8 +48,8 @@ TEST_P(OwnFileTest, PackedFileFindsItsEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, OwnFileTest,
-                         ::testing::Values("€uro/Archive.exe", "Łódź/Archive de Łódź.exe", "back\\slash/Archive.exe",
-                                           "Données/Archive élève.exe",
+                         ::testing::Values("€uro/Archive.exe", "Łódź/Archive de Łódź.exe",
+                                           "back\\slash/Archive.exe", "Données/Archive élève.exe",
                                            "un dossier au nom très long qui ne finit pas de s'allonger encore et "
                                            "encore/un deuxième dossier au nom très long lui aussi, qui s'allonge/"
                                            "un troisième, pour passer les 259 caractères d'un chemin DOS/"
