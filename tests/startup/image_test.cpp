@@ -22,12 +22,15 @@ TEST(ExtractorImage, HoldsNoEndRecordSignature) {
 }
 
 // The debug information stays in the build tree beside the image, which
-// names it in a debug link.
+// names it in a debug link. (The sanitizer build's image keeps a copy too, so
+// that the reports of packed copies name functions and lines.)
 TEST(ExtractorImage, KeepsItsDebugInformationBeside) {
     std::string sections;
     ASSERT_EQ(RunCommand("readelf -S -W " + ShellQuote(ExtractorImage()), &sections), 0) << sections;
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_EQ(sections.find(".debug_"), std::string::npos) << sections;
     EXPECT_EQ(sections.find(".symtab"), std::string::npos) << sections;
+#endif
     std::string link;
     ASSERT_EQ(RunCommand("readelf -p .gnu_debuglink " + ShellQuote(ExtractorImage()), &link), 0) << link;
     EXPECT_NE(link.find("sfx-extractor.debug"), std::string::npos) << link;
