@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/kernel/codepages.h"
@@ -12,10 +11,13 @@
 
 namespace {
 
-// One host name on the way to the file, in the two forms DOS may use.
+// One host name on the way to the file, in the form the DOS path gives it.
 struct PathName {
-    std::string longForm;   // OEM bytes, empty when DOS cannot hold the name
-    std::string shortForm;  // the 8.3 alias
+    std::string folder;    // host path of the folder that holds it
+    std::string host;      // the host name (UTF-8)
+    std::string longForm;  // OEM bytes, empty when DOS cannot hold the name
+    std::string dosForm;   // the long form or the 8.3 alias
+    bool aliased;
 };
 
 // The host names of `host` below the root of Z:; false when it lies
@@ -43,49 +45,45 @@ std::string LongFormOf(const std::string& name) {
     return oem;
 }
 
+bool UseAlias(PathName* name) {
+    name->aliased = true;
+    return ShortNameInFolder(name->folder, name->host, &name->dosForm);
+}
+
+// The names as they stand, with aliases where DOS cannot hold a name.
 bool NamesOf(const HostComponents& components, std::vector<PathName>* names) {
     const Drive& drive = *DriveAt(DRIVE_Z);
     for (size_t i = 0; i < components.size(); ++i) {
         HostComponents parent(components.begin(), components.begin() + static_cast<long>(i));
-        PathName name;
-        name.longForm = LongFormOf(components[i]);
-        if (!ShortNameInFolder(HostPathOf(drive, parent), components[i], &name.shortForm)) return false;
+        PathName name{HostPathOf(drive, parent), components[i], LongFormOf(components[i]), "", false};
+        name.dosForm = name.longForm;
+        if (name.longForm.empty() && !UseAlias(&name)) return false;
         names->push_back(name);
     }
     return true;
 }
 
-std::string Join(const std::vector<PathName>& names, const std::vector<bool>& useShort) {
+std::string Join(const std::vector<PathName>& names) {
     std::string dos = "Z:";
-    for (size_t i = 0; i < names.size(); ++i) {
-        dos += '\\';
-        dos += useShort[i] ? names[i].shortForm : names[i].longForm;
-    }
+    for (const PathName& name : names) dos += "\\" + name.dosForm;
     return dos;
 }
 
-// Gives the aliases where they are needed, then, while the path is too
-// long, to the name whose alias saves the most.
-std::string ShortestNeededPath(const std::vector<PathName>& names, size_t maxLength) {
-    std::vector<bool> useShort(names.size());
-    for (size_t i = 0; i < names.size(); ++i) useShort[i] = names[i].longForm.empty();
-    std::string dos = Join(names, useShort);
-    while (dos.size() > maxLength) {
-        size_t best = names.size();
-        size_t bestSaving = 0;
-        for (size_t i = 0; i < names.size(); ++i) {
-            size_t longSize = names[i].longForm.size();
-            size_t saving = useShort[i] ? 0 : longSize - std::min(longSize, names[i].shortForm.size());
-            if (saving > bestSaving) {
-                best = i;
-                bestSaving = saving;
+// While the path is too long, the longest name not yet aliased (an alias
+// has at most 12 characters) gives way to its alias.
+bool ShortenTo(size_t maxLength, std::vector<PathName>* names, std::string* dos) {
+    *dos = Join(*names);
+    while (dos->size() > maxLength) {
+        PathName* longest = nullptr;
+        for (PathName& name : *names) {
+            if (!name.aliased && (longest == nullptr || name.longForm.size() > longest->longForm.size())) {
+                longest = &name;
             }
         }
-        if (best == names.size()) break;
-        useShort[best] = true;
-        dos = Join(names, useShort);
+        if (longest == nullptr || !UseAlias(longest)) return false;
+        *dos = Join(*names);
     }
-    return dos;
+    return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -100,9 +98,11 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool DosPathOfHostFile(const std::string& host, size_t maxLength, std::string* dos) {
     HostComponents components;
     std::vector<PathName> names;
-    if (!HostNamesOnZ(host, &components) || !NamesOf(components, &names)) return false;
-    std::string candidate = ShortestNeededPath(names, maxLength);
-    if (candidate.size() > maxLength) return false;
+    std::string candidate;
+    if (!HostNamesOnZ(host, &components) || !NamesOf(components, &names) ||
+        !ShortenTo(maxLength, &names, &candidate)) {
+        return false;
+    }
     // The path must lead back to this very file, not to another one that
     // the resolution would find first.
     HostPath resolved;

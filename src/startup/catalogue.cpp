@@ -74,7 +74,7 @@ bool FindEndRecord(int32_t fileSize, int32_t* position) {
             }
             EndRecord record;
             LoadEndRecord(window, windowStart, fill, pos, &record);
-            if (pos + RECORD_SIZE + record.commentLength == fileSize) {
+            if (int64_t{pos} + RECORD_SIZE + record.commentLength == fileSize) {
                 *position = pos;
                 return true;
             }
