@@ -1,7 +1,9 @@
 #include "zip_rebuild.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "startup/catalogue.h"
 #include "zip_bytes.h"
