@@ -49,11 +49,11 @@ bool IsAscii(std::string_view text) {
 }
 
 // The UTF-8 name of a Unicode path field that belongs to the stored name:
-// version 1, and the CRC-32 of the stored name it was made for.
+// version 1, the CRC-32 of the stored name it was made for, and a name.
 bool UnicodePathName(std::string_view extra, std::string_view storedName, std::string* utf8) {
     bool found = false;
     ForEachExtraField(extra, [&](uint16_t id, size_t start, size_t size) {
-        if (found || id != UNICODE_PATH_ID || size < 9) {
+        if (found || id != UNICODE_PATH_ID || size <= 9) {
             return;
         }
         std::string_view field = extra.substr(start + 4, size - 4);
