@@ -37,8 +37,9 @@ demo: build
 	tools/demo.sh $(BUILD)
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target inflate-bench
+	cmake --build $(BUILD) -j $(JOBS) --target inflate-bench crc32-bench
 	$(BUILD)/bench/inflate-bench
+	$(BUILD)/bench/crc32-bench
 
 fuzz:
 	@tools/install-deps.sh --fuzz

@@ -1,10 +1,25 @@
-// CRC-32 of the ZIP format (reflected polynomial EDB88320h), eight bytes a
-// step with eight tables ("slicing by 8"), so that checking what is written
-// costs little beside decoding it.
+// CRC-32 of the ZIP format (reflected polynomial EDB88320h). Checking what is
+// written must cost little beside decoding it, so long runs are folded with
+// carry-less multiplication where the processor has it, 64 bytes a step in
+// four independent lanes; what is left, and every byte on processors
+// without it, goes through eight tables, eight bytes a step.
+//
+// Folding: read as a polynomial over GF(2) whose first bit has the highest
+// degree, a 16-byte block A followed by n bits more contributes A * x^n to
+// the message. A = Ahi * x^64 + Alo, and A * x^(128k) is congruent, modulo
+// the CRC polynomial, to Ahi * (x^(128k+64) mod P) + Alo * (x^(128k) mod P),
+// a value of under 96 bits that can be added into the block 16k bytes
+// further on. The whole message thus shrinks to one block and a tail with
+// the same remainder, whose CRC the tables then take.
 #include <array>
 #include <cstring>
 
 #include "extract/extract.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SFX_CRC_CLMUL 1
+#endif
 
 namespace {
 
@@ -38,10 +53,8 @@ uint32_t Load32(const BYTE* p) {
     return value;  // the host is little-endian, as the catalogue requires
 }
 
-}  // namespace
-
-uint32_t Crc32(uint32_t crc, const BYTE* data, size_t length) {
-    crc = ~crc;
+// The register form of the CRC (inverted at neither end) over more bytes.
+uint32_t TableCrc(uint32_t crc, const BYTE* data, size_t length) {
     while (length >= 8) {
         uint32_t low = Load32(data) ^ crc;
         uint32_t high = Load32(data + 4);
@@ -52,5 +65,93 @@ uint32_t Crc32(uint32_t crc, const BYTE* data, size_t length) {
         length -= 8;
     }
     while (length-- > 0) crc = (crc >> 8) ^ tables[0][(crc ^ *data++) & 0xFF];
-    return ~crc;
+    return crc;
+}
+
+#ifdef SFX_CRC_CLMUL
+
+// x^n modulo the CRC polynomial, in the usual order (bit i is x^i).
+constexpr uint64_t PowerModP(int n) {
+    uint64_t remainder = 1;
+    for (int i = 0; i < n; i++) {
+        remainder <<= 1;
+        if (remainder & (uint64_t{1} << 32)) remainder ^= 0x104C11DB7u;
+    }
+    return remainder;
+}
+
+// A polynomial of degree under 64 as a reflected 64-bit lane holds it:
+// x^63 in bit 0. The product of two such lanes comes out one place short of
+// a reflected 128-bit block, so each constant is taken one degree lower.
+constexpr uint64_t Reflected(uint64_t polynomial) {
+    uint64_t lane = 0;
+    for (int m = 0; m < 64; m++) {
+        if (polynomial & (uint64_t{1} << m)) lane |= uint64_t{1} << (63 - m);
+    }
+    return lane;
+}
+
+// Multipliers that carry a block 16k bytes forward: the low lane (the
+// block's first eight bytes, Ahi) and the high lane (Alo).
+constexpr uint64_t HighLaneMultiplier(int k) { return Reflected(PowerModP(128 * k + 63)); }
+constexpr uint64_t LowLaneMultiplier(int k) { return Reflected(PowerModP(128 * k - 1)); }
+
+__attribute__((target("pclmul,sse2"))) __m128i Fold(__m128i block, __m128i multipliers, __m128i next) {
+    __m128i fromHigh = _mm_clmulepi64_si128(block, multipliers, 0x00);
+    __m128i fromLow = _mm_clmulepi64_si128(block, multipliers, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(fromHigh, fromLow), next);
+}
+
+__attribute__((target("pclmul,sse2"))) __m128i Load128(const BYTE* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// At least 64 bytes: four lanes 64 bytes apart fold forward together, then
+// into each other, then single blocks follow; the tables take the one block
+// left and the tail.
+__attribute__((target("pclmul,sse2"))) uint32_t FoldedCrc(uint32_t crc, const BYTE* data, size_t length) {
+    const __m128i byFour = _mm_set_epi64x(static_cast<int64_t>(LowLaneMultiplier(4)),
+                                          static_cast<int64_t>(HighLaneMultiplier(4)));
+    const __m128i byOne = _mm_set_epi64x(static_cast<int64_t>(LowLaneMultiplier(1)),
+                                         static_cast<int64_t>(HighLaneMultiplier(1)));
+    // The running CRC is the same as these bits added into the first four bytes.
+    __m128i lane0 = _mm_xor_si128(Load128(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i lane1 = Load128(data + 16);
+    __m128i lane2 = Load128(data + 32);
+    __m128i lane3 = Load128(data + 48);
+    data += 64;
+    length -= 64;
+    while (length >= 64) {
+        lane0 = Fold(lane0, byFour, Load128(data));
+        lane1 = Fold(lane1, byFour, Load128(data + 16));
+        lane2 = Fold(lane2, byFour, Load128(data + 32));
+        lane3 = Fold(lane3, byFour, Load128(data + 48));
+        data += 64;
+        length -= 64;
+    }
+    __m128i block = Fold(Fold(Fold(lane0, byOne, lane1), byOne, lane2), byOne, lane3);
+    while (length >= 16) {
+        block = Fold(block, byOne, Load128(data));
+        data += 16;
+        length -= 16;
+    }
+    BYTE last[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), block);
+    return TableCrc(TableCrc(0, last, sizeof last), data, length);
+}
+
+bool HasCarrylessMultiply() {
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return has;
+}
+
+#endif
+
+}  // namespace
+
+uint32_t Crc32(uint32_t crc, const BYTE* data, size_t length) {
+#ifdef SFX_CRC_CLMUL
+    if (length >= 64 && HasCarrylessMultiply()) return ~FoldedCrc(~crc, data, length);
+#endif
+    return ~TableCrc(~crc, data, length);
 }
