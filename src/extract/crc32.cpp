@@ -1,8 +1,9 @@
 // CRC-32 of the ZIP format (reflected polynomial EDB88320h). Checking what is
 // written must cost little beside decoding it, so long runs are folded with
-// carry-less multiplication where the processor has it, 64 bytes a step in
-// four independent lanes; what is left, and every byte on processors
-// without it, goes through eight tables, eight bytes a step.
+// carry-less multiplication where the processor has it, in four independent
+// lanes (128 bytes a step with the 256-bit form, else 64); what is left, and
+// every byte on processors without it, goes through eight tables, eight
+// bytes a step.
 //
 // Folding: read as a polynomial over GF(2) whose first bit has the highest
 // degree, a 16-byte block A followed by n bits more contributes A * x^n to
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstring>
 
+#include "extract/crc32_paths.h"
 #include "extract/extract.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -140,8 +142,65 @@ __attribute__((target("pclmul,sse2"))) uint32_t FoldedCrc(uint32_t crc, const BY
     return TableCrc(TableCrc(0, last, sizeof last), data, length);
 }
 
+__attribute__((target("avx2"))) __m256i Load256(const BYTE* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Two blocks side by side in each 256-bit lane, both carried by the same
+// multipliers.
+__attribute__((target("vpclmulqdq,avx2"))) __m256i Fold256(__m256i blocks, __m256i multipliers, __m256i next) {
+    __m256i fromHigh = _mm256_clmulepi64_epi128(blocks, multipliers, 0x00);
+    __m256i fromLow = _mm256_clmulepi64_epi128(blocks, multipliers, 0x11);
+    return _mm256_xor_si256(_mm256_xor_si256(fromHigh, fromLow), next);
+}
+
+__attribute__((target("avx2"))) __m256i BothLanes(uint64_t low, uint64_t high) {
+    return _mm256_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low), static_cast<int64_t>(high),
+                             static_cast<int64_t>(low));
+}
+
+// At least 128 bytes, with 256-bit carry-less multiplication: four lanes of
+// two blocks each, 128 bytes a step; then as FoldedCrc.
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) uint32_t WideFoldedCrc(uint32_t crc, const BYTE* data,
+                                                                        size_t length) {
+    const __m256i byEight = BothLanes(HighLaneMultiplier(8), LowLaneMultiplier(8));
+    const __m256i byTwo = BothLanes(HighLaneMultiplier(2), LowLaneMultiplier(2));
+    const __m128i byOne = _mm_set_epi64x(static_cast<int64_t>(LowLaneMultiplier(1)),
+                                         static_cast<int64_t>(HighLaneMultiplier(1)));
+    __m256i lane0 = _mm256_xor_si256(Load256(data), _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(crc)));
+    __m256i lane1 = Load256(data + 32);
+    __m256i lane2 = Load256(data + 64);
+    __m256i lane3 = Load256(data + 96);
+    data += 128;
+    length -= 128;
+    while (length >= 128) {
+        lane0 = Fold256(lane0, byEight, Load256(data));
+        lane1 = Fold256(lane1, byEight, Load256(data + 32));
+        lane2 = Fold256(lane2, byEight, Load256(data + 64));
+        lane3 = Fold256(lane3, byEight, Load256(data + 96));
+        data += 128;
+        length -= 128;
+    }
+    __m256i pair = Fold256(Fold256(Fold256(lane0, byTwo, lane1), byTwo, lane2), byTwo, lane3);
+    __m128i block = Fold(_mm256_castsi256_si128(pair), byOne, _mm256_extracti128_si256(pair, 1));
+    while (length >= 16) {
+        block = Fold(block, byOne, Load128(data));
+        data += 16;
+        length -= 16;
+    }
+    BYTE last[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), block);
+    return TableCrc(TableCrc(0, last, sizeof last), data, length);
+}
+
 bool HasCarrylessMultiply() {
     static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return has;
+}
+
+bool HasWideCarrylessMultiply() {
+    static const bool has = HasCarrylessMultiply() && __builtin_cpu_supports("avx2") &&
+                            __builtin_cpu_supports("vpclmulqdq");
     return has;
 }
 
@@ -149,8 +208,27 @@ bool HasCarrylessMultiply() {
 
 }  // namespace
 
+bool CrcPathAvailable(CrcPath path) {
+#ifdef SFX_CRC_CLMUL
+    if (path == CRC_BY_FOLDING) return HasCarrylessMultiply();
+    if (path == CRC_BY_WIDE_FOLDING) return HasWideCarrylessMultiply();
+#endif
+    return path == CRC_BY_TABLES;
+}
+
+// The folding ways need their minimum length; shorter runs take the tables.
+uint32_t Crc32By(CrcPath path, uint32_t crc, const BYTE* data, size_t length) {
+#ifdef SFX_CRC_CLMUL
+    if (path == CRC_BY_WIDE_FOLDING && length >= 128) return ~WideFoldedCrc(~crc, data, length);
+    if (path == CRC_BY_FOLDING && length >= 64) return ~FoldedCrc(~crc, data, length);
+#endif
+    (void)path;
+    return ~TableCrc(~crc, data, length);
+}
+
 uint32_t Crc32(uint32_t crc, const BYTE* data, size_t length) {
 #ifdef SFX_CRC_CLMUL
+    if (length >= 128 && HasWideCarrylessMultiply()) return ~WideFoldedCrc(~crc, data, length);
     if (length >= 64 && HasCarrylessMultiply()) return ~FoldedCrc(~crc, data, length);
 #endif
     return ~TableCrc(~crc, data, length);

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "extract/crc32_paths.h"
 #include "extract/extract.h"
 
 namespace {
@@ -43,6 +44,18 @@ TEST(Crc32Test, CarriesAcrossPieces) {
             crc = Crc32(crc, data.data() + at, std::min(piece, data.size() - at));
         }
         EXPECT_EQ(crc, whole) << piece;
+    }
+}
+
+// Whichever way this processor takes, the others must agree with zlib too.
+TEST(Crc32Test, EveryWayOfComputingAgrees) {
+    std::vector<BYTE> data = RandomBytes(70000);
+    for (CrcPath path : {CRC_BY_TABLES, CRC_BY_FOLDING, CRC_BY_WIDE_FOLDING}) {
+        if (!CrcPathAvailable(path)) continue;
+        for (size_t length : {0u, 15u, 63u, 64u, 127u, 128u, 129u, 1000u, 5000u, 69999u}) {
+            EXPECT_EQ(Crc32By(path, 0x12345678u, data.data() + 1, length), Oracle(0x12345678u, data.data() + 1, length))
+                << path << " " << length;
+        }
     }
 }
 
