@@ -128,6 +128,12 @@ with zipfile.ZipFile(zip_path) as z:
         writable = bool(os.stat(path).st_mode & 0o222)
         if read_only == writable:
             problems.append("read-only of " + name)
+        try:
+            stored = int(os.getxattr(path, "user.DOSATTRIB").decode(), 16)
+        except OSError:
+            continue  # a file system without extended attributes keeps only read-only
+        if stored & 0x26 != info.external_attr & 0x26:
+            problems.append("hidden, system or archive of %s: %#x, archive %#x" % (name, stored, info.external_attr))
 print("\n".join(problems))
 )",
                            ShellQuote(zip) + " " + ShellQuote(dest), &output);

@@ -37,7 +37,8 @@ std::string CopyingLine(int progress, const std::string& dosPath);
 
 // Compares the extracted tree with the archive as Python's zipfile reads it:
 // every entry's content, the DOS date and time as the host's local time,
-// and read-only as the lack of write permission. "" when all agree, else
+// read-only as the lack of write permission, and hidden, system and archive
+// as the layer keeps them (where the file system has extended attributes). "" when all agree, else
 // what differs.
 std::string CompareWithArchive(const ScratchFolder& folder, const std::string& zip, const std::string& dest);
 

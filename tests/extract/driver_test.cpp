@@ -67,6 +67,26 @@ TEST_F(DriverTest, ArchivesOfRealToolsExtractWholeWithDatesAndAttributes) {
     }
 }
 
+// The low 16 bits of the external attributes, without the folder bit, are
+// the file's DOS attributes; the date and time are the central header's.
+TEST_F(DriverTest, FilesGetTheirRecordedAttributesDateAndTime) {
+    std::string zip = MakeRawZip(folder,
+                                 {{"plain.txt", 0, 0x00, "p"},
+                                  {"read-only.txt", 8, 0x21, "r"},
+                                  {"hidden.txt", 0, 0x22, "h"},
+                                  {"system.txt", 8, 0x0024, "s"},
+                                  {"high-bits.txt", 0, 0x81A40020, "u"}},
+                                 "attributes.zip");
+    for (bool shortNames : {false, true}) {
+        std::string out = Dest(shortNames ? "short" : "long");
+        DriverOptions options;
+        options.shortNames = shortNames;
+        DriverRun run = RunDriver(folder, PackZip(folder, zip), out, options);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(CompareWithArchive(folder, zip, out), "");
+    }
+}
+
 // A destination typed with its trailing backslash gets no second one, and
 // destPath ends at its initial length, backslash included.
 TEST_F(DriverTest, ADestinationWithATrailingBackslashKeepsItsLength) {
