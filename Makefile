@@ -40,6 +40,8 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target inflate-bench crc32-bench
 	$(BUILD)/bench/inflate-bench
 	$(BUILD)/bench/crc32-bench
+	cmake --build $(BUILD) -j $(JOBS) --target kernel-files-bench
+	$(BUILD)/bench/kernel-files-bench
 
 fuzz:
 	@tools/install-deps.sh --fuzz

@@ -1,9 +1,11 @@
 #include "platform/kernel/attributes.h"
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kernel/kernel.h"
 
@@ -24,20 +26,45 @@ WORD StoredAttributes(const std::string& host, WORD fallback) {
     return static_cast<WORD>(value & kStoredBits);
 }
 
+int StoredText(WORD attributes, char (&text)[16]) {
+    return std::snprintf(text, sizeof text, "0x%x", attributes);
+}
+
+// Where the file system has no extended attributes they are simply not
+// kept. The attribute is written only when its text would change.
 void StoreAttributes(const std::string& host, WORD attributes) {
     char text[16];
-    int length = std::snprintf(text, sizeof text, "0x%x", attributes);
-    // Where the file system has no extended attributes they are simply not kept.
+    int length = StoredText(attributes, text);
+    char stored[sizeof text];
+    if (getxattr(host.c_str(), kAttributeName, stored, sizeof stored) == length &&
+        std::memcmp(stored, text, static_cast<size_t>(length)) == 0) {
+        return;
+    }
     setxattr(host.c_str(), kAttributeName, text, static_cast<size_t>(length), 0);
 }
+
+// The host mode that gives a file the DOS read-only bit or takes it away.
+mode_t ModeFor(const struct stat& info, WORD attributes) {
+    mode_t mode = info.st_mode & 07777;
+    if (attributes & _A_RDONLY) return mode & ~0222;
+    return IsReadOnlyFile(info) ? (mode | 0200) : mode;
+}
+
+// A volume label or the folder bit cannot be given to a file; bits above
+// the DOS ones (Windows NT's, found in some archives) are left aside.
+bool FileMayTake(WORD attributes) { return (attributes & (_A_VOLID | _A_SUBDIR)) == 0; }
 
 }  // namespace
 
 bool IsReadOnlyFile(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
-WORD GetDosAttributes(const std::string& host, WORD* attributes) {
+WORD GetDosAttributes(const std::string& host, WORD* attributes, const struct stat* status) {
     struct stat info;
-    if (stat(host.c_str(), &info) != 0) return 2;
+    if (status != nullptr) {
+        info = *status;
+    } else if (stat(host.c_str(), &info) != 0) {
+        return 2;
+    }
     if (S_ISDIR(info.st_mode)) {
         *attributes = static_cast<WORD>(_A_SUBDIR | StoredAttributes(host, 0));
         return 0;
@@ -48,20 +75,34 @@ WORD GetDosAttributes(const std::string& host, WORD* attributes) {
     return 0;
 }
 
-WORD SetDosAttributes(const std::string& host, WORD attributes) {
+WORD SetDosAttributes(const std::string& host, WORD attributes, const struct stat* status) {
     struct stat info;
-    if (stat(host.c_str(), &info) != 0) return 2;
+    if (status != nullptr) {
+        info = *status;
+    } else if (stat(host.c_str(), &info) != 0) {
+        return 2;
+    }
     bool folder = S_ISDIR(info.st_mode);
     if (folder) attributes &= ~_A_SUBDIR;
-    // A volume label or the folder bit cannot be given to a file; bits above
-    // the DOS ones (Windows NT's, found in some archives) are left aside.
-    if (attributes & (_A_VOLID | _A_SUBDIR)) return 5;
+    if (!FileMayTake(attributes)) return 5;
     attributes &= kStoredBits;
     if (!folder) {
-        mode_t mode = info.st_mode & 07777;
-        mode = (attributes & _A_RDONLY) ? (mode & ~0222) : (IsReadOnlyFile(info) ? (mode | 0200) : mode);
+        mode_t mode = ModeFor(info, attributes);
         if (mode != (info.st_mode & 07777) && chmod(host.c_str(), mode) != 0) return 5;
     }
     StoreAttributes(host, attributes);
+    return 0;
+}
+
+WORD SetDosAttributesOfOpenFile(int fd, WORD attributes) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return 2;
+    if (!FileMayTake(attributes)) return 5;
+    attributes &= kStoredBits;
+    mode_t mode = ModeFor(info, attributes);
+    if (mode != (info.st_mode & 07777) && fchmod(fd, mode) != 0) return 5;
+    char text[16];
+    int length = StoredText(attributes, text);
+    fsetxattr(fd, kAttributeName, text, static_cast<size_t>(length), 0);
     return 0;
 }

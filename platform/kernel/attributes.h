@@ -14,9 +14,14 @@
 
 bool IsReadOnlyFile(const struct stat& info);
 
-// 0, or the DOS error 2 when the file is not there.
-WORD GetDosAttributes(const std::string& host, WORD* attributes);
+// 0, or the DOS error 2 when the file is not there. `status`, when given, is
+// the file's status as just seen (not a link's).
+WORD GetDosAttributes(const std::string& host, WORD* attributes, const struct stat* status = nullptr);
 
 // 0, or a DOS error: 2 not there, 5 refused (volume label or folder bit
-// asked for a file, or the host refused).
-WORD SetDosAttributes(const std::string& host, WORD attributes);
+// asked for a file, or the host refused). Nothing is written that would
+// not change.
+WORD SetDosAttributes(const std::string& host, WORD attributes, const struct stat* status = nullptr);
+
+// The same for a file just created and open as `fd`.
+WORD SetDosAttributesOfOpenFile(int fd, WORD attributes);

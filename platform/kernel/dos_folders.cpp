@@ -67,9 +67,12 @@ WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (host.exists || host.components.empty()) return DOS_ERROR_ACCESS_DENIED;
+    FolderStamp before;
+    std::string parent = ParentOf(host, &before);
     if (mkdir(host.host.c_str(), 0777) != 0) {
         return errno == ENOENT ? DOS_ERROR_PATH_NOT_FOUND : DOS_ERROR_ACCESS_DENIED;
     }
+    NoteNameAdded(parent, before, host.components.back());
     return 0;
 }
 
@@ -80,7 +83,10 @@ WORD ServiceRemoveFolder(DOSREGS* regs, DOSSEGS* segs) {
     // A drive's root is never removed, nor the folder a drive stands in.
     if (host.components.empty()) return DOS_ERROR_ACCESS_DENIED;
     if (IsSomeDrivesCurrentFolder(host.host)) return 16;  // attempt to remove the current folder
+    FolderStamp before;
+    std::string parent = ParentOf(host, &before);
     if (rmdir(host.host.c_str()) != 0) return DOS_ERROR_ACCESS_DENIED;
+    NoteNameRemoved(parent, before, host.components.back());
     return 0;
 }
 

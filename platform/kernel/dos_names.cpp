@@ -22,7 +22,10 @@ WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
     // Folders are removed with 3Ah only; read-only files not at all.
     if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
     if (!S_ISLNK(info.st_mode) && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    FolderStamp before;
+    std::string folder = ParentOf(host, &before);
     if (unlink(host.host.c_str()) != 0) return DOS_ERROR_ACCESS_DENIED;
+    NoteNameRemoved(folder, before, host.components.back());
     return 0;
 }
 
@@ -33,9 +36,16 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (host.components.empty()) return DOS_ERROR_FILE_NOT_FOUND;  // a root has no attributes
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
-    if (which == 1) return SetDosAttributes(host.host, regs->cx);
+    const struct stat* status = host.statusKnown ? &host.status : nullptr;
+    if (which == 1) {
+        // A folder's attributes change its own stamp, not its names.
+        bool folder = status != nullptr && S_ISDIR(status->st_mode);
+        WORD error = SetDosAttributes(host.host, regs->cx, status);
+        if (folder) NoteFolderTouched(host.host, StampOf(*status));
+        return error;
+    }
     WORD attributes;
-    if (WORD error = GetDosAttributes(host.host, &attributes)) return error;
+    if (WORD error = GetDosAttributes(host.host, &attributes, status)) return error;
     regs->cx = attributes;
     regs->ax = attributes;
     return 0;
@@ -47,16 +57,16 @@ WORD ServiceShortPathName(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->si, &host)) return error;
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
-    const Drive& drive = *DriveAt(host.drive);
+    std::string folder = HostPathOf(*DriveAt(host.drive), {});
     std::string text = std::string(1, static_cast<char>('A' + host.drive)) + ":\\";
     for (size_t i = 0; i < host.components.size(); ++i) {
-        HostComponents parent(host.components.begin(), host.components.begin() + static_cast<long>(i));
+        FolderStamp stamp = host.folders[i];
+        FolderIndex* index = IndexOfFolder(folder, &stamp);
         std::string name;
-        if (!ShortNameInFolder(HostPathOf(drive, parent), host.components[i], &name)) {
-            return DOS_ERROR_FILE_NOT_FOUND;
-        }
+        if (index == nullptr || !ShortNameOf(index, host.components[i], &name)) return DOS_ERROR_FILE_NOT_FOUND;
         if (i > 0) text += '\\';
         text += name;
+        folder = HostChild(folder, host.components[i]);
     }
     if (text.size() >= SHORT_PATH_BUFFER) return DOS_ERROR_PATH_NOT_FOUND;
     std::memcpy(out, text.c_str(), text.size() + 1);

@@ -24,11 +24,6 @@ void AddComponent(std::vector<std::string>* components, std::string_view name) {
     components->push_back(OemToUtf8(name));
 }
 
-bool IsFolder(const std::string& host) {
-    struct stat info;
-    return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 bool ParseDosPath(std::string_view oem, int currentDrive, const Drive* drives, DosPath* out) {
@@ -54,22 +49,80 @@ bool ParseDosPath(std::string_view oem, int currentDrive, const Drive* drives, D
     return true;
 }
 
-std::string FindHostName(const std::string& dir, const std::string& name) {
-    struct stat info;
-    std::string prefix = dir == "/" ? "" : dir;
-    if (lstat((prefix + "/" + name).c_str(), &info) == 0) return name;
-    std::vector<std::string> entries = ListFolder(dir);
-    for (const std::string& entry : entries) {
-        if (SameNameIgnoringCase(entry, name)) return entry;
-    }
-    if (name.find('~') == std::string::npos) return "";
-    for (const ShortEntry& entry : ShortNamesInFolder(dir)) {
-        if (SameNameIgnoringCase(OemToUtf8(entry.shortName), name)) return entry.host;
-    }
-    return "";
+std::string HostChild(const std::string& dir, const std::string& name) {
+    return (dir == "/" ? "" : dir) + "/" + name;
 }
 
 namespace {
+
+// A name not spelt as on the host: in other letter case, else the short
+// alias of a long name.
+std::string FindInIndex(FolderIndex* index, const std::string& name) {
+    std::string found = FindIgnoringCase(index, name);
+    if (found.empty() && name.find('~') != std::string::npos) found = FindByShortName(index, name);
+    return found;
+}
+
+// Whether a component on the way is a folder; its stamp if so. `info` is
+// its own status (lstat), which for a link says nothing yet.
+bool FolderOnTheWay(const std::string& host, const struct stat& info, FolderStamp* stamp) {
+    if (S_ISDIR(info.st_mode)) {
+        *stamp = StampOf(info);
+        return true;
+    }
+    if (!S_ISLNK(info.st_mode)) return false;
+    FolderStamp target;
+    if (!SeeFolder(host, &target)) return false;
+    *stamp = target;
+    return true;
+}
+
+void KeepStatus(const struct stat& info, HostPath* out) {
+    out->statusKnown = !S_ISLNK(info.st_mode);
+    if (out->statusKnown) out->status = info;
+}
+
+// Resolves components `first` to `count` - 1 below `host`, the folder that
+// holds component `first` (the earlier ones are already in `out`). Each is
+// looked for as typed and else in the folder's index; only the last may be
+// missing, and only when `lastMayBeMissing`. `firstIsMissing`: component
+// `first` as typed was just looked for and is not there.
+WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissing, bool firstIsMissing,
+          std::string host, FolderStamp stamp, HostPath* out) {
+    for (size_t i = first; i < count; ++i) {
+        bool last = i + 1 == count;
+        bool mustBeFolder = !last || !lastMayBeMissing;
+        std::string name = parsed.components[i];
+        std::string path = HostChild(host, name);
+        struct stat info;
+        bool seen = !(i == first && firstIsMissing) && lstat(path.c_str(), &info) == 0;
+        if (!seen) {
+            FolderIndex* index = IndexOfFolder(host, &stamp);
+            out->folders[i] = stamp;
+            if (index == nullptr) return 3;
+            std::string found = FindInIndex(index, name);
+            if (found.empty()) {
+                if (mustBeFolder) return 3;
+                out->exists = false;
+            } else {
+                name = found;
+                path = HostChild(host, name);
+                seen = mustBeFolder && lstat(path.c_str(), &info) == 0;
+                if (mustBeFolder && !seen) return 3;
+            }
+        }
+        out->folders[i] = stamp;
+        out->components.push_back(name);
+        if (mustBeFolder) {
+            if (!FolderOnTheWay(path, info, &stamp)) return 3;
+        } else if (seen) {
+            KeepStatus(info, out);
+        }
+        host = path;
+    }
+    out->host = host;
+    return 0;
+}
 
 // Resolves the first `count` components; only the last of them may be missing.
 WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, HostPath* out) {
@@ -78,26 +131,56 @@ WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissin
     out->drive = parsed.drive;
     out->components.clear();
     out->exists = true;
-    std::string host = HostPathOf(*drive, {});
-    if (!IsFolder(host)) return 3;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string& typed = parsed.components[i];
-        std::string found = FindHostName(host, typed);
-        bool last = i + 1 == count;
-        if (found.empty()) {
-            if (!last || !lastMayBeMissing) return 3;
-            out->exists = false;
-            found = typed;
-        }
-        out->components.push_back(found);
-        host = HostPathOf(*drive, out->components);
-        if ((!last || !lastMayBeMissing) && !IsFolder(host)) return 3;
+    out->statusKnown = false;
+    out->folders.assign(count, FolderStamp{});
+    std::string root = HostPathOf(*drive, {});
+    if (count == 0) {
+        FolderStamp stamp;
+        out->host = root;
+        return SeeFolder(root, &stamp) ? 0 : 3;
     }
-    out->host = host;
-    return 0;
+    // Most paths are spelt as on the host: one look at the whole path, or
+    // at its folder, settles every component on the way.
+    HostComponents typed(parsed.components.begin(), parsed.components.begin() + static_cast<long>(count));
+    std::string whole = HostPathOf(*drive, typed);
+    struct stat info;
+    if (lstat(whole.c_str(), &info) == 0) {
+        FolderStamp stamp;
+        if (!lastMayBeMissing && !FolderOnTheWay(whole, info, &stamp)) return 3;
+        out->components = typed;
+        out->host = whole;
+        KeepStatus(info, out);
+        return 0;
+    }
+    if (count >= 2) {
+        typed.pop_back();
+        std::string parent = HostPathOf(*drive, typed);
+        FolderStamp stamp;
+        if (lstat(parent.c_str(), &info) == 0 && FolderOnTheWay(parent, info, &stamp)) {
+            out->components = typed;
+            return Walk(parsed, count - 1, count, lastMayBeMissing, true, parent, stamp, out);
+        }
+    }
+    return Walk(parsed, 0, count, lastMayBeMissing, count == 1, root, FolderStamp{}, out);
 }
 
 }  // namespace
+
+std::string FindHostName(const std::string& dir, const std::string& name) {
+    struct stat info;
+    if (lstat(HostChild(dir, name).c_str(), &info) == 0) return name;
+    FolderStamp stamp;
+    FolderIndex* index = IndexOfFolder(dir, &stamp);
+    return index == nullptr ? "" : FindInIndex(index, name);
+}
+
+std::string ParentOf(const HostPath& path, FolderStamp* stamp) {
+    size_t slash = path.host.rfind('/');
+    std::string dir = slash == 0 || slash == std::string::npos ? std::string("/") : path.host.substr(0, slash);
+    *stamp = path.folders.empty() ? FolderStamp{} : path.folders.back();
+    if (!stamp->known && HasFolderIndex(dir)) SeeFolder(dir, stamp);
+    return dir;
+}
 
 WORD ResolveDosPath(std::string_view oem, HostPath* out) {
     DosPath parsed;

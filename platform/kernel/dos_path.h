@@ -1,11 +1,14 @@
 // DOS paths to host paths.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/kernel/drives.h"
+#include "platform/kernel/folder_index.h"
 #include "platform/types.h"
 
 // A DOS path taken apart: its drive and its names below the drive's root
@@ -28,6 +31,13 @@ struct HostPath {
     HostComponents components;  // host names as found; a missing last one as typed
     std::string host;           // the full host path
     bool exists;                // whether the last component exists
+    // What was seen on the way, so that callers need not look again:
+    // folders[i] is the stamp of the folder that holds component i (the
+    // drive's root first), where it was seen; `status` is the last
+    // component's, when it exists, was seen and is not a symbolic link.
+    std::vector<FolderStamp> folders;
+    bool statusKnown;
+    struct stat status;
 };
 
 // Resolves an OEM path through the drive table. Every folder on the way must
@@ -44,3 +54,10 @@ WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out);
 // The host name in folder `dir` that the DOS name `name` (UTF-8) designates,
 // or "" when there is none.
 std::string FindHostName(const std::string& dir, const std::string& name);
+
+// The host path of a name in a host folder.
+std::string HostChild(const std::string& dir, const std::string& name);
+// The folder part of a resolved path that has components, and its stamp as
+// seen on the way (looked at now when it was not and the folder has an
+// index): what the notes of a change to the folder take.
+std::string ParentOf(const HostPath& path, FolderStamp* stamp);

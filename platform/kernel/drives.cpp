@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/kernel/dos_services.h"
+#include "platform/kernel/folder_index.h"
 #include "platform/kernel/handles.h"
 
 namespace {
@@ -97,4 +98,5 @@ void KernelResetForTests() {
     configured = false;
     CloseAllHandles();
     ResetFindState();
+    ForgetFolderIndexes();
 }

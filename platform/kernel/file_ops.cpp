@@ -47,8 +47,8 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
     if (!path.exists) return DOS_ERROR_FILE_NOT_FOUND;
-    struct stat info;
-    if (stat(path.host.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+    struct stat info = path.status;
+    if (!path.statusKnown && stat(path.host.c_str(), &info) != 0) return DosErrorFromErrno(errno);
     if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
     // The host may let root write anyway; DOS refuses.
     if (access != 0 && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
@@ -61,16 +61,19 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     if (attributes & (0x08 | 0x10)) return DOS_ERROR_ACCESS_DENIED;  // volume labels, folders
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
-    struct stat info;
-    if (path.exists && stat(path.host.c_str(), &info) == 0) {
+    struct stat info = path.status;
+    if (path.exists && (path.statusKnown || stat(path.host.c_str(), &info) == 0)) {
         // DOS refuses to empty a read-only file, whoever runs the program.
         if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
     }
     if (!HandleAvailable()) return DOS_ERROR_TOO_MANY_OPEN_FILES;  // before the file is touched
+    FolderStamp before;
+    std::string folder = path.exists ? "" : ParentOf(path, &before);
     int fd = open(path.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return DosErrorFromErrno(errno);
+    if (!path.exists) NoteNameAdded(folder, before, path.components.back());
     // The handle stays open for writing even when the file is made read-only.
-    SetDosAttributes(path.host, attributes | 0x20);
+    SetDosAttributesOfOpenFile(fd, attributes | 0x20);
     return HandOut(fd, handle);
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "platform/kernel/codepages.h"
 
@@ -49,10 +48,7 @@ std::string AliasCharacters(std::string_view utf8) {
     return out;
 }
 
-struct AliasParts {
-    std::string base;       // at most six characters
-    std::string extension;  // at most three characters
-};
+}  // namespace
 
 AliasParts AliasPartsOf(std::string_view host) {
     size_t first = host.find_first_not_of('.');
@@ -73,8 +69,6 @@ std::string AliasWithNumber(const AliasParts& parts, int number) {
     if (!parts.extension.empty()) alias += "." + parts.extension;
     return alias;
 }
-
-}  // namespace
 
 std::vector<std::string> ListFolder(const std::string& dir) {
     std::vector<std::string> names;
@@ -108,41 +102,6 @@ bool IsShortName(std::string_view utf8, std::string* upperOem) {
     return true;
 }
 
-std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir) {
-    std::vector<ShortEntry> entries;
-    std::set<std::string> taken;
-    std::vector<size_t> needAlias;
-    // Valid 8.3 names keep theirs first; of names that differ only in case
-    // the first in order keeps it and the others get aliases.
-    for (const std::string& host : ListFolder(dir)) {
-        std::string shortName;
-        bool own = IsShortName(host, &shortName) && taken.insert(shortName).second;
-        if (!own) needAlias.push_back(entries.size());
-        entries.push_back({host, own ? shortName : ""});
-    }
-    for (size_t index : needAlias) {
-        AliasParts parts = AliasPartsOf(entries[index].host);
-        for (int number = 1;; ++number) {
-            std::string alias = AliasWithNumber(parts, number);
-            if (taken.insert(alias).second) {
-                entries[index].shortName = alias;
-                break;
-            }
-        }
-    }
-    return entries;
-}
-
-bool ShortNameInFolder(const std::string& dir, const std::string& host, std::string* shortName) {
-    for (const ShortEntry& entry : ShortNamesInFolder(dir)) {
-        if (entry.host == host) {
-            *shortName = entry.shortName;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;
@@ -153,4 +112,15 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
         if (FoldCase(x) != FoldCase(y)) return false;
     }
     return i == a.size() && j == b.size();
+}
+
+bool FoldedName(std::string_view utf8, std::string* folded) {
+    folded->clear();
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t ch;
+        if (!DecodeUtf8(utf8, &pos, &ch)) return false;
+        AppendUtf8(folded, FoldCase(ch));
+    }
+    return true;
 }

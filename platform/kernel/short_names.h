@@ -21,7 +21,7 @@ struct ShortEntry {
 // The names in a host folder, without "." and "..", in byte order.
 std::vector<std::string> ListFolder(const std::string& dir);
 
-// Every entry of a host folder with its short name.
+// Every entry of a host folder with its short name (from the folder's index).
 std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir);
 
 // The short name of entry `host` of folder `dir`; false when it is not there.
@@ -30,5 +30,20 @@ bool ShortNameInFolder(const std::string& dir, const std::string& host, std::str
 // Whether a UTF-8 name is a valid 8.3 name; its upper-case OEM form if so.
 bool IsShortName(std::string_view utf8, std::string* upperOem);
 
+// What an alias is made of: the name's base and extension cut to the
+// characters an alias keeps.
+struct AliasParts {
+    std::string base;       // at most six characters
+    std::string extension;  // at most three characters
+};
+AliasParts AliasPartsOf(std::string_view host);
+// The alias with its "~" and number ("README~1.TEX").
+std::string AliasWithNumber(const AliasParts& parts, int number);
+
 // DOS names compare without regard to letter case (ASCII and Latin-1).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// A name with its letters folded, so that two names are the same to
+// SameNameIgnoringCase exactly when they are equal or have the same folded
+// form. False for malformed UTF-8, which only matches itself.
+bool FoldedName(std::string_view utf8, std::string* folded);

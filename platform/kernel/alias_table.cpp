@@ -1,0 +1,229 @@
+#include "platform/kernel/alias_table.h"
+
+#include <algorithm>
+
+#include "platform/kernel/codepages.h"
+
+namespace {
+
+// Aliases of two names can be equal only when their extensions are equal
+// and so are the characters before the "~" that the number leaves. Below
+// 100,000 the number leaves at least two, so names that differ in those two
+// never compete; a folder with that many names is always worked out whole.
+#define COMPETITION_LIMIT 99990
+
+std::string CompetitionKey(const std::string& extension, const std::string& base) {
+    return extension + "." + base.substr(0, 2);
+}
+
+std::string CompetitionKey(const AliasParts& parts) { return CompetitionKey(parts.extension, parts.base); }
+
+// An 8.3 name with a "~" in its base may stand where an alias would: its
+// key, and the number after the "~" (0 when there is none).
+bool AliasShape(const std::string& shortName, std::string* key, int* number) {
+    size_t dot = shortName.find('.');
+    std::string base = shortName.substr(0, dot);
+    size_t tilde = base.rfind('~');
+    if (tilde == std::string::npos) return false;
+    std::string extension = dot == std::string::npos ? "" : shortName.substr(dot + 1);
+    *key = CompetitionKey(extension, base.substr(0, tilde));
+    std::string digits = base.substr(tilde + 1);
+    bool numeric = !digits.empty() && digits.size() < 8 &&
+                   std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    *number = numeric ? std::stoi(digits) : 0;
+    return true;
+}
+
+std::string FoldedShortName(const std::string& shortName) {
+    std::string folded;
+    FoldedName(OemToUtf8(shortName), &folded);  // always well formed
+    return folded;
+}
+
+void InsertSorted(std::vector<std::string>* names, const std::string& name) {
+    names->insert(std::lower_bound(names->begin(), names->end(), name), name);
+}
+
+void EraseSorted(std::vector<std::string>* names, const std::string& name) {
+    auto at = std::lower_bound(names->begin(), names->end(), name);
+    if (at != names->end() && *at == name) names->erase(at);
+}
+
+}  // namespace
+
+void AliasTable::Rebuild(const std::vector<std::string>& names) {
+    slots_.clear();
+    for (const std::string& name : names) slots_.emplace_hint(slots_.end(), name, Slot{});
+    stale_ = true;
+    tombstones_ = 0;
+}
+
+void AliasTable::Add(const std::string& host) {
+    auto found = slots_.find(host);
+    if (found != slots_.end()) {
+        if (found->second.removed) {  // back as it was: nothing else moved meanwhile
+            found->second.removed = false;
+            --tombstones_;
+        }
+        return;
+    }
+    slots_.emplace(host, Slot{});
+    if (stale_ || tombstones_ > 0 || slots_.size() >= COMPETITION_LIMIT || !AddFresh(host)) stale_ = true;
+}
+
+void AliasTable::Remove(const std::string& host) {
+    auto found = slots_.find(host);
+    if (found == slots_.end() || found->second.removed) return;
+    if (stale_ || slots_.size() >= COMPETITION_LIMIT) {
+        slots_.erase(found);
+        stale_ = true;
+        return;
+    }
+    if (tombstones_ == 0 && RemoveFresh(host, found->second)) {
+        slots_.erase(found);
+        return;
+    }
+    found->second.removed = true;
+    ++tombstones_;
+}
+
+bool AliasTable::ShortNameOf(const std::string& host, std::string* shortName) {
+    MakeCurrent();
+    auto found = slots_.find(host);
+    if (found == slots_.end()) return false;
+    *shortName = found->second.shortName;
+    return true;
+}
+
+std::string AliasTable::HostOfShortName(std::string_view name) {
+    MakeCurrent();
+    std::string folded;
+    if (!FoldedName(name, &folded)) return "";
+    auto found = byFolded_.find(folded);
+    return found == byFolded_.end() ? "" : found->second.front();
+}
+
+std::vector<ShortEntry> AliasTable::Entries() {
+    MakeCurrent();
+    std::vector<ShortEntry> entries;
+    entries.reserve(slots_.size());
+    for (const auto& [host, slot] : slots_) entries.push_back({host, slot.shortName});
+    return entries;
+}
+
+// Works every short name out again, in the order the rules give them.
+void AliasTable::MakeCurrent() {
+    if (!stale_ && tombstones_ == 0) return;
+    std::erase_if(slots_, [](const auto& item) { return item.second.removed; });
+    holders_.clear();
+    byFolded_.clear();
+    claims_.clear();
+    aliasHolders_.clear();
+    nextNumbers_.clear();
+    std::vector<const std::string*> needAlias;
+    for (auto& [host, slot] : slots_) {
+        std::string own;
+        if (IsShortName(host, &own)) {
+            std::vector<std::string>& claimants = claims_[own];
+            claimants.push_back(host);
+            if (claimants.size() == 1) {
+                Assign(host, own);
+                continue;
+            }
+        }
+        needAlias.push_back(&host);
+    }
+    for (const std::string* host : needAlias) AssignNextAlias(*host);
+    stale_ = false;
+    tombstones_ = 0;
+}
+
+void AliasTable::Assign(const std::string& host, const std::string& shortName) {
+    slots_[host].shortName = shortName;
+    holders_[shortName] = host;
+    InsertSorted(&byFolded_[FoldedShortName(shortName)], host);
+}
+
+void AliasTable::Unassign(const std::string& host, const std::string& shortName) {
+    holders_.erase(shortName);
+    auto folded = byFolded_.find(FoldedShortName(shortName));
+    if (folded != byFolded_.end()) {
+        EraseSorted(&folded->second, host);
+        if (folded->second.empty()) byFolded_.erase(folded);
+    }
+}
+
+// The lowest free number for the name's alias. The search starts where the
+// last one for the same parts ended: numbers below it are all held.
+bool AliasTable::AssignNextAlias(const std::string& host) {
+    AliasParts parts = AliasPartsOf(host);
+    std::string key = CompetitionKey(parts);
+    std::string partsKey = parts.base + "." + parts.extension;
+    int& next = nextNumbers_[key][partsKey];
+    if (next < 1) next = 1;
+    std::string alias = AliasWithNumber(parts, next);
+    while (holders_.count(alias) != 0) alias = AliasWithNumber(parts, ++next);
+    ++next;
+    Assign(host, alias);
+    aliasHolders_[key].insert(host);
+    return true;
+}
+
+// A name added to a table that is up to date: true when its short name
+// could be settled without moving any other.
+bool AliasTable::AddFresh(const std::string& host) {
+    std::string own;
+    if (IsShortName(host, &own)) {
+        std::vector<std::string>& claimants = claims_[own];
+        if (claimants.empty()) {
+            if (holders_.count(own) != 0) return false;  // an alias holds it now
+            claimants.push_back(host);
+            Assign(host, own);
+            return true;
+        }
+        if (host < claimants.front()) return false;  // it would take the name from its holder
+        InsertSorted(&claimants, host);
+    }
+    // Every competing alias was given before this name's turn, as the
+    // rules would have it, when none of their holders sorts after it.
+    if (HasLaterHolder(CompetitionKey(AliasPartsOf(host)), host)) return false;
+    return AssignNextAlias(host);
+}
+
+// A name removed from a table that is up to date: true when no other short
+// name moves because of it.
+bool AliasTable::RemoveFresh(const std::string& host, const Slot& slot) {
+    std::string shortName = slot.shortName;
+    std::string own;
+    bool valid = IsShortName(host, &own);
+    std::string key;
+    int number = 0;
+    if (valid && own == shortName) {
+        if (claims_[own].size() > 1) return false;  // the next of that name would take it
+        bool shaped = AliasShape(shortName, &key, &number);
+        if (shaped && aliasHolders_.count(key) != 0 && !aliasHolders_[key].empty()) return false;
+        claims_.erase(own);
+    } else {
+        key = CompetitionKey(AliasPartsOf(host));
+        if (HasLaterHolder(key, host)) return false;
+        if (valid) EraseSorted(&claims_[own], host);
+        aliasHolders_[key].erase(host);
+        AliasShape(shortName, &key, &number);
+    }
+    Unassign(host, shortName);
+    // The freed name may be the lowest free number again for names to come.
+    auto cursors = nextNumbers_.find(key);
+    if (cursors != nextNumbers_.end() && number > 0) {
+        for (auto& [partsKey, next] : cursors->second) {
+            size_t dot = partsKey.find('.');
+            AliasParts parts{partsKey.substr(0, dot), partsKey.substr(dot + 1)};
+            if (number < next && AliasWithNumber(parts, number) == shortName) next = number;
+        }
+    }
+    return true;
+}
+
+bool AliasTable::HasLaterHolder(const std::string& key, const std::string& host) const {
+    auto holders = aliasHolders_.find(key);
+    return holders != aliasHolders_.end() && !holders->second.empty() && *holders->second.rbegin() > host;
+}

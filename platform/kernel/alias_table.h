@@ -1,0 +1,59 @@
+// The 8.3 names of one folder's entries, kept up to date as names come and
+// go without working out every alias again.
+//
+// The names are those that short_names.h describes for a listing: valid 8.3
+// names keep theirs (the first in byte order of names that differ only in
+// case), and the other names take, in byte order, the lowest alias number
+// that no name already holds. An added or removed name changes only its own
+// short name when no alias holder that could compete with it sorts after
+// it; anything else marks the table stale and the next question works the
+// whole folder out again. A removed name whose going would move other
+// aliases is kept as a tombstone, so that removing and creating the same
+// name again (replacing a file) changes nothing.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/short_names.h"
+
+class AliasTable {
+public:
+    // Starts again from a listing (host names in byte order).
+    void Rebuild(const std::vector<std::string>& names);
+    void Add(const std::string& host);
+    void Remove(const std::string& host);
+
+    // The short name of a host name; false when the name is not there.
+    bool ShortNameOf(const std::string& host, std::string* shortName);
+    // The host name whose short name is `name` without regard to case, the
+    // first in byte order; "" when none.
+    std::string HostOfShortName(std::string_view name);
+    std::vector<ShortEntry> Entries();
+
+private:
+    struct Slot {
+        std::string shortName;  // "" while the table is stale
+        bool removed = false;   // a tombstone
+    };
+
+    void MakeCurrent();
+    void Assign(const std::string& host, const std::string& shortName);
+    void Unassign(const std::string& host, const std::string& shortName);
+    bool AssignNextAlias(const std::string& host);
+    bool AddFresh(const std::string& host);
+    bool RemoveFresh(const std::string& host, const Slot& slot);
+    bool HasLaterHolder(const std::string& key, const std::string& host) const;
+
+    std::map<std::string, Slot> slots_;  // every host name, in byte order
+    std::unordered_map<std::string, std::string> holders_;  // short name -> host name
+    std::unordered_map<std::string, std::vector<std::string>> byFolded_;  // folded short name -> host names
+    std::unordered_map<std::string, std::vector<std::string>> claims_;    // 8.3 host names by their upper-case form
+    std::unordered_map<std::string, std::set<std::string>> aliasHolders_;  // competition key -> holders of aliases
+    std::unordered_map<std::string, std::unordered_map<std::string, int>> nextNumbers_;  // key -> parts -> number
+    bool stale_ = false;
+    size_t tombstones_ = 0;
+};

@@ -1,0 +1,179 @@
+#include "platform/kernel/folder_index.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/kernel/alias_table.h"
+
+// The indexes kept at one time; the least recently used goes first.
+#define FOLDER_INDEX_LIMIT 64
+
+struct FolderIndex {
+    FolderStamp stamp;
+    uint64_t lastUse = 0;
+    // Host names by their folded form, each list in byte order. A malformed
+    // name stands under its bytes behind a 0xFF, which no folded form has,
+    // so that it matches only itself.
+    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    AliasTable aliases;
+};
+
+namespace {
+
+std::unordered_map<std::string, FolderIndex> indexes;
+uint64_t uses = 0;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameStamp(const FolderStamp& a, const FolderStamp& b) {
+    return a.known && b.known && a.device == b.device && a.inode == b.inode && SameTime(a.changed, b.changed) &&
+           SameTime(a.modified, b.modified) && a.size == b.size && a.links == b.links;
+}
+
+std::string LookupKey(std::string_view name) {
+    std::string folded;
+    if (FoldedName(name, &folded)) return folded;
+    return "\xFF" + std::string(name);
+}
+
+void AddName(FolderIndex* index, const std::string& name) {
+    std::vector<std::string>& names = index->byFolded[LookupKey(name)];
+    auto at = std::lower_bound(names.begin(), names.end(), name);
+    if (at != names.end() && *at == name) return;
+    names.insert(at, name);
+    index->aliases.Add(name);
+}
+
+void RemoveName(FolderIndex* index, const std::string& name) {
+    auto list = index->byFolded.find(LookupKey(name));
+    if (list == index->byFolded.end()) return;
+    auto at = std::lower_bound(list->second.begin(), list->second.end(), name);
+    if (at == list->second.end() || *at != name) return;
+    list->second.erase(at);
+    if (list->second.empty()) index->byFolded.erase(list);
+    index->aliases.Remove(name);
+}
+
+void Fill(FolderIndex* index, const std::string& dir) {
+    std::vector<std::string> names = ListFolder(dir);
+    index->byFolded.clear();
+    for (const std::string& name : names) index->byFolded[LookupKey(name)].push_back(name);  // already in order
+    index->aliases.Rebuild(names);
+}
+
+void EvictLeastRecentlyUsed(const std::string& keep) {
+    auto oldest = indexes.end();
+    for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+        if (it->first != keep && (oldest == indexes.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
+    }
+    if (oldest != indexes.end()) indexes.erase(oldest);
+}
+
+// The index of `dir` when it was made for the stamp seen before a change.
+FolderIndex* IndexBefore(const std::string& dir, const FolderStamp& before) {
+    auto found = indexes.find(dir);
+    if (found == indexes.end()) return nullptr;
+    if (!SameStamp(found->second.stamp, before)) {
+        indexes.erase(found);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+// After the layer's own change: the index takes the folder's new stamp.
+bool Restamp(const std::string& dir, FolderIndex* index) {
+    FolderStamp after;
+    if (SeeFolder(dir, &after)) {
+        index->stamp = after;
+        return true;
+    }
+    indexes.erase(dir);
+    return false;
+}
+
+}  // namespace
+
+FolderStamp StampOf(const struct stat& info) {
+    FolderStamp stamp;
+    stamp.known = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.changed = info.st_ctim;
+    stamp.modified = info.st_mtim;
+    stamp.size = info.st_size;
+    stamp.links = info.st_nlink;
+    return stamp;
+}
+
+bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
+    if (stamp->known) return true;
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    *stamp = StampOf(info);
+    return true;
+}
+
+FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
+    if (!SeeFolder(dir, stamp)) return nullptr;
+    auto found = indexes.find(dir);
+    if (found == indexes.end()) {
+        if (indexes.size() >= FOLDER_INDEX_LIMIT) EvictLeastRecentlyUsed(dir);
+        found = indexes.emplace(dir, FolderIndex{}).first;
+    }
+    FolderIndex* index = &found->second;
+    index->lastUse = ++uses;
+    if (!SameStamp(index->stamp, *stamp)) {
+        // Listed after the stamp was taken: a change in between leaves the
+        // index with an older stamp, and it is made again next time.
+        index->stamp = *stamp;
+        Fill(index, dir);
+    }
+    return index;
+}
+
+std::string FindIgnoringCase(FolderIndex* index, std::string_view name) {
+    auto found = index->byFolded.find(LookupKey(name));
+    return found == index->byFolded.end() ? "" : found->second.front();
+}
+
+std::string FindByShortName(FolderIndex* index, std::string_view name) { return index->aliases.HostOfShortName(name); }
+
+bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* shortName) {
+    return index->aliases.ShortNameOf(host, shortName);
+}
+
+std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index) { return index->aliases.Entries(); }
+
+bool HasFolderIndex(const std::string& dir) { return indexes.count(dir) != 0; }
+
+void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std::string& name) {
+    FolderIndex* index = IndexBefore(dir, before);
+    if (index != nullptr && Restamp(dir, index)) AddName(index, name);
+}
+
+void NoteNameRemoved(const std::string& dir, const FolderStamp& before, const std::string& name) {
+    FolderIndex* index = IndexBefore(dir, before);
+    if (index != nullptr && Restamp(dir, index)) RemoveName(index, name);
+}
+
+void NoteFolderTouched(const std::string& dir, const FolderStamp& before) {
+    FolderIndex* index = IndexBefore(dir, before);
+    if (index != nullptr) Restamp(dir, index);
+}
+
+void ForgetFolderIndexes() { indexes.clear(); }
+
+std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir) {
+    FolderStamp stamp;
+    FolderIndex* index = IndexOfFolder(dir, &stamp);
+    return index == nullptr ? std::vector<ShortEntry>() : ShortEntriesOf(index);
+}
+
+bool ShortNameInFolder(const std::string& dir, const std::string& host, std::string* shortName) {
+    FolderStamp stamp;
+    FolderIndex* index = IndexOfFolder(dir, &stamp);
+    return index != nullptr && ShortNameOf(index, host, shortName);
+}

@@ -1,0 +1,62 @@
+// An index of each host folder the layer looks into: its names, what each
+// is without regard to letter case, and their 8.3 names, so that finding a
+// name that is not spelt as on the host, or the alias of one, does not list
+// the folder every time.
+//
+// An index is trusted only while the folder's stamp (device, inode, times
+// of change and modification, size and link count) is the one it was made
+// with, so it is made again whenever something else has changed the
+// folder. The layer's own creations and deletions update it in place: the
+// caller passes the stamp it saw just before its change, and the index is
+// kept only when that is the stamp it was made for.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/short_names.h"
+
+struct FolderStamp {
+    bool known = false;  // false: not looked at yet
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec changed = {};
+    struct timespec modified = {};
+    off_t size = 0;
+    nlink_t links = 0;
+};
+
+// The stamp of a folder from its status.
+FolderStamp StampOf(const struct stat& info);
+// Looks at the folder when its stamp is not known yet; false when it is not
+// a folder.
+bool SeeFolder(const std::string& dir, FolderStamp* stamp);
+
+struct FolderIndex;
+
+// The index of host folder `dir`, made again when it is stale; nullptr when
+// `dir` is not a folder. `stamp` is the folder's stamp as just seen, or
+// unknown, and is then looked up and filled in. The index stays valid until
+// the next call here.
+FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp);
+
+// The first host name in byte order that is `name` without regard to case;
+// "" when there is none.
+std::string FindIgnoringCase(FolderIndex* index, std::string_view name);
+// The host name whose 8.3 name is `name` without regard to case; "" when none.
+std::string FindByShortName(FolderIndex* index, std::string_view name);
+bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* shortName);
+std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index);
+
+// Whether the layer holds an index of that folder.
+bool HasFolderIndex(const std::string& dir);
+// The layer itself added or removed `name` in `dir`, whose stamp was
+// `before` just before.
+void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std::string& name);
+void NoteNameRemoved(const std::string& dir, const FolderStamp& before, const std::string& name);
+// The layer changed the folder itself (its attributes), not its names.
+void NoteFolderTouched(const std::string& dir, const FolderStamp& before);
+void ForgetFolderIndexes();

@@ -1,0 +1,250 @@
+// The folder index against the rules worked out from a fresh listing: after
+// every kind of change, by the layer or behind its back, lookups, aliases
+// and case folding give the same answers.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kernel_fixture.h"
+#include "platform/kernel/alias_table.h"
+#include "platform/kernel/codepages.h"
+#include "platform/kernel/dos_path.h"
+#include "platform/kernel/short_names.h"
+
+namespace {
+
+// The 8.3 names of a folder's names (in byte order) straight from the
+// rules: valid names keep theirs, the others take the lowest free alias
+// number in byte order.
+std::vector<ShortEntry> ShortNamesByTheRules(const std::vector<std::string>& names) {
+    std::vector<ShortEntry> entries;
+    std::set<std::string> taken;
+    std::vector<size_t> needAlias;
+    for (const std::string& host : names) {
+        std::string shortName;
+        bool own = IsShortName(host, &shortName) && taken.insert(shortName).second;
+        if (!own) needAlias.push_back(entries.size());
+        entries.push_back({host, own ? shortName : ""});
+    }
+    for (size_t index : needAlias) {
+        AliasParts parts = AliasPartsOf(entries[index].host);
+        for (int number = 1;; ++number) {
+            std::string alias = AliasWithNumber(parts, number);
+            if (taken.insert(alias).second) {
+                entries[index].shortName = alias;
+                break;
+            }
+        }
+    }
+    return entries;
+}
+
+std::vector<ShortEntry> ShortNamesFromListing(const std::string& dir) { return ShortNamesByTheRules(ListFolder(dir)); }
+
+// The host name a DOS name designates, straight from the rules.
+std::string HostNameFromListing(const std::string& dir, const std::string& name) {
+    struct stat info;
+    if (lstat((dir + "/" + name).c_str(), &info) == 0) return name;
+    for (const std::string& entry : ListFolder(dir)) {
+        if (SameNameIgnoringCase(entry, name)) return entry;
+    }
+    if (name.find('~') == std::string::npos) return "";
+    for (const ShortEntry& entry : ShortNamesFromListing(dir)) {
+        if (SameNameIgnoringCase(OemToUtf8(entry.shortName), name)) return entry.host;
+    }
+    return "";
+}
+
+std::string Oem(const std::string& utf8) {
+    std::string oem;
+    EXPECT_TRUE(Utf8ToOem(utf8, &oem)) << utf8;
+    return oem;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return text;
+}
+
+// Names that compete for the same aliases, hold names an alias would take,
+// differ only in case, or reach alias numbers of two digits.
+std::vector<std::string> NamePool() {
+    std::vector<std::string> names = {
+        "Read me first.text", "Read me second.text", "readme.txt", "README.TXT", "ReadMe.Txt", "README~1.TEX",
+        "README~2.TEX", "README~3.TEX", "readme~1.tex", "été.txt", "ÉTÉ.TXT", "Été long.txt", "ÉTÉLON~1.TXT",
+        "noext", "NOEXT", "no ext at all", ".hidden", "..dots", "a.b.c", "LONGN~10.TXT", "Longnb x.txt",
+        "Longnc.text", "x",
+    };
+    for (int i = 1; i <= 14; ++i) names.push_back("Long name " + std::to_string(i) + ".txt");
+    return names;
+}
+
+std::string Listed(const std::vector<ShortEntry>& entries) {
+    std::string text;
+    for (const ShortEntry& entry : entries) text += entry.host + " -> " + entry.shortName + "\n";
+    return text;
+}
+
+TEST(AliasTable, AddsAndRemovesInAnyOrderMatchTheRules) {
+    // The layer never adds a case variant of a name that is there, nor a
+    // name an alias holds (its lookups find those first); others may.
+    std::vector<std::string> pool = NamePool();
+    for (const char* more : {"readme.TXT", "Readme.txt", "LONGNA~1.TXT", "LONGNA~2.TXT", "LONGN~11.TXT", "longna~3.txt",
+                             "REA~1", "Rea me", "Rea~2", "été long 2.txt", "ÉTÉLON~2.TXT"}) {
+        pool.push_back(more);
+    }
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        AliasTable table;
+        std::set<std::string> names;
+        for (const std::string& name : pool) {
+            if (random() % 3 == 0) names.insert(name);
+        }
+        table.Rebuild(std::vector<std::string>(names.begin(), names.end()));
+        for (int step = 0; step < 60; ++step) {
+            const std::string& name = pool[random() % pool.size()];
+            if (random() % 2 == 0) {
+                table.Add(name);
+                names.insert(name);
+            } else {
+                table.Remove(name);
+                names.erase(name);
+            }
+            if (random() % 4 != 0) continue;
+            std::vector<ShortEntry> expected = ShortNamesByTheRules(std::vector<std::string>(names.begin(), names.end()));
+            ASSERT_EQ(Listed(table.Entries()), Listed(expected)) << "round " << round << " step " << step;
+            for (const ShortEntry& entry : expected) {
+                std::string query = OemToUtf8(entry.shortName);
+                auto first = std::find_if(expected.begin(), expected.end(), [&](const ShortEntry& other) {
+                    return SameNameIgnoringCase(OemToUtf8(other.shortName), query);
+                });
+                EXPECT_EQ(table.HostOfShortName(query), first->host) << query;
+            }
+        }
+    }
+}
+
+class FolderIndexTest : public KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        std::filesystem::create_directories(Host("DIR"));
+        dir = Host("DIR");
+    }
+
+    std::string PathOf(const std::string& name) const { return "C:\\DIR\\" + Oem(name); }
+
+    // Every name's short path, and the host name that each short name, each
+    // name in upper case and each name as typed lead to.
+    void ExpectSameAnswers(const std::string& when) {
+        for (const ShortEntry& entry : ShortNamesFromListing(dir)) {
+            std::string path = PathOf(entry.host);
+            char out[260] = "";
+            DOSREGS regs = {};
+            regs.ax = 0x7160;
+            regs.cx = 0x0001;
+            DOSSEGS segs = {out, path.data()};
+            ASSERT_EQ(DOS3Call(&regs, &segs), 0) << entry.host << " " << when;
+            EXPECT_EQ(std::string(out), "C:\\DIR\\" + entry.shortName) << entry.host << " " << when;
+        }
+        std::vector<std::string> typed;
+        for (const std::string& name : NamePool()) {
+            typed.push_back(name);
+            typed.push_back(Upper(name));
+        }
+        for (const ShortEntry& entry : ShortNamesFromListing(dir)) typed.push_back(OemToUtf8(entry.shortName));
+        typed.push_back("LONGNA~9.TXT");
+        for (const std::string& name : typed) {
+            HostPath host;
+            ASSERT_EQ(ResolveDosPath(PathOf(name), &host), 0) << name << " " << when;
+            std::string expected = HostNameFromListing(dir, name);
+            EXPECT_EQ(host.exists, !expected.empty()) << name << " " << when;
+            if (!expected.empty()) {
+                EXPECT_EQ(host.components.back(), expected) << name << " " << when;
+            }
+        }
+    }
+
+    std::string dir;
+};
+
+TEST_F(FolderIndexTest, SameAnswersAsAFreshListingAfterEveryChange) {
+    std::vector<std::string> pool = NamePool();
+    std::mt19937 random(20240517);
+    auto chance = [&](int in) { return std::uniform_int_distribution<int>(0, in - 1)(random) == 0; };
+    for (int step = 0; step < 600; ++step) {
+        const std::string& name = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)];
+        std::string path = PathOf(name);
+        std::string ansi = path;
+        OemToAnsi(ansi.c_str(), ansi.data());
+        std::string what;
+        switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+        case 0:
+        case 1: {  // the layer creates a file (or empties the one the name leads to)
+            HFILE file = _lcreat(ansi.c_str(), 0);
+            if (file != HFILE_ERROR) _lclose(file);
+            what = "create ";
+            break;
+        }
+        case 2:  // the layer deletes whatever file the name leads to
+            CallPath(0x4100, path.c_str());
+            what = "delete ";
+            break;
+        case 3:  // folders come and go too
+            CallPath(chance(2) ? 0x3900 : 0x3A00, path.c_str());
+            what = "folder ";
+            break;
+        case 4:  // someone else creates the name
+            WriteHostFile("DIR/" + name, "");
+            what = "host create ";
+            break;
+        default: {  // someone else removes it
+            std::error_code ignored;
+            std::filesystem::remove(dir + "/" + name, ignored);
+            what = "host remove ";
+            break;
+        }
+        }
+        // Not after every change, so that several pile up between questions.
+        if (chance(3)) {
+            ExpectSameAnswers(what + name + " at step " + std::to_string(step));
+            if (HasFailure()) return;
+        }
+    }
+    ExpectSameAnswers("at the end");
+}
+
+TEST_F(FolderIndexTest, ReplacingFilesInAnyOrderKeepsEveryAlias) {
+    // Aliases into two digits, then each file deleted and made again as the
+    // driver replaces an existing file, from the middle outwards.
+    std::vector<std::string> names;
+    for (int i = 1; i <= 24; ++i) names.push_back("Rapport annuel " + std::to_string(100 + i) + ".txt");
+    for (const std::string& name : names) {
+        std::string ansi = PathOf(name);
+        OemToAnsi(ansi.c_str(), ansi.data());
+        _lclose(_lcreat(ansi.c_str(), 0));
+    }
+    ExpectSameAnswers("after creating");
+    std::vector<size_t> order = {12, 11, 13, 0, 23, 5, 18};
+    for (size_t index : order) {
+        std::string path = PathOf(names[index]);
+        EXPECT_EQ(CallPath(0x4301, path.c_str(), 0), 0);
+        EXPECT_EQ(CallPath(0x4100, path.c_str()), 0);
+        std::string ansi = path;
+        OemToAnsi(ansi.c_str(), ansi.data());
+        HFILE file = _lcreat(ansi.c_str(), 0);
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(_lclose(file), 0);
+        ExpectSameAnswers("after replacing " + names[index]);
+    }
+    EXPECT_EQ(CallPath(0x4100, PathOf(names[3]).c_str()), 0);  // one gone for good: the later ones move up
+    ExpectSameAnswers("after deleting " + names[3]);
+}
+
+}  // namespace
