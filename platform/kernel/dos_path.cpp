@@ -82,12 +82,29 @@ void KeepStatus(const struct stat& info, HostPath* out) {
     if (out->statusKnown) out->status = info;
 }
 
+// What is known of the first component of a walk as typed.
+enum class Typed {
+    kUnknown,   // not looked for yet
+    kMissing,   // looked for: not there
+    kAskIndex,  // the folder's index, once checked, tells whether to look
+};
+
+// Whether component `name` of `host` exists as typed; its status if so.
+bool SeenAsTyped(const std::string& host, const std::string& name, Typed typed, FolderStamp* stamp,
+                 struct stat* info) {
+    if (typed == Typed::kMissing) return false;
+    if (typed == Typed::kAskIndex) {
+        FolderIndex* index = IndexOfFolder(host, stamp);
+        if (index == nullptr || !HasName(index, name)) return false;
+    }
+    return lstat(HostChild(host, name).c_str(), info) == 0;
+}
+
 // Resolves components `first` to `count` - 1 below `host`, the folder that
 // holds component `first` (the earlier ones are already in `out`). Each is
 // looked for as typed and else in the folder's index; only the last may be
-// missing, and only when `lastMayBeMissing`. `firstIsMissing`: component
-// `first` as typed was just looked for and is not there.
-WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissing, bool firstIsMissing,
+// missing, and only when `lastMayBeMissing`.
+WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissing, Typed firstTyped,
           std::string host, FolderStamp stamp, HostPath* out) {
     for (size_t i = first; i < count; ++i) {
         bool last = i + 1 == count;
@@ -95,7 +112,7 @@ WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissi
         std::string name = parsed.components[i];
         std::string path = HostChild(host, name);
         struct stat info;
-        bool seen = !(i == first && firstIsMissing) && lstat(path.c_str(), &info) == 0;
+        bool seen = SeenAsTyped(host, name, i == first ? firstTyped : Typed::kUnknown, &stamp, &info);
         if (!seen) {
             FolderIndex* index = IndexOfFolder(host, &stamp);
             out->folders[i] = stamp;
@@ -139,29 +156,36 @@ WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissin
         out->host = root;
         return SeeFolder(root, &stamp) ? 0 : 3;
     }
-    // Most paths are spelt as on the host: one look at the whole path, or
-    // at its folder, settles every component on the way.
+    // Most paths are spelt as on the host: one look at the whole path
+    // settles every component on the way. When the folder's index says
+    // the last name is not there as typed, one look at the folder instead
+    // confirms the index and leaves the name to it.
     HostComponents typed(parsed.components.begin(), parsed.components.begin() + static_cast<long>(count));
-    std::string whole = HostPathOf(*drive, typed);
+    std::string last = typed.back();
+    typed.pop_back();
+    std::string parent = HostPathOf(*drive, typed);
+    Typed lastTyped = Typed::kAskIndex;
     struct stat info;
-    if (lstat(whole.c_str(), &info) == 0) {
-        FolderStamp stamp;
-        if (!lastMayBeMissing && !FolderOnTheWay(whole, info, &stamp)) return 3;
-        out->components = typed;
-        out->host = whole;
-        KeepStatus(info, out);
-        return 0;
-    }
-    if (count >= 2) {
-        typed.pop_back();
-        std::string parent = HostPathOf(*drive, typed);
-        FolderStamp stamp;
-        if (lstat(parent.c_str(), &info) == 0 && FolderOnTheWay(parent, info, &stamp)) {
+    if (!IndexLacksName(parent, last)) {
+        std::string whole = HostChild(parent, last);
+        if (lstat(whole.c_str(), &info) == 0) {
+            FolderStamp stamp;
+            if (!lastMayBeMissing && !FolderOnTheWay(whole, info, &stamp)) return 3;
             out->components = typed;
-            return Walk(parsed, count - 1, count, lastMayBeMissing, true, parent, stamp, out);
+            out->components.push_back(last);
+            out->host = whole;
+            KeepStatus(info, out);
+            return 0;
         }
+        lastTyped = Typed::kMissing;
     }
-    return Walk(parsed, 0, count, lastMayBeMissing, count == 1, root, FolderStamp{}, out);
+    if (count == 1) return Walk(parsed, 0, count, lastMayBeMissing, lastTyped, root, FolderStamp{}, out);
+    FolderStamp stamp;
+    if (lstat(parent.c_str(), &info) == 0 && FolderOnTheWay(parent, info, &stamp)) {
+        out->components = typed;
+        return Walk(parsed, count - 1, count, lastMayBeMissing, lastTyped, parent, stamp, out);
+    }
+    return Walk(parsed, 0, count, lastMayBeMissing, Typed::kUnknown, root, FolderStamp{}, out);
 }
 
 }  // namespace

@@ -134,6 +134,11 @@ FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
     return index;
 }
 
+bool HasName(FolderIndex* index, const std::string& name) {
+    auto found = index->byFolded.find(LookupKey(name));
+    return found != index->byFolded.end() && std::binary_search(found->second.begin(), found->second.end(), name);
+}
+
 std::string FindIgnoringCase(FolderIndex* index, std::string_view name) {
     auto found = index->byFolded.find(LookupKey(name));
     return found == index->byFolded.end() ? "" : found->second.front();
@@ -148,6 +153,11 @@ bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* short
 std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index) { return index->aliases.Entries(); }
 
 bool HasFolderIndex(const std::string& dir) { return indexes.count(dir) != 0; }
+
+bool IndexLacksName(const std::string& dir, const std::string& name) {
+    auto found = indexes.find(dir);
+    return found != indexes.end() && !HasName(&found->second, name);
+}
 
 void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std::string& name) {
     FolderIndex* index = IndexBefore(dir, before);

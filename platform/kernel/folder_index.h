@@ -43,6 +43,8 @@ struct FolderIndex;
 // the next call here.
 FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp);
 
+// Whether `name` is there, spelt exactly so.
+bool HasName(FolderIndex* index, const std::string& name);
 // The first host name in byte order that is `name` without regard to case;
 // "" when there is none.
 std::string FindIgnoringCase(FolderIndex* index, std::string_view name);
@@ -53,6 +55,9 @@ std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index);
 
 // Whether the layer holds an index of that folder.
 bool HasFolderIndex(const std::string& dir);
+// Whether the index held of that folder, unchecked, lacks `name`: a hint of
+// where to look first, never an answer.
+bool IndexLacksName(const std::string& dir, const std::string& name);
 // The layer itself added or removed `name` in `dir`, whose stamp was
 // `before` just before.
 void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std::string& name);
