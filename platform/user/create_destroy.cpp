@@ -24,6 +24,14 @@ void PlaceNewWindow(Window* w, int16_t x, int16_t y, int16_t width, int16_t heig
     }
     width = std::max<int16_t>(width, 0);
     height = std::max<int16_t>(height, 0);
+    // A new top-level window is never smaller than its frame and caption,
+    // as Windows' minimum tracking size sees to: the difference between
+    // window and client size is then what the frame really takes.
+    if (!child) {
+        RECT frame = NonClientInsets(w);
+        width = std::max<int16_t>(width, static_cast<int16_t>(frame.left + frame.right));
+        height = std::max<int16_t>(height, static_cast<int16_t>(frame.top + frame.bottom));
+    }
     w->rect = {x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
 }
 
