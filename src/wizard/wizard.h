@@ -1,6 +1,7 @@
-// The wizard user interface: its pages, the control ids of the pages, the
-// private messages the extraction sends to the wizard window, and the two
-// window services shared with the extraction and the dialogs.
+// The wizard user interface: its window procedure and pages, the control ids
+// of the pages, the private messages the extraction sends to the wizard
+// window, and the two window services shared with the extraction and the
+// dialogs.
 #pragma once
 
 #include "platform/types.h"
@@ -12,6 +13,9 @@ enum WizardPage : int16_t {
     PAGE_EXTRACT = 2,
     PAGE_DONE = 3,
 };
+
+// The page on show; only the window procedure changes it.
+extern WizardPage currentPage;
 
 // Control ids of the page controls.
 #define IDC_BACK 100
@@ -27,6 +31,9 @@ enum WizardPage : int16_t {
 // wParam: 1 when every entry was processed, 0 when cancelled.
 #define WM_EXTRACT_DONE (WM_USER + 501)
 static_assert(WM_EXTRACT_PROGRESS == 1524 && WM_EXTRACT_DONE == 1525);
+
+// The wizard window's procedure, registered for its class at start.
+LRESULT WNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Dispatches every message waiting, without waiting for more.
 void PumpMessages();
@@ -51,3 +58,42 @@ int16_t AskOverwrite();
 BOOL OVERWRITEDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The answer the overwrite question's buttons leave for AskOverwrite.
 extern int16_t overwriteAnswer;
+
+// ---- Pages ------------------------------------------------------------------
+
+// Each page's controls, children of hwndMain. The done page has no destroy
+// operation: its button goes with the window.
+void CreateWelcomePage();
+void DestroyWelcomePage();
+void CreateFolderPage();
+// Saves the folder edit's text into destPath before the edit goes.
+void DestroyFolderPage();
+// Also clears cancelRequested and progressPerMille.
+void CreateExtractPage();
+void DestroyExtractPage();
+void CreateDonePage();
+
+// Each page's painter, into the device context of WM_PAINT.
+void PaintWelcomePage(HDC hdc);
+void PaintFolderPage(HDC hdc);
+void PaintExtractPage(HDC hdc);
+void PaintDonePage(HDC hdc);
+// Draws the bar inside the progress frame at once, through its own context.
+void PaintProgressBar();
+
+// Room for "4,294,967,295" and the terminator.
+constexpr int THOUSANDS_SIZE = 14;
+// The value in decimal with a comma between groups of three digits. The bits
+// are read as unsigned: byte counts of 2 GiB and more show as what they are.
+void FormatThousands(int32_t value, char* out);
+
+// Whether a path names an existing folder: a file-status query that finds it
+// with the folder attribute, or a drive root written with its backslash.
+// A bare drive letter with its colon, or a name with ? or *, never does.
+int16_t IsExistingFolder(LPCSTR path);
+// The check of the folder page's Next: destPath is created with its parents,
+// or names an existing folder.
+int16_t AcceptFolder();
+// Starts launchProgram (when set) from destPath, with the current drive and
+// folder saved before and restored after.
+void LaunchProgram();
