@@ -1,5 +1,6 @@
-// ShellExecute: DOS paths to host paths, then the program itself or the
-// desktop's opener, started directly (never through /bin/sh).
+// ShellExecute: DOS paths to host paths, then the program itself (or the
+// interpreter of a script) or the desktop's opener, started directly (never
+// through /bin/sh).
 #include "platform/shell/shell.h"
 
 #include <strings.h>
@@ -14,6 +15,7 @@
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/kernel.h"
+#include "platform/shell/host_program.h"
 #include "platform/shell/spawn.h"
 #include "platform/user/trace.h"
 
@@ -136,10 +138,12 @@ HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir
     std::string host;
     error = ResolveFile(fileOem, dirOem, &host);
     if (error != 0) return error;
-    if (IsHostExecutable(host)) {
-        std::vector<std::string> arguments = {host};
-        for (const std::string& word : SplitOnBlanks(AnsiToUtf8(Text(params)))) arguments.push_back(word);
-        return ResultOfSpawn(SpawnDetached(host, arguments, folder));
+    std::vector<std::string> command;
+    HostFileKind kind = CommandForHostFile(host, &command);
+    if (kind == HostFileKind::Unusable) return SE_ERR_BADFORMAT;
+    if (kind == HostFileKind::Program) {
+        for (const std::string& word : SplitOnBlanks(AnsiToUtf8(Text(params)))) command.push_back(word);
+        return ResultOfSpawn(SpawnDetached(command[0], command, folder));
     }
     const std::string opener = FindOpener();
     if (opener.empty()) return SE_ERR_NOASSOC;

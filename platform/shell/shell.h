@@ -1,8 +1,9 @@
 // SHELL of our Windows-like layer: ShellExecute.
 //
 // `file` and `dir` are DOS paths in ANSI (Windows-1252). A relative `file` is
-// looked up in `dir` first, then in the current folder. A host executable (a
-// regular file with an execute bit) is started with `dir` as its working
+// looked up in `dir` first, then in the current folder. A program (a regular
+// file with an execute bit, or without one an ELF program or a "#!" script,
+// as files taken out of an archive are) is started with `dir` as its working
 // folder and `params` split on blanks as its arguments; any other existing
 // file goes to the desktop's opener (xdg-open) when there is one. Programs
 // are started directly, never through a shell, and not waited for. Every call

@@ -95,6 +95,50 @@ TEST_F(ShellTest, ErrorsAsOnWindows) {
     EXPECT_FALSE(fs::exists(report));
 }
 
+// Files taken out of an archive carry no run bit: an ELF program and a "#!"
+// script start all the same, the script through the interpreter its first
+// line names (CR LF line ends and an argument included).
+TEST_F(ShellTest, ProgramsWithoutARunBitStartForWhatTheyAre) {
+    WriteProgram(dest / "report.sh", false);
+    std::string body = "{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + report.string() + ".part'\n/bin/mv '" +
+                       report.string() + ".part' '" + report.string() + "'\n";
+    const struct {
+        const char* name;
+        std::string content;  // empty: a copy of /bin/sh
+        const char* params;
+        std::string expected;  // the arguments the report lists
+    } cases[] = {
+        {"SCRIPT.SH", "#!/bin/sh\n" + body, "un deux", "un\ndeux\n"},
+        {"DOS.SH", "#! /bin/sh -e\r\n" + body, "trois", "trois\n"},
+        {"SH.EXE", "", "report.sh quatre", "quatre\n"},
+    };
+    std::string canonical = fs::canonical(dest).string();
+    for (const auto& c : cases) {
+        fs::path file = dest / c.name;
+        if (c.content.empty()) {
+            fs::copy_file("/bin/sh", file);
+        } else {
+            std::ofstream(file, std::ios::binary) << c.content;
+        }
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_GT(ShellExecute(0, "open", c.name, c.params, "D:\\D\xE9j\xE0", SW_SHOWNORMAL), 32) << c.name;
+        EXPECT_EQ(WaitForReport(), canonical + "\n" + c.expected) << c.name;
+        fs::remove(report);
+        // Only the ELF program needed its run bit; the scripts keep their mode.
+        bool runnable = (fs::status(file).permissions() & fs::perms::owner_exec) != fs::perms::none;
+        EXPECT_EQ(runnable, c.content.empty()) << c.name;
+    }
+}
+
+TEST_F(ShellTest, AScriptWithoutAnAbsoluteInterpreterIsNoProgram) {
+    for (const char* line : {"#!sh\n", "#!\n", "#!   \n"}) {
+        std::ofstream(dest / "BAD.SH", std::ios::binary) << line << "touch '" << report.string() << "'\n";
+        fs::permissions(dest / "BAD.SH", fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ShellExecute(0, "open", "BAD.SH", "", "D:\\D\xE9j\xE0", SW_SHOWNORMAL), SE_ERR_BADFORMAT) << line;
+    }
+    EXPECT_FALSE(fs::exists(report));
+}
+
 TEST_F(ShellTest, OtherFilesGoToTheDesktopOpener) {
     std::ofstream(dest / "lisezmoi.txt") << "texte\n";
     const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
