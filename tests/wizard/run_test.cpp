@@ -1,0 +1,254 @@
+// The packed program from start to end, run as its users run it: archives
+// made by Python's zipfile and packed with sfx-pack, driven by the scripted
+// user, seen through the trace, the exit status and the files on the host.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "run_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string TO_FINISH = "click 101\nclick 101\nwait 102 Terminer\nclick 102\n";
+const std::string DONE_PAGE = "create 102 BUTTON \"Terminer\"";
+const std::string CANCELLED = "settext 106 " + TraceText(" Copie annul\xC3\xA9" "e");
+
+std::string Copying(const std::string& path) { return "settext 106 " + TraceText(" Copie de : " + path); }
+
+std::string FolderError(const std::string& folder) {
+    return "messagebox \"Erreur de cr\xC3\xA9" "ation de dossier\" " +
+           TraceText("L'utilitaire n'a pas pu cr\xC3\xA9" "er le dossier " + folder +
+                     ".  Veuillez entrer un autre nom de dossier.") +
+           " 0x0010";
+}
+
+class WizardRunTest : public testing::Test, public WizardRunFixture {
+protected:
+    // The sample tree, with a file first in the archive that is large enough
+    // for the window to be serviced while it is written.
+    std::string PackWithLargeFirstFile(const std::string& options = "") {
+        std::string line = "Une ligne de texte qui se r\xC3\xA9p\xC3\xA8te pour remplir le fichier.\n";
+        std::string large;
+        while (large.size() < 400000) large += line;
+        WriteFile(tree + "/a-gros.txt", large);
+        return Pack(ZipOf(tree, "large.zip"), "--folder 'C:\\DEST' " + options);
+    }
+
+    std::string Dest(const std::string& name = "") const { return driveC + "/DEST" + (name.empty() ? "" : "/" + name); }
+};
+
+TEST_F(WizardRunTest, WelcomeToFinishExtractsEverything) {
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    WizardRun run = RunPacked(packed, TO_FINISH);
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_TRUE(run.Has("create 103 EDIT \"C:\\\\DEST\"")) << run.Joined();
+    EXPECT_TRUE(run.Has(Copying("C:\\DEST\\docs\\notes\\court.txt"))) << run.Joined();
+    EXPECT_LT(run.Find(Copying("C:\\DEST\\lisezmoi.txt")), run.Find(DONE_PAGE)) << run.Joined();
+    EXPECT_EQ(ReadFile(Dest("docs/long.txt")), ReadFile(tree + "/docs/long.txt"));
+    EXPECT_EQ(ReadFile(Dest("lisezmoi.txt")), ReadFile(tree + "/lisezmoi.txt"));
+    EXPECT_TRUE(FileExists(Dest("docs/notes/vide.txt")));
+    // No program to start: Finish only closes.
+    for (const std::string& line : run.trace) EXPECT_NE(line.rfind("shell ", 0), 0u) << line;
+    EXPECT_EQ(run.trace.back(), "exit 1");
+}
+
+TEST_F(WizardRunTest, BackKeepsTheTypedFolder) {
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    WizardRun run = RunPacked(packed, "click 101\ntext 103 C:\\AILLEURS\nclick 100\nwait 101\nclick 101\n"
+                                "wait 103 C:\\AILLEURS\nclick 101\nwait 102 Terminer\nclick 102\n");
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_TRUE(FileExists(driveC + "/AILLEURS/lisezmoi.txt")) << run.Joined();
+    EXPECT_FALSE(FileExists(Dest()));
+}
+
+// Cancel on the first two pages ends at once, without a question and
+// without touching the disk.
+TEST_F(WizardRunTest, CancelOnTheFirstPagesEndsAtOnce) {
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    for (const char* script : {"click 102 Annuler\n", "click 101\ntext 103 C:\\AUTRE\nclick 102 Annuler\n"}) {
+        WizardRun run = RunPacked(packed, script);
+        EXPECT_EQ(run.status, 1) << script << run.Joined();
+        EXPECT_EQ(run.Find("dialog 107"), -1) << script;
+        EXPECT_EQ(run.trace.back(), "exit 1") << script;
+    }
+    EXPECT_TRUE(fs::is_empty(driveC));
+}
+
+// Cancel while the large first file is written: answered "Continuer" the
+// extraction goes on to the end; answered "Annuler" that file is finished,
+// nothing after it is written, and the program ends without the done page.
+TEST_F(WizardRunTest, CancelDuringTheExtractionAnsweredBothWays) {
+    std::string packed = PackWithLargeFirstFile();
+    const std::string during = "click 101\nclick 101\nwait 106 \" Copie de : C:\\DEST\\a-gros.txt\"\nclick 102\n";
+
+    WizardRun goOn = RunPacked(packed, during + "click 109\nwait 102 Terminer\nclick 102\n");
+    EXPECT_EQ(goOn.status, 1) << goOn.Joined();
+    EXPECT_TRUE(goOn.Has("enddialog 107 109")) << goOn.Joined();
+    EXPECT_TRUE(goOn.Has(DONE_PAGE)) << goOn.Joined();
+    EXPECT_TRUE(FileExists(Dest("docs/notes/vide.txt")));
+
+    fs::remove_all(Dest());
+    WizardRun stop = RunPacked(packed, during + "click 108\n");
+    EXPECT_EQ(stop.status, 1) << stop.Joined();
+    EXPECT_TRUE(stop.Has("enddialog 107 108")) << stop.Joined();
+    EXPECT_TRUE(stop.Has(CANCELLED)) << stop.Joined();
+    EXPECT_FALSE(stop.Has(DONE_PAGE)) << stop.Joined();
+    EXPECT_EQ(ReadFile(Dest("a-gros.txt")), ReadFile(tree + "/a-gros.txt"));
+    EXPECT_FALSE(FileExists(Dest("docs")));
+    EXPECT_FALSE(FileExists(Dest("lisezmoi.txt")));
+    EXPECT_EQ(stop.trace.back(), "exit 1");
+}
+
+// A close request while the extraction runs is a confirmed cancel: the file
+// in hand is finished, and the program ends (the quit is not lost).
+TEST_F(WizardRunTest, CloseDuringTheExtractionCancelsIt) {
+    std::string packed = PackWithLargeFirstFile();
+    WizardRun run = RunPacked(packed, "click 101\nclick 101\nwait 106 \" Copie de : C:\\DEST\\a-gros.txt\"\nkey Alt+F4\n");
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_EQ(run.Find("dialog 107"), -1) << run.Joined();
+    EXPECT_TRUE(run.Has(CANCELLED)) << run.Joined();
+    EXPECT_FALSE(run.Has(DONE_PAGE)) << run.Joined();
+    EXPECT_EQ(ReadFile(Dest("a-gros.txt")), ReadFile(tree + "/a-gros.txt"));
+    EXPECT_FALSE(FileExists(Dest("lisezmoi.txt")));
+    EXPECT_EQ(run.trace.back(), "exit 1");
+}
+
+// Closing on the other pages simply ends the program.
+TEST_F(WizardRunTest, CloseOnTheOtherPagesEnds) {
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST' --launch lisezmoi.txt");
+    for (const char* script : {"key Alt+F4\n", "click 101\nkey Alt+F4\n", "click 101\nclick 101\nwait 102 Terminer\nkey Alt+F4\n"}) {
+        WizardRun run = RunPacked(packed, script);
+        EXPECT_EQ(run.status, 1) << script << run.Joined();
+        EXPECT_EQ(run.trace.back(), "exit 1") << script;
+        for (const std::string& line : run.trace) EXPECT_NE(line.rfind("shell ", 0), 0u) << line;
+    }
+}
+
+// An existing file, a bare drive letter and a wildcard are refused with the
+// error box and the page stays; a drive root is taken.
+TEST_F(WizardRunTest, TheFolderCheck) {
+    WriteFile(driveC + "/FICHIER.TXT", "pas un dossier");
+    fs::create_directories(driveC + "/EXISTE");
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    WizardRun run = RunPacked(packed,
+                        "click 101\n"
+                        "text 103 C:\\FICHIER.TXT\nclick 101\nanswer ok\n"
+                        "text 103 C:\nclick 101\nanswer ok\n"
+                        "text 103 C:\\A?B\nclick 101\nanswer ok\n"
+                        "text 103 C:\\EXISTE\\*\nclick 101\nanswer ok\n"
+                        "text 103 C:\\\nclick 101\nwait 102 Terminer\nclick 102\n");
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    for (const char* refused : {"C:\\FICHIER.TXT", "C:", "C:\\A?B", "C:\\EXISTE\\*"}) {
+        EXPECT_TRUE(run.Has(FolderError(refused))) << refused << "\n" << run.Joined();
+    }
+    EXPECT_FALSE(run.Has(FolderError("C:\\"))) << run.Joined();
+    EXPECT_EQ(ReadFile(driveC + "/lisezmoi.txt"), ReadFile(tree + "/lisezmoi.txt"));
+    EXPECT_EQ(ReadFile(driveC + "/FICHIER.TXT"), "pas un dossier");
+}
+
+TEST_F(WizardRunTest, AnExistingFolderIsTaken) {
+    fs::create_directories(Dest());
+    WizardRun run = RunPacked(Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'"), TO_FINISH);
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_TRUE(FileExists(Dest("lisezmoi.txt")));
+}
+
+TEST_F(WizardRunTest, AnArchiveWithoutEntriesGoesStraightToTheDonePage) {
+    fs::path empty = folder.Path("empty");
+    fs::create_directories(empty);
+    WizardRun run = RunPacked(Pack(ZipOf(empty, "empty.zip"), "--folder 'C:\\DEST'"), TO_FINISH);
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_TRUE(run.Has(DONE_PAGE)) << run.Joined();
+    for (const std::string& line : run.trace) EXPECT_NE(line.rfind("settext 106", 0), 0u) << line;
+    EXPECT_TRUE(fs::is_directory(Dest()));
+}
+
+// The image alone: no settings and no catalogue, and the wizard all the
+// same, with the fallback folder.
+TEST_F(WizardRunTest, TheImageAloneRunsAnEmptyWizard) {
+    std::string image = folder.Path("image.exe");
+    fs::copy_file(ExtractorImage(), image);
+    WizardRun run = RunPacked(image, "click 101\nwait 103 C:\\\nclick 101\nwait 102 Terminer\nclick 102\n");
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_TRUE(run.Has("create 103 EDIT \"\"")) << run.Joined();  // the empty description
+    EXPECT_TRUE(run.Has(DONE_PAGE)) << run.Joined();
+    for (const std::string& line : run.trace) EXPECT_NE(line.rfind("shell ", 0), 0u) << line;
+}
+
+// The program the archive names starts on Finish, in the destination
+// folder, although extracted files carry no run bit.
+TEST_F(WizardRunTest, FinishStartsTheArchivesProgram) {
+    std::string report = folder.Path("report.txt");
+    WriteFile(tree + "/DEMARRER.SH",
+              "#!/bin/sh\npwd > '" + report + ".part'\n/bin/mv '" + report + ".part' '" + report + "'\n");
+    WizardRun run = RunPacked(Pack(ZipOf(tree, "program.zip"), "--folder 'C:\\DEST' --launch DEMARRER.SH"), TO_FINISH);
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_TRUE(run.Has("shell \"open\" \"DEMARRER.SH\" \"\" \"C:\\\\DEST\"")) << run.Joined();
+    for (int i = 0; i < 500 && !FileExists(report); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFile(report), fs::canonical(Dest()).string() + "\n");
+}
+
+// The proposed folder: the settings' folder, else TEMP when it fits, else C:\.
+TEST_F(WizardRunTest, TheProposedFolder) {
+    std::string zip = ZipOf(tree, "sample.zip");
+    std::string withFolder = Pack(zip, "--folder 'C:\\PROPOSE'");
+    std::string withoutFolder = Pack(zip, "");
+    const struct {
+        std::string packed;
+        std::string environment;
+        std::string shown;
+    } cases[] = {
+        {withFolder, "TEMP='C:\\TMP'", "C:\\PROPOSE"},
+        {withoutFolder, "TEMP='C:\\TMP'", "C:\\TMP"},
+        {withoutFolder, "", "C:\\"},
+        {withoutFolder, "TEMP='C:\\" + std::string(256, 'T') + "'", "C:\\" + std::string(256, 'T')},
+        {withoutFolder, "TEMP='C:\\" + std::string(257, 'T') + "'", "C:\\"},
+    };
+    for (const auto& c : cases) {
+        WizardRun run = RunPacked(c.packed, "click 101\nclick 102\n", c.environment);
+        EXPECT_EQ(run.status, 1) << c.environment << run.Joined();
+        EXPECT_TRUE(run.Has("create 103 EDIT " + TraceText(c.shown))) << c.environment << "\n" << run.Joined();
+    }
+}
+
+// A second copy of a running file ends at once with 0 and shows nothing;
+// another packed file runs beside it. The first copy is held while it reads
+// its script from a pipe, which is after it took its place.
+TEST_F(WizardRunTest, ASecondCopyEndsAtOnce) {
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    std::string other = folder.Path("other.exe");
+    fs::copy_file(packed, other);
+    std::string pipe = folder.Path("first.script");
+    std::string environment = "env -u SFX_DISPLAY -u TEMP SFX_DRIVE_C=" + ShellQuote(driveC) +
+                              " XDG_RUNTIME_DIR=" + ShellQuote(folder.path) + " ";
+    std::string second = folder.Path("second.trace");
+    std::string command =
+        "cd " + ShellQuote(folder.path) + " || exit 9; mkfifo first.script || exit 9; "
+        "{ " + environment + "SFX_SCRIPT=first.script SFX_TRACE=first.trace " + ShellQuote(packed) +
+        " >first.out 2>&1; echo $? >first.status; } & "
+        "exec 3>first.script; " +
+        environment + "SFX_SCRIPT=/dev/null SFX_TRACE=second.trace " + ShellQuote(packed) + " >second.out 2>&1; "
+        "echo $? >second.status; " +
+        environment + "SFX_SCRIPT=other.script SFX_TRACE=other.trace " + ShellQuote(other) + " >other.out 2>&1; "
+        "echo $? >other.status; "
+        "printf 'click 102\\n' >&3; exec 3>&-; wait";
+    WriteFile(folder.Path("other.script"), "click 102\n");
+    std::string output;
+    ASSERT_EQ(RunCommand("timeout 120 sh -c " + ShellQuote(command), &output), 0) << output;
+    EXPECT_EQ(ReadFile(folder.Path("second.status")), "0\n");
+    EXPECT_NE(ReadFile(folder.Path("second.out")).find("already running"), std::string::npos)
+        << ReadFile(folder.Path("second.out"));
+    EXPECT_EQ(ReadFile(second).find("window "), std::string::npos) << ReadFile(second);
+    EXPECT_EQ(ReadFile(folder.Path("other.status")), "1\n") << ReadFile(folder.Path("other.out"));
+    EXPECT_EQ(ReadFile(folder.Path("first.status")), "1\n") << ReadFile(folder.Path("first.out"));
+    // Once the first copy has ended, the file runs again.
+    WizardRun again = RunPacked(packed, "click 102\n");
+    EXPECT_EQ(again.status, 1) << again.Joined();
+}
+
+}  // namespace
