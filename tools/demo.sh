@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Packs the bundled sample into a self-extracting file and runs it.
-# Usage: tools/demo.sh BUILD_DIR
+# Packs the bundled sample into a self-extracting file and runs it headless
+# under a script that goes through every page, opens the cancel confirmation
+# and the overwrite question once each and saves a snapshot of each.
+# Usage: tools/demo.sh BUILD_DIR [--update-docs]
+#   --update-docs  also copies the snapshots into docs/ (for the README)
 set -euo pipefail
 
-build=$(cd "${1:?usage: tools/demo.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: tools/demo.sh BUILD_DIR [--update-docs]}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 work="$build/demo"
+rm -rf "$work"
 mkdir -p "$work"
 
 # A ZIP made with fixed timestamps and DOS attributes, so that every run
-# gives the same bytes.
+# gives the same bytes; names are stored as DOS (code page 437) names.
 python3 - "$root/samples/demo" "$work/demo.zip" <<'PY'
 import os, sys, zipfile
 
@@ -17,8 +21,15 @@ source, target = sys.argv[1], sys.argv[2]
 stamp = (2024, 3, 14, 10, 30, 0)
 DOS_FOLDER, DOS_ARCHIVE = 0x10, 0x20
 
+class DosZipInfo(zipfile.ZipInfo):
+    __slots__ = ()
+
+    # A DOS name in code page 437, without the UTF-8 flag.
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("cp437"), self.flag_bits
+
 def entry(name, attributes):
-    info = zipfile.ZipInfo(name, stamp)
+    info = DosZipInfo(name, stamp)
     info.create_system = 0
     info.external_attr = attributes
     return info
@@ -40,12 +51,62 @@ PY
 "$build/sfx-pack" \
     --title "Extraction des fichiers de l'archive" \
     --folder 'C:\QUILLBRK\DEMO' \
-    --launch 'LISEZMOI.TXT' \
+    --launch 'BIENVENU.SH' \
+    --confirm-overwrite \
     --description-file "$root/samples/description.txt" \
     "$work/demo.zip" "$work/quillbrook-demo.exe"
 
 echo "== Archive: $work/demo.zip"
 unzip -l "$work/demo.zip" | sed 's/^/   /'
 echo "== Self-extracting file: $work/quillbrook-demo.exe ($(stat -c %s "$work/quillbrook-demo.exe") bytes)"
-echo "== Running it:"
-"$work/quillbrook-demo.exe"
+
+# Drive C: of the run is a folder of the demo, holding an older copy of one
+# file so that the overwrite question comes up.
+drive="$work/C"
+mkdir -p "$drive/QUILLBRK/DEMO/DOCS/NOTES"
+printf 'Version 2.01 : premi\xe8re diffusion.\r\n' >"$drive/QUILLBRK/DEMO/DOCS/NOTES/VERSIONS.TXT"
+
+echo "== Running it headless under tools/demo.script:"
+status=0
+(cd "$work" && env -u TEMP SFX_DISPLAY=headless SFX_SCREEN=800x600 SFX_DPI=96 SFX_DRIVE_C="$drive" \
+    SFX_SCRIPT="$root/tools/demo.script" SFX_TRACE="$work/trace.txt" ./quillbrook-demo.exe) || status=$?
+# The program ends with 1 after the wizard has run its course.
+if [ "$status" -ne 1 ]; then
+    echo "demo: the program ended with status $status; see $work/trace.txt" >&2
+    exit 1
+fi
+
+# BIENVENU.SH was started on Finish, detached; give it a moment.
+for _ in $(seq 50); do
+    [ -f "$drive/QUILLBRK/DEMO/DEMARRE.TXT" ] && break
+    sleep 0.1
+done
+
+echo "== Extracted into $drive/QUILLBRK/DEMO:"
+(cd "$drive/QUILLBRK/DEMO" && find . -mindepth 1 | sort | sed 's/^\.\//   /')
+if [ -f "$drive/QUILLBRK/DEMO/DEMARRE.TXT" ]; then
+    echo "== Started on Finish: BIENVENU.SH wrote DEMARRE.TXT:"
+    sed 's/^/   /' "$drive/QUILLBRK/DEMO/DEMARRE.TXT"
+else
+    echo "demo: the program named by the archive did not start" >&2
+    exit 1
+fi
+
+echo "== Snapshots:"
+missing=0
+for page in welcome folder extract cancel overwrite done; do
+    if [ -f "$work/$page.png" ]; then
+        echo "   $work/$page.png"
+    else
+        echo "demo: no snapshot $work/$page.png" >&2
+        missing=1
+    fi
+done
+[ "$missing" -eq 0 ] || exit 1
+
+if [ "${2:-}" = "--update-docs" ]; then
+    for page in welcome folder extract cancel overwrite done; do
+        cp "$work/$page.png" "$root/docs/wizard-$page.png"
+    done
+    echo "== Copied into $root/docs as wizard-*.png"
+fi
