@@ -64,6 +64,11 @@ WORD ServiceCurrentDrive(DOSREGS* regs) {
 }
 
 WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
+    // ? and * are wildcards to DOS, never characters of a name.
+    std::string_view path;
+    if (PathArgument(segs->ds, regs->dx, &path) && path.find_first_of("?*") != std::string_view::npos) {
+        return DOS_ERROR_PATH_NOT_FOUND;
+    }
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (host.exists || host.components.empty()) return DOS_ERROR_ACCESS_DENIED;

@@ -39,6 +39,15 @@ TEST_F(DosServices, Folders) {
     EXPECT_EQ(CallPath(0x7139, "C:\\OUT\\Long folder name"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(Host("OUT/Long folder name")));
     EXPECT_EQ(CallPath(0x3900, "C:\\OUT\\"), 1);  // the trailing backslash names OUT itself
+    // Wildcards make no name, for either service.
+    for (WORD service : {0x3900, 0x7139}) {
+        for (const char* name : {"C:\\A?B", "C:\\*", "C:\\OUT\\x*y"}) {
+            regs = {};
+            EXPECT_EQ(CallWithPath(service, name, &regs), 1) << name;
+            EXPECT_EQ(regs.ax, 3) << name;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Host("A?B")));
 
     // Drive selection and current folders.
     regs = {};
