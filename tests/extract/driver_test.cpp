@@ -109,6 +109,18 @@ TEST_F(DriverTest, AnArchiveWithoutEntriesOnlyReportsItsEnd) {
     EXPECT_EQ(run.Events(), (std::vector<std::string>{"done 1"}));
 }
 
+// Empty files and folders only: there is no total to count against, and
+// the progress sent is 0.
+TEST_F(DriverTest, AnArchiveOfEmptyEntriesReportsProgressZero) {
+    std::string zip = MakeRawZip(folder, {{"d/", 0, 0x10, ""}, {"d/empty.txt", 8, 0x20, ""}}, "nothing.zip");
+    std::string out = Dest("out");
+    DriverRun run = RunDriver(folder, PackZip(folder, zip), out);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Events(), (std::vector<std::string>{CopyingLine(0, DosPath(out) + "\\d"),
+                                                      CopyingLine(0, DosPath(out) + "\\d\\empty.txt"), "done 1"}));
+    EXPECT_EQ(std::filesystem::file_size(out + "/d/empty.txt"), 0u);
+}
+
 // With confirmation on: Escape leaves the question up, No keeps the file,
 // Enter answers Yes, Yes to all replaces the rest without asking. A name
 // with an accent is asked about too (its OEM bytes name the same file for
