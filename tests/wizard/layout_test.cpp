@@ -113,6 +113,12 @@ TEST_P(WizardLayout, RulesAndButtonsWhereThePageLaysThemOut) {
     }
     EXPECT_EQ(PixelOf(hwndMain, static_cast<int16_t>(DluX(3) - 2), rule), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(PixelOf(hwndMain, static_cast<int16_t>(DluX(237) + 1), rule), GetSysColor(COLOR_BTNFACE));
+    // The welcome page's second rule, 5 pixels above the totals line.
+    int16_t totalsHeight = systemTextHeight;
+    int16_t second = static_cast<int16_t>(DluY(126) - totalsHeight - 4 - 5);
+    EXPECT_EQ(PixelOf(hwndMain, DluX(8), static_cast<int16_t>(second - 1)), BLACK);
+    EXPECT_EQ(PixelOf(hwndMain, DluX(8), second), BLACK);
+    EXPECT_EQ(PixelOf(hwndMain, DluX(8), static_cast<int16_t>(second + 1)), GetSysColor(COLOR_BTNFACE));
 
     // The welcome page's buttons, then the folder page's, in one row.
     auto expectButton = [&](HWND button, int16_t x, const char* text) {
