@@ -2,10 +2,10 @@
 // contexts of CreateCompatibleDC. A new context starts as on Windows: white
 // brush, black pen, system font, black text on an opaque white background,
 // current position (0, 0).
-#include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/screen_device.h"
 #include "platform/gdi/surface.h"
 
 namespace {
@@ -64,8 +64,8 @@ BOOL DeleteDC(HDC dc) {
 
 int16_t GetDeviceCaps(HDC, int16_t index) {
     switch (index) {
-        case HORZRES: return ScreenWidth();
-        case VERTRES: return ScreenHeight();
+        case HORZRES: return GdiScreenWidth();
+        case VERTRES: return GdiScreenHeight();
         case BITSPIXEL: return 24;
         case LOGPIXELSX:
         case LOGPIXELSY: return GdiDpi();

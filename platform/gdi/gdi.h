@@ -66,8 +66,6 @@
 #define COLOR_BTNHIGHLIGHT 20
 
 COLORREF GetSysColor(int16_t index);
-// Changes system colours and tells every top-level window (WM_SYSCOLORCHANGE).
-void SetSysColors(int16_t count, const int16_t* indexes, const COLORREF* colours);
 
 // Brushes: besides brush handles, (HBRUSH)(COLOR_xxx + 1) paints in that
 // system colour, as on Windows.
@@ -89,7 +87,7 @@ BOOL DeleteObject(HGDIOBJ object);
 // A memory context compatible with `dc` (or with the screen for 0).
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
-int16_t GetDeviceCaps(HDC dc, int16_t index);  // LOGPIXELSY: 96, or SFX_DPI
+int16_t GetDeviceCaps(HDC dc, int16_t index);  // LOGPIXELSY: the display's, or SFX_DPI
 
 DWORD MoveTo(HDC dc, int16_t x, int16_t y);  // the previous position, x low word
 BOOL LineTo(HDC dc, int16_t x, int16_t y);  // the end point is not drawn

@@ -1,15 +1,10 @@
-// LoadIcon, DrawIcon and the trivial cursors. Icons are GDI table entries
-// pointing at their picture; each icon is loaded once and then shared, as
-// Windows shares icon resources.
+// Icons are GDI table entries pointing at their picture; DrawIcon puts the
+// picture on a context. USER's LoadIcon finds the pictures.
 #include "platform/gdi/icon.h"
-
-#include <map>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
-#include "platform/resource.h"
-#include "platform/user/user.h"
 
 namespace {
 
@@ -19,28 +14,6 @@ const COLORREF palette[16] = {
     RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
 };
-
-// Loaded icons by (instance given, id).
-std::map<uint32_t, HICON>& Loaded() {
-    static std::map<uint32_t, HICON> loaded;
-    return loaded;
-}
-
-HICON NewIcon(const BYTE* picture) {
-    GdiObject* object = nullptr;
-    HICON handle = GdiAllocate(GdiKind::Icon, &object);
-    if (handle != 0) {
-        object->stock = true;
-        object->icon.picture = picture;
-    }
-    return handle;
-}
-
-const BYTE* ProgramIconPicture(WORD id) {
-    const ResourceEntry* entry = FindModuleResource(RT_ICON_PICTURE, id);
-    if (entry == nullptr || !IconPictureValid(entry->data, entry->size)) return nullptr;
-    return entry->data;
-}
 
 }  // namespace
 
@@ -53,19 +26,19 @@ bool IconPictureValid(const BYTE* data, uint32_t size) {
     return size >= ICON_PICTURE_HEADER + width * height;
 }
 
-HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-    const uintptr_t value = reinterpret_cast<uintptr_t>(name);
-    if (value == 0 || value > 0xFFFF) return 0;  // only numbered icons exist here
-    const WORD id = static_cast<WORD>(value);
-    const uint32_t key = (instance != 0 ? 0x10000u : 0u) | id;
-    auto& loaded = Loaded();
-    auto it = loaded.find(key);
-    if (it != loaded.end()) return it->second;
-    const BYTE* picture = instance != 0 ? ProgramIconPicture(id) : SystemIconPicture(id);
-    if (picture == nullptr) return 0;
-    HICON icon = NewIcon(picture);
-    if (icon != 0) loaded[key] = icon;
-    return icon;
+HICON GdiCreateIcon(const BYTE* picture) {
+    GdiObject* object = nullptr;
+    HICON handle = GdiAllocate(GdiKind::Icon, &object);
+    if (handle != 0) {
+        object->stock = true;
+        object->icon.picture = picture;
+    }
+    return handle;
+}
+
+const BYTE* GdiIconPicture(HICON icon) {
+    GdiObject* object = GdiFind(icon, GdiKind::Icon);
+    return object != nullptr ? object->icon.picture : nullptr;
 }
 
 BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon) {
@@ -83,16 +56,4 @@ BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon) {
         }
     }
     return TRUE;
-}
-
-HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
-    // The headless screen shows no pointer: every cursor is one handle.
-    return name != nullptr ? 1 : 0;
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-    static HCURSOR current = 0;
-    HCURSOR previous = current;
-    current = cursor;
-    return previous;
 }

@@ -26,6 +26,10 @@
 COLORREF IconPaletteColour(BYTE index);
 // Whether `size` bytes at `data` hold a well-formed picture.
 bool IconPictureValid(const BYTE* data, uint32_t size);
+// A new icon entry for a well-formed picture, which must outlive it.
+HICON GdiCreateIcon(const BYTE* picture);
+// The picture of an icon, or nullptr for a bad handle.
+const BYTE* GdiIconPicture(HICON icon);
 // The picture of a system icon (32512 IDI_APPLICATION .. 32516 IDI_ASTERISK),
 // made on first use; nullptr for any other id.
 const BYTE* SystemIconPicture(WORD id);

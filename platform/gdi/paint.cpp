@@ -2,7 +2,6 @@
 #include "platform/gdi/paint.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/gdi/gdi.h"
 
@@ -12,13 +11,6 @@ uint32_t GdiPixelOf(COLORREF colour) {
 }
 
 COLORREF GdiColourOf(uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
-
-int16_t GdiDpi() {
-    const char* value = std::getenv("SFX_DPI");
-    if (value == nullptr) return 96;
-    long dpi = std::strtol(value, nullptr, 10);
-    return dpi >= 48 && dpi <= 480 ? static_cast<int16_t>(dpi) : 96;
-}
 
 namespace {
 

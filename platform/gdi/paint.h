@@ -3,13 +3,11 @@
 #pragma once
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/screen_device.h"
 
 // A COLORREF (0x00BBGGRR) as a surface pixel (0x00RRGGBB), and back.
 uint32_t GdiPixelOf(COLORREF colour);
 COLORREF GdiColourOf(uint32_t pixel);
-
-// The dots per inch of the screen: 96, or SFX_DPI when set to a sensible value.
-int16_t GdiDpi();
 
 // Fills the logical rectangle [left, right) x [top, bottom).
 void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel);

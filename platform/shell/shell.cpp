@@ -15,9 +15,9 @@
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/trace.h"
 #include "platform/shell/host_program.h"
 #include "platform/shell/spawn.h"
-#include "platform/user/trace.h"
 
 namespace {
 

@@ -132,3 +132,9 @@ HWND SetCapture(HWND hwnd) {
 void ReleaseCapture() { captureWindow = 0; }
 
 HWND GetCapture() { return captureWindow; }
+
+void FocusResetForTests() {
+    activeWindow = 0;
+    focusWindow = 0;
+    captureWindow = 0;
+}

@@ -132,6 +132,16 @@ void DrawNonClient(Window* w) {
     ReleaseDC(w->handle, dc);
 }
 
+RECT CaptionDragRect(const Window* w) {
+    if (!HasCaption(w)) return {0, 0, 0, 0};
+    const int frame = NonClientInsets(w).left;
+    const int bar = CaptionBarHeight();
+    const int width = w->rect.right - w->rect.left;
+    const int left = frame + ((w->style & WS_SYSMENU) != 0 ? bar : 0);
+    return {static_cast<int16_t>(left), static_cast<int16_t>(frame), static_cast<int16_t>(width - frame),
+            static_cast<int16_t>(frame + bar)};
+}
+
 LRESULT NonClientHitTest(Window* w, int16_t screenX, int16_t screenY) {
     POINT origin = WindowScreenOrigin(w);
     int x = screenX - origin.x;

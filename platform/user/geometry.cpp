@@ -2,7 +2,6 @@
 // conversions.
 #include <algorithm>
 
-#include "platform/display/display.h"
 #include "platform/user/window.h"
 
 RECT IntersectRects(const RECT& a, const RECT& b) {

@@ -6,8 +6,11 @@
 #include "platform/user/input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 #include "platform/user/queue.h"
+#include "platform/user/script.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -257,10 +260,24 @@ void InputChar(BYTE character) {
 void SetInputSource(InputSource source) { inputSource = source; }
 
 void PrepareInputSource() {
-    if (inputSource == nullptr) inputSource = DefaultInputSource();
+    if (inputSource != nullptr) return;
+    const char* script = std::getenv("SFX_SCRIPT");
+    if (script != nullptr && script[0] != '\0' && ScriptOpen(script)) {
+        inputSource = ScriptInput;
+    } else {
+        inputSource = DisplayInput;
+    }
 }
 
 bool WaitForInput(bool wait) {
     PrepareInputSource();
+    PresentScreen(wait);
     return inputSource(wait);
+}
+
+void InputResetForTests() {
+    inputSource = nullptr;
+    cursor = {0, 0};
+    std::fill(std::begin(keyDown), std::end(keyDown), 0);
+    drag = Drag();
 }

@@ -1,19 +1,18 @@
-// Inside the layer: what USER tells the display about its windows.
+// Inside the layer: what USER offers the layer's other parts and its tests.
 #pragma once
 
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
 
-struct TopLevelPicture {
-    const Surface* surface;
-    int16_t x;  // screen position of the window's top left corner
-    int16_t y;
-};
-
 // The visible top-level windows, bottom of the z-order first.
 std::vector<TopLevelPicture> UserTopLevelPictures();
+// The screen as one picture: the desktop and every visible top-level window.
+void ComposeScreen(Surface* screen);
+// Composes the screen and writes it as a PNG file; false on failure.
+bool SaveScreenSnapshot(const char* path);
 
 // Registers the system classes "BUTTON", "EDIT", "STATIC" and the dialog
 // class. Implemented with the controls; the window manager calls it once,
@@ -30,3 +29,8 @@ HBRUSH UserClassBackground(HWND hwnd);
 // Every top-level window, bottom of the z-order first (task-modal message
 // boxes disable them all).
 std::vector<HWND> UserTopLevelWindows();
+
+// Destroys every window, forgets the classes, the queue, the input state,
+// the script and the display, and gives GDI its default colours back, so
+// that the next call starts as a fresh process would. Tests only.
+void UserResetForTests();

@@ -218,3 +218,10 @@ DWORD GetTickCount() {
     auto elapsed = std::chrono::steady_clock::now() - start;
     return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
+
+void QueueResetForTests() {
+    Queue().clear();
+    quitPending = false;
+    quitSetAside = false;
+    quitCode = 0;
+}

@@ -26,6 +26,7 @@ HDC OpenDC(Window* w, bool clientOnly, const RECT* clientClip) {
     }
     HDC dc = GdiOpenSurfaceDC(top->surface.get(), origin.x, origin.y, clip);
     if (dc != 0) top->openDCs.push_back(dc);
+    top->surfaceGeneration++;
     return dc;
 }
 
@@ -36,6 +37,7 @@ bool CloseDC(Window* top, HDC dc) {
     if (it == dcs.end()) return false;
     dcs.erase(it);
     GdiCloseSurfaceDC(dc);
+    top->surfaceGeneration++;
     return true;
 }
 

@@ -97,6 +97,7 @@ void Restack(Window* w, HWND insertAfter) {
 
 void SizeSurface(Window* w) {
     if (w->surface == nullptr) return;
+    w->surfaceGeneration++;
     w->surface->Resize(static_cast<int16_t>(w->rect.right - w->rect.left),
                        static_cast<int16_t>(w->rect.bottom - w->rect.top), 0xC0C0C0);
 }

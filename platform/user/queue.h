@@ -24,8 +24,10 @@ bool MessageFromInput(const InputEvent& event, MSG* msg);
 bool WaitForInput(bool wait);
 // The last mouse position, in screen coordinates.
 POINT CursorPosition();
-// The input source of the headless screen: the scripted user (SFX_SCRIPT),
-// else none, which ends a run that waits for input.
-InputSource DefaultInputSource();
-// Chooses the input source now (the script is read at once) unless one is set.
+// The input source of a run without a script: the user at the display.
+bool DisplayInput(bool wait);
+// Chooses the input source now unless one is set: the scripted user when
+// SFX_SCRIPT names a script (read at once), else the display.
 void PrepareInputSource();
+// Forgets the input source, the keys held, the mouse and any drag. Tests only.
+void InputResetForTests();

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/trace.h"
 #include "platform/user/input.h"
-#include "platform/user/trace.h"
+#include "platform/user/layer.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -292,4 +292,11 @@ bool ScriptInput(bool wait) {
         if (phase == 0) next++;
         if (outcome == Outcome::Queued) return true;
     }
+}
+
+void ScriptResetForTests() {
+    actions.clear();
+    next = 0;
+    phase = 0;
+    scriptPath.clear();
 }

@@ -16,5 +16,7 @@
 // Reads the script; false when it cannot be read (the run then ends at once
 // with status 3).
 bool ScriptOpen(const char* path);
+// Forgets the script. Tests only.
+void ScriptResetForTests();
 // The input source of a scripted run (see SetInputSource in input.h).
 bool ScriptInput(bool wait);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "platform/virtual_keys.h"
 
 typedef uint16_t ATOM;
 
@@ -96,26 +97,7 @@ typedef uint16_t ATOM;
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 
-// Virtual keys
-#define VK_BACK 0x08
-#define VK_TAB 0x09
-#define VK_RETURN 0x0D
-#define VK_SHIFT 0x10
-#define VK_CONTROL 0x11
-#define VK_MENU 0x12
-#define VK_ESCAPE 0x1B
-#define VK_SPACE 0x20
-#define VK_PRIOR 0x21
-#define VK_NEXT 0x22
-#define VK_END 0x23
-#define VK_HOME 0x24
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#define VK_INSERT 0x2D
-#define VK_DELETE 0x2E
-#define VK_F4 0x73
+// Virtual keys: platform/virtual_keys.h
 
 // State of a key: high bit set while down.
 int16_t GetKeyState(int16_t virtualKey);
@@ -396,6 +378,9 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 #define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
 #define IDI_ASTERISK MAKEINTRESOURCE(32516)
 #define IDC_ARROW MAKEINTRESOURCE(32512)
+
+// Changes system colours and tells every top-level window (WM_SYSCOLORCHANGE).
+void SetSysColors(int16_t count, const int16_t* indexes, const COLORREF* colours);
 
 // An icon of the program's resources (instance set) or of the system (0).
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);

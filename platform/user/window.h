@@ -57,6 +57,9 @@ struct Window {
     // device contexts opened on it.
     std::unique_ptr<Surface> surface;
     std::vector<HDC> openDCs;
+    // Counts the device contexts opened and closed on the surface: the
+    // display shows the picture again when it changed.
+    uint32_t surfaceGeneration = 0;
 };
 
 // ---- Tables ------------------------------------------------------------------
@@ -106,6 +109,26 @@ RECT IntersectRects(const RECT& a, const RECT& b);
 RECT UnionRects(const RECT& a, const RECT& b);
 bool RectEmpty(const RECT& r);
 bool PointInRect(const RECT& r, int16_t x, int16_t y);
+
+// ---- The screen ------------------------------------------------------------------
+
+// The screen's size as the display reports it.
+int16_t ScreenWidth();
+int16_t ScreenHeight();
+// Shows the windows' pictures on the display when something changed since
+// the last time: at most about 60 times a second, unless `settle` (the
+// program is about to wait for the user), which shows the last change now.
+void PresentScreen(bool settle);
+// The caption bar of a top-level window, in window coordinates (empty for
+// none): where a press drags the window.
+RECT CaptionDragRect(const Window* w);
+// ---- Starting afresh (tests only) --------------------------------------------------
+
+void WindowTablesResetForTests();  // destroys every window, forgets the classes
+void QueueResetForTests();
+void FocusResetForTests();
+void UserForgetCursor();
+void UserForgetPresented();
 
 // ---- Painting ------------------------------------------------------------------
 
@@ -157,6 +180,3 @@ LRESULT NonClientHitTest(Window* w, int16_t screenX, int16_t screenY);
 // DefWindowProc of WM_NCLBUTTONDOWN on the caption or a sizing border: the
 // window follows the mouse until the button is released.
 void BeginWindowDrag(Window* w, int16_t hit, int16_t screenX, int16_t screenY);
-// Called when the process ends, before the trace's last line (the scripted
-// user reports its unused lines there).
-void TraceBeforeExit(void (*callback)());

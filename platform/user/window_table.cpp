@@ -3,9 +3,9 @@
 #include <map>
 #include <strings.h>
 
+#include "platform/kernel/trace.h"
 #include "platform/user/layer.h"
 #include "platform/user/queue.h"
-#include "platform/user/trace.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -71,6 +71,7 @@ void EnsureSystemClasses() {
     // that a run's trace ends with its exit line and unused script lines
     // are reported even when the program never waits for input.
     TraceEnabled();
+    Display();
     PrepareInputSource();
     RegisterSystemClasses();
 }
@@ -142,16 +143,6 @@ void BringToTop(Window* w) {
     }
 }
 
-std::vector<TopLevelPicture> UserTopLevelPictures() {
-    std::vector<TopLevelPicture> pictures;
-    for (HWND h : TopLevelOrder()) {
-        Window* w = FindWindowEntry(h);
-        if (w == nullptr || (w->style & WS_VISIBLE) == 0 || w->surface == nullptr) continue;
-        pictures.push_back({w->surface.get(), w->rect.left, w->rect.top});
-    }
-    return pictures;
-}
-
 // After a change of the system colours every window is painted anew.
 void UserBroadcastTopLevel(UINT message, WPARAM wParam, LPARAM lParam) {
     std::vector<HWND> order = TopLevelOrder();
@@ -163,3 +154,12 @@ void UserBroadcastTopLevel(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::vector<HWND> UserTopLevelWindows() { return TopLevelOrder(); }
+
+void WindowTablesResetForTests() {
+    std::vector<HWND> order = TopLevelOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) DestroyWindow(*it);
+    Windows().clear();
+    TopLevelOrder().clear();
+    Classes().clear();
+    systemClassesRegistered = false;
+}

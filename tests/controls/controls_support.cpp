@@ -44,16 +44,13 @@ std::vector<Command>& Commands() {
 }
 
 HWND MakeParentWindow(int16_t width, int16_t height) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS windowClass = {};
-        windowClass.lpfnWndProc = ParentProc;
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = "ControlsParent";
-        RegisterClass(&windowClass);
-        SetInputSource(ScheduledInput);
-        registered = true;
-    }
+    // Once per test: the layer forgets its classes and input source between tests.
+    WNDCLASS windowClass = {};
+    windowClass.lpfnWndProc = ParentProc;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = "ControlsParent";
+    RegisterClass(&windowClass);
+    SetInputSource(ScheduledInput);
     HWND hwnd = CreateWindow("ControlsParent", "Parent", WS_POPUP | WS_CAPTION, 40, 40, width, height, 0, 0, 1, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     return hwnd;

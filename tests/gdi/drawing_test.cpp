@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "gdi_test_support.h"
+#include "platform/user/layer.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -136,9 +138,13 @@ TEST(GdiObjects, SelectReturnsThePreviousObjectAndDeleteRefusesSelectedOnes) {
     DeleteDC(c);
 }
 
-TEST(GdiObjects, DeviceCapsFollowTheEnvironment) {
+// The display, once chosen, tells GDI the screen's size; SFX_DPI overrides
+// its dots per inch at any time.
+TEST(GdiObjects, DeviceCapsFollowTheDisplayAndTheEnvironment) {
     unsetenv("SFX_DPI");
     unsetenv("SFX_SCREEN");
+    UserResetForTests();
+    GetSystemMetrics(SM_CXSCREEN);
     EXPECT_EQ(GetDeviceCaps(0, LOGPIXELSY), 96);
     EXPECT_EQ(GetDeviceCaps(0, LOGPIXELSX), 96);
     EXPECT_EQ(GetDeviceCaps(0, HORZRES), 800);
@@ -146,12 +152,15 @@ TEST(GdiObjects, DeviceCapsFollowTheEnvironment) {
     EXPECT_EQ(GetDeviceCaps(0, BITSPIXEL), 24);
     setenv("SFX_DPI", "120", 1);
     setenv("SFX_SCREEN", "1024x768", 1);
+    UserResetForTests();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     EXPECT_EQ(GetDeviceCaps(0, LOGPIXELSY), 120);
     EXPECT_EQ(GetDeviceCaps(0, HORZRES), 1024);
     EXPECT_EQ(GetDeviceCaps(0, VERTRES), 768);
     EXPECT_EQ(static_cast<int16_t>(GetDeviceCaps(0, LOGPIXELSY) * 16 / -72), -26);
     unsetenv("SFX_DPI");
     unsetenv("SFX_SCREEN");
+    UserResetForTests();
 }
 
 TEST(GdiColours, Windows31DefaultsAndSetSysColors) {

@@ -11,6 +11,7 @@
 
 #include "gdi_test_support.h"
 #include "platform/display/display.h"
+#include "platform/user/layer.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/trace.h"
 #include "platform/resource.h"
 #include "platform/user/dialog/dialog_internal.h"
 #include "platform/user/dialog/dialog_template.h"
-#include "platform/user/trace.h"
 #include "platform/user/user.h"
 
 namespace {

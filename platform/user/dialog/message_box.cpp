@@ -18,13 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/trace.h"
 #include "platform/user/controls/control_draw.h"
 #include "platform/user/dialog/dialog_internal.h"
 #include "platform/user/layer.h"
-#include "platform/user/trace.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -111,7 +110,7 @@ BoxLayout LayOut(const std::string& text, const std::string& caption, const std:
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     layout.lineHeight = LineHeight(dc);
     int16_t iconSize = hasIcon ? GetSystemMetrics(SM_CXICON) : 0;
-    int16_t maxText = static_cast<int16_t>(ScreenWidth() * 5 / 8 - 2 * MARGIN - iconSize);
+    int16_t maxText = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) * 5 / 8 - 2 * MARGIN - iconSize);
     if (maxText < 80) maxText = 80;
     for (const TextLine& line : WrapText(dc, text, maxText, false)) {
         layout.lines.push_back(text.substr(line.start, line.end - line.start));

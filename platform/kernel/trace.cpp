@@ -1,12 +1,11 @@
 // The event trace (SFX_TRACE=FILE): one line per event, appended, UTF-8.
 // The last line of a run is "exit CODE", written when the process ends.
-#include "platform/user/trace.h"
+#include "platform/kernel/trace.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/kernel/codepages.h"
-#include "platform/user/window.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ FILE* TraceFile() {
     }
     return traceFile;
 }
-
-std::string Decimal(int value) { return std::to_string(value); }
 
 }  // namespace
 
@@ -66,23 +63,14 @@ std::string TraceQuote(std::string_view ansiText) {
     return quoted;
 }
 
+void TraceResetForTests() {
+    if (traceFile != nullptr) std::fclose(traceFile);
+    traceFile = nullptr;
+    traceOpened = false;
+    beforeExit = nullptr;
+}
+
 void TraceBeforeExit(void (*callback)()) {
     TraceFile();
     beforeExit = callback;
-}
-
-void TraceWindowShown(const Window* w) {
-    if (TraceEnabled()) TraceLine("window " + TraceQuote(w->text));
-}
-
-void TraceChildCreated(const Window* w) {
-    if (TraceEnabled()) TraceLine("create " + Decimal(w->id) + " " + w->windowClass->name + " " + TraceQuote(w->text));
-}
-
-void TraceChildDestroyed(const Window* w) {
-    if (TraceEnabled()) TraceLine("destroy " + Decimal(w->id));
-}
-
-void TraceChildText(const Window* w, LPCSTR text) {
-    if (TraceEnabled()) TraceLine("settext " + Decimal(w->id) + " " + TraceQuote(text != nullptr ? text : ""));
 }

@@ -1,0 +1,53 @@
+// The display drivers this layer knows, and the choice of one at start.
+#include "platform/display/drivers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/screen_device.h"
+#include "platform/kernel/trace.h"
+
+namespace {
+
+const DisplayDriver* const bootstrap[] = {&headlessDisplay};
+
+const DisplayDriver* chosen = nullptr;
+
+bool Set(const char* name) { return name != nullptr && name[0] != '\0'; }
+
+const char* WantedName() {
+    const char* wanted = std::getenv("SFX_DISPLAY");
+    if (Set(wanted)) return wanted;
+    return Set(std::getenv("DISPLAY")) || Set(std::getenv("WAYLAND_DISPLAY")) ? "window" : "headless";
+}
+
+[[noreturn]] void GiveUp(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    if (TraceEnabled()) TraceLine("error " + TraceQuote(why));
+    std::exit(2);
+}
+
+const DisplayDriver* FindDriver(const char* name) {
+    for (const DisplayDriver* driver : bootstrap) {
+        if (std::strcmp(driver->name, name) == 0) return driver;
+    }
+    std::string known;
+    for (const DisplayDriver* driver : bootstrap) known += std::string(known.empty() ? "" : ", ") + driver->name;
+    GiveUp(std::string("SFX_DISPLAY=") + name + " names no display this program has (" + known + ")");
+}
+
+}  // namespace
+
+const DisplayDriver& Display() {
+    if (chosen != nullptr) return *chosen;
+    const DisplayDriver* driver = FindDriver(WantedName());
+    if (!driver->open()) GiveUp(std::string("the ") + driver->name + " display cannot be opened");
+    const DisplayMetrics metrics = driver->metrics();
+    GdiSetScreenDevice(metrics.width, metrics.height, metrics.dpi);
+    chosen = driver;
+    return *chosen;
+}
+
+void DisplayResetForTests() { chosen = nullptr; }
