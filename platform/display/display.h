@@ -85,6 +85,8 @@ struct DisplayDriver {
 const DisplayDriver& Display();
 // Forgets the driver, so that the next use chooses again. Tests only.
 void DisplayResetForTests();
+// Uses `driver` (opened now) until the next reset. Tests only.
+void DisplayUseForTests(const DisplayDriver* driver);
 
 // The desktop in `background` (0x00RRGGBB) with the windows' pictures over
 // it, clipped to a screen of the given size.

@@ -38,16 +38,20 @@ const DisplayDriver* FindDriver(const char* name) {
     GiveUp(std::string("SFX_DISPLAY=") + name + " names no display this program has (" + known + ")");
 }
 
-}  // namespace
-
-const DisplayDriver& Display() {
-    if (chosen != nullptr) return *chosen;
-    const DisplayDriver* driver = FindDriver(WantedName());
+void Choose(const DisplayDriver* driver) {
     if (!driver->open()) GiveUp(std::string("the ") + driver->name + " display cannot be opened");
     const DisplayMetrics metrics = driver->metrics();
     GdiSetScreenDevice(metrics.width, metrics.height, metrics.dpi);
     chosen = driver;
+}
+
+}  // namespace
+
+const DisplayDriver& Display() {
+    if (chosen == nullptr) Choose(FindDriver(WantedName()));
     return *chosen;
 }
 
 void DisplayResetForTests() { chosen = nullptr; }
+
+void DisplayUseForTests(const DisplayDriver* driver) { Choose(driver); }
