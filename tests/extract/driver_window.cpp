@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/globals.h"
-#include "platform/user/trace.h"
+#include "platform/kernel/trace.h"
 #include "platform/user/user.h"
 #include "wizard/wizard.h"
 

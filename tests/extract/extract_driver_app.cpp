@@ -24,7 +24,7 @@
 #include "driver_window.h"
 #include "extract/extract.h"
 #include "platform/kernel/codepages.h"
-#include "platform/user/trace.h"
+#include "platform/kernel/trace.h"
 #include "platform/user/user.h"
 #include "startup/settings.h"
 
