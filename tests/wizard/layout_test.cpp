@@ -88,6 +88,18 @@ protected:
     }
 };
 
+// 16 points: 21 pixels of character height at 96 dots per inch, 26 at 120.
+TEST_P(WizardLayout, TitleFontOfSixteenPoints) {
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ previous = SelectObject(dc, titleFont);
+    TEXTMETRIC metrics;
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, GetParam() == 96 ? 21 : 26);
+    EXPECT_EQ(metrics.tmWeight, 700);
+}
+
 TEST_P(WizardLayout, ClientAreaInDialogUnitsAndWindowCentred) {
     DWORD units = GetDialogBaseUnits();
     EXPECT_EQ(dlgBaseY, GetParam() == 96 ? 16 : 20);  // the system font grows with the dots per inch
@@ -179,6 +191,25 @@ TEST_P(WizardLayout, ProgressBarSplitsAtTheShareDone) {
         EXPECT_EQ(PixelOf(hwndProgress, middle, inner.bottom), BLACK) << perMille;
     }
     EXPECT_EQ(progressPerMille, 65535);
+}
+
+// A report that repeats the value shown draws nothing, and one without a
+// text leaves the status line as it is.
+TEST_P(WizardLayout, RepeatedProgressChangesNothing) {
+    ShowExtractPage();
+    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, 500, reinterpret_cast<LPARAM>(" Copie de : C:\\OUT\\A.TXT"));
+    RECT inner;
+    GetClientRect(hwndProgress, &inner);
+    HDC dc = GetDC(hwndProgress);
+    FillRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(hwndProgress, dc);
+    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, 500, 0);
+    EXPECT_EQ(PixelOf(hwndProgress, 2, static_cast<int16_t>(inner.bottom / 2)), WHITE);
+    char status[64];
+    GetWindowText(hwndPageText, status, sizeof status);
+    EXPECT_STREQ(status, " Copie de : C:\\OUT\\A.TXT");
+    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, 501, 0);
+    EXPECT_EQ(PixelOf(hwndProgress, 2, static_cast<int16_t>(inner.bottom / 2)), BLUE);
 }
 
 // The painted totals line is exactly the expected text drawn centred above
