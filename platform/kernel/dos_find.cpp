@@ -18,6 +18,7 @@
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/short_names.h"
+#include "platform/kernel/write_buffers.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ WORD ServiceFindFirst(DOSREGS* regs, DOSSEGS* segs) {
 }
 
 WORD ServiceFindNext(DOSREGS*, DOSSEGS*) {
+    FlushAllWrites();  // sizes as written
     char* area = TransferArea();
     Search* search = SearchOfArea(area);
     if (search == nullptr) return DOS_ERROR_NO_MORE_FILES;

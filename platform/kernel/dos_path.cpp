@@ -4,6 +4,7 @@
 
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/short_names.h"
+#include "platform/kernel/write_buffers.h"
 
 namespace {
 
@@ -206,7 +207,9 @@ std::string ParentOf(const HostPath& path, FolderStamp* stamp) {
     return dir;
 }
 
+// Calls that name files see them with every byte written so far.
 WORD ResolveDosPath(std::string_view oem, HostPath* out) {
+    FlushAllWrites();
     DosPath parsed;
     if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
     return ResolveComponents(parsed, parsed.components.size(), true, out);
@@ -214,5 +217,6 @@ WORD ResolveDosPath(std::string_view oem, HostPath* out) {
 
 WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out) {
     if (count > parsed.components.size()) return 3;
+    FlushAllWrites();
     return ResolveComponents(parsed, count, false, out);
 }

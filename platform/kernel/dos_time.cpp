@@ -8,6 +8,7 @@
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/write_buffers.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ WORD ServiceDateTime(DOSREGS* regs) {
     if (which > 1) return DOS_ERROR_INVALID_FUNCTION;
     int fd = HandleDescriptor(static_cast<int16_t>(regs->bx));
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    FlushWrites(static_cast<int16_t>(regs->bx));  // else a later write would move the date
     if (which == 1) {
         struct timespec times[2];
         times[0].tv_sec = 0;

@@ -10,15 +10,17 @@
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/write_buffers.h"
 
 namespace {
 
-WORD HandOut(int fd, int16_t* handle) {
+WORD HandOut(int fd, bool writing, int16_t* handle) {
     int16_t allocated = AllocateHandle(fd);
     if (allocated < 0) {
         close(fd);
         return DOS_ERROR_TOO_MANY_OPEN_FILES;
     }
+    if (writing) GatherWrites(allocated);
     *handle = allocated;
     return 0;
 }
@@ -54,7 +56,7 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
     if (access != 0 && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
     int fd = open(path.host.c_str(), kFlags[access] | O_CLOEXEC);
     if (fd < 0) return DosErrorFromErrno(errno);
-    return HandOut(fd, handle);
+    return HandOut(fd, access != 0, handle);
 }
 
 WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
@@ -74,14 +76,22 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     if (!path.exists) NoteNameAdded(folder, before, path.components.back());
     // The handle stays open for writing even when the file is made read-only.
     SetDosAttributesOfOpenFile(fd, attributes | 0x20);
-    return HandOut(fd, handle);
+    return HandOut(fd, true, handle);
 }
 
-WORD DosClose(int16_t handle) { return ReleaseHandle(handle) ? 0 : DOS_ERROR_INVALID_HANDLE; }
+// Bytes still gathered are written first; a refusal of any of the handle's
+// bytes fails the close, after which the handle is closed all the same.
+WORD DosClose(int16_t handle) {
+    if (HandleDescriptor(handle) < 0) return DOS_ERROR_INVALID_HANDLE;
+    WORD refused = EndWrites(handle);
+    ReleaseHandle(handle);
+    return refused;
+}
 
 WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    FlushWrites(handle);
     size_t total = 0;
     while (total < count) {
         ssize_t got = read(fd, static_cast<char*>(buffer) + total, count - total);
@@ -101,8 +111,18 @@ WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
     if (count == 0) {
+        FlushWrites(handle);
         off_t here = lseek(fd, 0, SEEK_CUR);
         if (here < 0 || ftruncate(fd, here) != 0) return DosErrorFromErrno(errno == EINVAL ? EACCES : errno);
+        *done = 0;
+        return 0;
+    }
+    if (!WritesFailed(handle) && BufferWrite(handle, buffer, count)) {
+        *done = count;
+        return 0;
+    }
+    // Bytes the host refused earlier are lost: nothing more is written.
+    if (!FlushWrites(handle)) {
         *done = 0;
         return 0;
     }
@@ -125,6 +145,7 @@ WORD DosSeek(int16_t handle, int32_t offset, int origin, uint32_t* position) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
     if (origin < 0 || origin > 2) return DOS_ERROR_INVALID_FUNCTION;
+    FlushWrites(handle);
     off_t base = 0;
     if (origin == 1) base = lseek(fd, 0, SEEK_CUR);
     struct stat info;

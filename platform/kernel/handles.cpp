@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/kernel/write_buffers.h"
+
 namespace {
 
 // Host descriptor of each handle; 0 marks a free slot (descriptor 0 is the
@@ -43,5 +45,9 @@ bool ReleaseHandle(int16_t handle) {
 }
 
 void CloseAllHandles() {
-    for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) ReleaseHandle(handle);
+    for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
+        if (HandleDescriptor(handle) < 0) continue;
+        EndWrites(handle);
+        ReleaseHandle(handle);
+    }
 }

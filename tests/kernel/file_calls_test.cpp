@@ -1,7 +1,12 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "kernel_fixture.h"
@@ -136,4 +141,84 @@ TEST_F(FileCalls, HandleExhaustionAndInvalidHandles) {
         EXPECT_EQ(DOS3Call(&regs, nullptr), 1);
         EXPECT_EQ(regs.ax, 6) << bad;
     }
+}
+
+// Small writes are gathered into large ones; every call of the layer still
+// sees the file as written.
+TEST_F(FileCalls, GatheredWritesAreSeenByEveryCall) {
+    HFILE file = _lcreat("C:\\pieces.bin", 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    std::string expected;
+    for (int piece = 0; piece < 20; ++piece) {
+        std::string bytes(5000, static_cast<char>('a' + piece));
+        ASSERT_EQ(_lwrite(file, bytes.data(), 5000), 5000u);
+        expected += bytes;
+    }
+    // Another handle on the same file, opened by name, reads every byte.
+    HFILE reader = _lopen("C:\\PIECES.BIN", OF_READ);
+    ASSERT_NE(reader, HFILE_ERROR);
+    EXPECT_EQ(_llseek(reader, 0, 2), static_cast<LONG>(expected.size()));
+    EXPECT_EQ(_lclose(reader), 0);
+    // Seeks and reads on the writing handle itself.
+    EXPECT_EQ(_lwrite(file, "tail", 4), 4u);
+    expected += "tail";
+    EXPECT_EQ(_llseek(file, 0, 1), static_cast<LONG>(expected.size()));
+    EXPECT_EQ(_llseek(file, 2, 0), 2);
+    EXPECT_EQ(_lwrite(file, "XY", 2), 2u);
+    expected.replace(2, 2, "XY");
+    EXPECT_EQ(_llseek(file, 0, 0), 0);
+    char head[4];
+    EXPECT_EQ(_lread(file, head, 4), 4u);
+    EXPECT_EQ(std::string(head, 4), expected.substr(0, 4));
+    // A date set on the handle stays: what was gathered is written before it.
+    EXPECT_EQ(_llseek(file, 0, 2), static_cast<LONG>(expected.size()));
+    EXPECT_EQ(_lwrite(file, "!", 1), 1u);
+    expected += "!";
+    DOSREGS regs = {};
+    regs.ax = 0x5701;
+    regs.bx = static_cast<WORD>(file);
+    regs.dx = static_cast<WORD>(((2001 - 1980) << 9) | (2 << 5) | 3);
+    EXPECT_EQ(DOS3Call(&regs, nullptr), 0);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadHostFile("pieces.bin"), expected);
+    struct stat info;
+    ASSERT_EQ(stat(Host("pieces.bin").c_str(), &info), 0);
+    struct tm local;
+    localtime_r(&info.st_mtime, &local);
+    EXPECT_EQ(local.tm_year, 101);
+    EXPECT_EQ(local.tm_mday, 3);
+}
+
+// The host refuses bytes past the size limit of the process (as a full disk
+// would refuse them). Gathered or not, the program learns it: a write comes
+// up short, every later one too, and the close fails.
+TEST_F(FileCalls, RefusedGatheredWritesFailTheWritesAfterAndTheClose) {
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 12000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    std::string piece(5000, 'x');
+    HFILE lateWriter = _lcreat("C:\\late.bin", 0);  // the refusal shows at close
+    HFILE writer = _lcreat("C:\\full.bin", 0);      // at a later write
+    ASSERT_NE(lateWriter, HFILE_ERROR);
+    ASSERT_NE(writer, HFILE_ERROR);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(_lwrite(lateWriter, piece.data(), 5000), 5000u);
+    std::vector<UINT> counts;
+    for (int i = 0; i < 12; ++i) counts.push_back(_lwrite(writer, piece.data(), 5000));
+    EXPECT_EQ(_lclose(lateWriter), HFILE_ERROR);
+    EXPECT_EQ(_lclose(writer), HFILE_ERROR);
+    // A handle that wrote everything closes well again.
+    HFILE small = _lcreat("C:\\small.bin", 0);
+    EXPECT_EQ(_lwrite(small, "ok", 2), 2u);
+    EXPECT_EQ(_lclose(small), 0);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    auto shortOne = std::find_if(counts.begin(), counts.end(), [](UINT count) { return count != 5000; });
+    ASSERT_NE(shortOne, counts.end());
+    EXPECT_TRUE(std::all_of(shortOne + 1, counts.end(), [](UINT count) { return count == 0; }));
+    EXPECT_EQ(ReadHostFile("small.bin"), "ok");
 }

@@ -1,0 +1,83 @@
+#include "platform/kernel/write_buffers.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/kernel/file_ops.h"
+#include "platform/kernel/handles.h"
+
+namespace {
+
+struct Gathered {
+    bool gathering = false;  // opened for writing
+    std::vector<char> bytes;
+    int error = 0;  // errno of the first refused piece, 0 while none was
+};
+
+Gathered gathered[HANDLE_LIMIT];
+int handlesWithBytes = 0;
+
+bool InRange(int16_t handle) { return handle >= 0 && handle < HANDLE_LIMIT; }
+
+// Writes everything; a short write is a full disk.
+int WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        if (put == 0) return ENOSPC;
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void GatherWrites(int16_t handle) {
+    if (InRange(handle)) gathered[handle].gathering = true;
+}
+
+bool BufferWrite(int16_t handle, const void* data, uint16_t count) {
+    if (!InRange(handle) || !gathered[handle].gathering || count >= WRITE_BUFFER_SIZE) return false;
+    Gathered& file = gathered[handle];
+    if (file.bytes.size() + count > WRITE_BUFFER_SIZE && !FlushWrites(handle)) return false;
+    if (file.bytes.empty()) {
+        file.bytes.reserve(WRITE_BUFFER_SIZE);
+        ++handlesWithBytes;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    file.bytes.insert(file.bytes.end(), bytes, bytes + count);
+    return true;
+}
+
+bool WritesFailed(int16_t handle) { return InRange(handle) && gathered[handle].error != 0; }
+
+bool FlushWrites(int16_t handle) {
+    if (!InRange(handle)) return true;
+    Gathered& file = gathered[handle];
+    if (!file.bytes.empty()) {
+        int fd = HandleDescriptor(handle);
+        int error = fd < 0 ? EBADF : WriteAll(fd, file.bytes.data(), file.bytes.size());
+        if (file.error == 0) file.error = error;
+        file.bytes.clear();
+        --handlesWithBytes;
+    }
+    return file.error == 0;
+}
+
+void FlushAllWrites() {
+    for (int16_t handle = 0; handlesWithBytes > 0 && handle < HANDLE_LIMIT; ++handle) FlushWrites(handle);
+}
+
+WORD EndWrites(int16_t handle) {
+    if (!InRange(handle)) return 0;
+    FlushWrites(handle);
+    Gathered& file = gathered[handle];
+    WORD error = file.error == 0 ? 0 : DosErrorFromErrno(file.error);
+    file.gathering = false;
+    file.error = 0;
+    return error;
+}
