@@ -54,16 +54,17 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
 WORD ServiceShortPathName(DOSREGS* regs, DOSSEGS* segs) {
     char* out = FarPointer(segs->es, regs->di);
     if (out == nullptr) return DOS_ERROR_PATH_NOT_FOUND;
+    std::string_view path;
+    if (!PathArgument(segs->ds, regs->si, &path)) return DOS_ERROR_PATH_NOT_FOUND;
     HostPath host;
-    if (WORD error = ResolvePathArgument(segs->ds, regs->si, &host)) return error;
+    if (WORD error = ResolveDosNames(path, &host)) return error;
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
     std::string folder = HostPathOf(*DriveAt(host.drive), {});
     std::string text = std::string(1, static_cast<char>('A' + host.drive)) + ":\\";
     for (size_t i = 0; i < host.components.size(); ++i) {
         FolderStamp stamp = host.folders[i];
-        FolderIndex* index = IndexOfFolder(folder, &stamp);
         std::string name;
-        if (index == nullptr || !ShortNameOf(index, host.components[i], &name)) return DOS_ERROR_FILE_NOT_FOUND;
+        if (!ShortNameOfEntry(folder, &stamp, host.components[i], &name)) return DOS_ERROR_FILE_NOT_FOUND;
         if (i > 0) text += '\\';
         text += name;
         folder = HostChild(folder, host.components[i]);

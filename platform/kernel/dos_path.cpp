@@ -88,15 +88,20 @@ enum class Typed {
     kUnknown,   // not looked for yet
     kMissing,   // looked for: not there
     kAskIndex,  // the folder's index, once checked, tells whether to look
+    kIndexOnly, // the folder's index, once checked, tells whether it is there
 };
 
 // Whether component `name` of `host` exists as typed; its status if so.
 bool SeenAsTyped(const std::string& host, const std::string& name, Typed typed, FolderStamp* stamp,
                  struct stat* info) {
     if (typed == Typed::kMissing) return false;
-    if (typed == Typed::kAskIndex) {
+    if (typed == Typed::kAskIndex || typed == Typed::kIndexOnly) {
         FolderIndex* index = IndexOfFolder(host, stamp);
         if (index == nullptr || !HasName(index, name)) return false;
+        if (typed == Typed::kIndexOnly) {
+            info->st_mode = S_IFLNK;  // a status not seen tells nothing
+            return true;
+        }
     }
     return lstat(HostChild(host, name).c_str(), info) == 0;
 }
@@ -142,8 +147,9 @@ WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissi
     return 0;
 }
 
-// Resolves the first `count` components; only the last of them may be missing.
-WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, HostPath* out) {
+// Resolves the first `count` components; only the last of them may be
+// missing. `namesOnly`: the last one's status is not wanted.
+WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly, HostPath* out) {
     const Drive* drive = DriveAt(parsed.drive);
     if (drive == nullptr || !drive->mapped) return 3;
     out->drive = parsed.drive;
@@ -165,9 +171,9 @@ WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissin
     std::string last = typed.back();
     typed.pop_back();
     std::string parent = HostPathOf(*drive, typed);
-    Typed lastTyped = Typed::kAskIndex;
+    Typed lastTyped = namesOnly ? Typed::kIndexOnly : Typed::kAskIndex;
     struct stat info;
-    if (!IndexLacksName(parent, last)) {
+    if (!namesOnly && !IndexLacksName(parent, last)) {
         std::string whole = HostChild(parent, last);
         if (lstat(whole.c_str(), &info) == 0) {
             FolderStamp stamp;
@@ -212,11 +218,18 @@ WORD ResolveDosPath(std::string_view oem, HostPath* out) {
     FlushAllWrites();
     DosPath parsed;
     if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
-    return ResolveComponents(parsed, parsed.components.size(), true, out);
+    return ResolveComponents(parsed, parsed.components.size(), true, false, out);
+}
+
+WORD ResolveDosNames(std::string_view oem, HostPath* out) {
+    FlushAllWrites();
+    DosPath parsed;
+    if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
+    return ResolveComponents(parsed, parsed.components.size(), true, true, out);
 }
 
 WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out) {
     if (count > parsed.components.size()) return 3;
     FlushAllWrites();
-    return ResolveComponents(parsed, count, false, out);
+    return ResolveComponents(parsed, count, false, false, out);
 }

@@ -47,6 +47,10 @@ struct HostPath {
 // the way or a malformed path.
 WORD ResolveDosPath(std::string_view oem, HostPath* out);
 
+// The same for a caller that wants the names only: the last component is
+// looked up in its folder's index alone, and its status is not seen.
+WORD ResolveDosNames(std::string_view oem, HostPath* out);
+
 // Resolves the first `count` components of a parsed path, which must all
 // be existing folders: 0 or DOS error 3.
 WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out);

@@ -25,6 +25,12 @@ WORD HandOut(int fd, bool writing, int16_t* handle) {
     return 0;
 }
 
+// Folders are not opened as files; read-only files not for writing, though
+// the host may let root write anyway.
+bool MayOpen(const struct stat& info, int access) {
+    return !S_ISDIR(info.st_mode) && (access == 0 || !IsReadOnlyFile(info));
+}
+
 }  // namespace
 
 WORD DosErrorFromErrno(int error) {
@@ -49,13 +55,18 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
     if (!path.exists) return DOS_ERROR_FILE_NOT_FOUND;
+    // For reading, opening first and asking the open file spares a look by
+    // name; a file to write is looked at before it is opened.
+    bool lookFirst = access != 0 && !path.statusKnown;
     struct stat info = path.status;
-    if (!path.statusKnown && stat(path.host.c_str(), &info) != 0) return DosErrorFromErrno(errno);
-    if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
-    // The host may let root write anyway; DOS refuses.
-    if (access != 0 && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    if (lookFirst && stat(path.host.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+    if ((path.statusKnown || lookFirst) && !MayOpen(info, access)) return DOS_ERROR_ACCESS_DENIED;
     int fd = open(path.host.c_str(), kFlags[access] | O_CLOEXEC);
     if (fd < 0) return DosErrorFromErrno(errno);
+    if (!path.statusKnown && !lookFirst && (fstat(fd, &info) != 0 || !MayOpen(info, access))) {
+        close(fd);
+        return DOS_ERROR_ACCESS_DENIED;
+    }
     return HandOut(fd, access != 0, handle);
 }
 

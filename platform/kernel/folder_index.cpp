@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/alias_table.h"
+#include "platform/kernel/codepages.h"
 
 // The indexes kept at one time; the least recently used goes first.
 #define FOLDER_INDEX_LIMIT 64
@@ -151,6 +152,20 @@ bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* short
 }
 
 std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index) { return index->aliases.Entries(); }
+
+bool ShortNameOfEntry(const std::string& dir, FolderStamp* stamp, const std::string& host, std::string* shortName) {
+    // A name that is its own 8.3 name in upper case keeps it whatever else
+    // the folder holds: its case variants sort after it. Once its folder
+    // has been listed with it, the folder need not be looked at again.
+    std::string own;
+    auto held = indexes.find(dir);
+    if (held != indexes.end() && IsShortName(host, &own) && OemToUtf8(own) == host && HasName(&held->second, host)) {
+        *shortName = own;
+        return true;
+    }
+    FolderIndex* index = IndexOfFolder(dir, stamp);
+    return index != nullptr && ShortNameOf(index, host, shortName);
+}
 
 bool HasFolderIndex(const std::string& dir) { return indexes.count(dir) != 0; }
 

@@ -51,6 +51,10 @@ std::string FindIgnoringCase(FolderIndex* index, std::string_view name);
 // The host name whose 8.3 name is `name` without regard to case; "" when none.
 std::string FindByShortName(FolderIndex* index, std::string_view name);
 bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* shortName);
+// The short name of entry `host` of folder `dir`, which the caller has just
+// seen there; `stamp` as for IndexOfFolder. False when the folder's listing
+// lacks the name.
+bool ShortNameOfEntry(const std::string& dir, FolderStamp* stamp, const std::string& host, std::string* shortName);
 std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index);
 
 // Whether the layer holds an index of that folder.
