@@ -11,16 +11,17 @@
 //
 // Usage: kernel-files-bench [COUNT...]   (default: 1000 16000)
 // Files are written under /dev/shm where it exists, else under TMPDIR.
+// Times are processor time (program and host kernel) per file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -150,14 +151,23 @@ bool Direct(const std::string& folder, bool longNames, int first, int last) {
     return true;
 }
 
+// The time this thread spent, in the program and in the host's kernel for
+// it: on a busy machine the time waited for a processor would blur the
+// comparison.
+double CpuSeconds() {
+    struct timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double Seconds(bool (*run)(const std::string&, bool, int, int), const std::string& folder, bool longNames, int first,
                int last) {
-    auto start = std::chrono::steady_clock::now();
+    double start = CpuSeconds();
     if (!run(folder, longNames, first, last)) {
         std::fprintf(stderr, "kernel-files-bench: writing %s failed\n", folder.c_str());
         std::exit(1);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return CpuSeconds() - start;
 }
 
 std::string ScratchFolder() {

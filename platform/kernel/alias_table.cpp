@@ -67,8 +67,8 @@ void AliasTable::Add(const std::string& host) {
         }
         return;
     }
-    slots_.emplace(host, Slot{});
-    if (stale_ || tombstones_ > 0 || slots_.size() >= COMPETITION_LIMIT || !AddFresh(host)) stale_ = true;
+    Entry* entry = &*slots_.try_emplace(host).first;
+    if (stale_ || tombstones_ > 0 || slots_.size() >= COMPETITION_LIMIT || !AddFresh(entry)) stale_ = true;
 }
 
 void AliasTable::Remove(const std::string& host) {
@@ -120,28 +120,31 @@ void AliasTable::MakeCurrent() {
     claims_.clear();
     aliasHolders_.clear();
     nextNumbers_.clear();
-    std::vector<const std::string*> needAlias;
-    for (auto& [host, slot] : slots_) {
+    std::vector<Entry*> needAlias;
+    for (Entry& entry : slots_) {
         std::string own;
-        if (IsShortName(host, &own)) {
+        if (IsShortName(entry.first, &own)) {
             std::vector<std::string>& claimants = claims_[own];
-            claimants.push_back(host);
+            claimants.push_back(entry.first);
             if (claimants.size() == 1) {
-                Assign(host, own);
+                Assign(&entry, own);
                 continue;
             }
         }
-        needAlias.push_back(&host);
+        needAlias.push_back(&entry);
     }
-    for (const std::string* host : needAlias) AssignNextAlias(*host);
+    for (Entry* entry : needAlias) {
+        AliasParts parts = AliasPartsOf(entry->first);
+        AssignNextAlias(entry, parts, CompetitionKey(parts));
+    }
     stale_ = false;
     tombstones_ = 0;
 }
 
-void AliasTable::Assign(const std::string& host, const std::string& shortName) {
-    slots_[host].shortName = shortName;
-    holders_[shortName] = host;
-    InsertSorted(&byFolded_[FoldedShortName(shortName)], host);
+void AliasTable::Assign(Entry* entry, const std::string& shortName) {
+    entry->second.shortName = shortName;
+    holders_.emplace(shortName, entry->first);
+    InsertSorted(&byFolded_[FoldedShortName(shortName)], entry->first);
 }
 
 void AliasTable::Unassign(const std::string& host, const std::string& shortName) {
@@ -155,30 +158,28 @@ void AliasTable::Unassign(const std::string& host, const std::string& shortName)
 
 // The lowest free number for the name's alias. The search starts where the
 // last one for the same parts ended: numbers below it are all held.
-bool AliasTable::AssignNextAlias(const std::string& host) {
-    AliasParts parts = AliasPartsOf(host);
-    std::string key = CompetitionKey(parts);
-    std::string partsKey = parts.base + "." + parts.extension;
-    int& next = nextNumbers_[key][partsKey];
+void AliasTable::AssignNextAlias(Entry* entry, const AliasParts& parts, const std::string& key) {
+    int& next = nextNumbers_[key][parts.base + "." + parts.extension];
     if (next < 1) next = 1;
     std::string alias = AliasWithNumber(parts, next);
     while (holders_.count(alias) != 0) alias = AliasWithNumber(parts, ++next);
     ++next;
-    Assign(host, alias);
-    aliasHolders_[key].insert(host);
-    return true;
+    Assign(entry, alias);
+    std::set<std::string>& holders = aliasHolders_[key];
+    holders.emplace_hint(holders.end(), entry->first);  // mostly the last in order
 }
 
 // A name added to a table that is up to date: true when its short name
 // could be settled without moving any other.
-bool AliasTable::AddFresh(const std::string& host) {
+bool AliasTable::AddFresh(Entry* entry) {
+    const std::string& host = entry->first;
     std::string own;
     if (IsShortName(host, &own)) {
         std::vector<std::string>& claimants = claims_[own];
         if (claimants.empty()) {
             if (holders_.count(own) != 0) return false;  // an alias holds it now
             claimants.push_back(host);
-            Assign(host, own);
+            Assign(entry, own);
             return true;
         }
         if (host < claimants.front()) return false;  // it would take the name from its holder
@@ -186,8 +187,11 @@ bool AliasTable::AddFresh(const std::string& host) {
     }
     // Every competing alias was given before this name's turn, as the
     // rules would have it, when none of their holders sorts after it.
-    if (HasLaterHolder(CompetitionKey(AliasPartsOf(host)), host)) return false;
-    return AssignNextAlias(host);
+    AliasParts parts = AliasPartsOf(host);
+    std::string key = CompetitionKey(parts);
+    if (HasLaterHolder(key, host)) return false;
+    AssignNextAlias(entry, parts, key);
+    return true;
 }
 
 // A name removed from a table that is up to date: true when no other short

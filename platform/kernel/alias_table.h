@@ -41,10 +41,12 @@ private:
     };
 
     void MakeCurrent();
-    void Assign(const std::string& host, const std::string& shortName);
+    using Entry = std::pair<const std::string, Slot>;
+
+    void Assign(Entry* entry, const std::string& shortName);
     void Unassign(const std::string& host, const std::string& shortName);
-    bool AssignNextAlias(const std::string& host);
-    bool AddFresh(const std::string& host);
+    void AssignNextAlias(Entry* entry, const AliasParts& parts, const std::string& key);
+    bool AddFresh(Entry* entry);
     bool RemoveFresh(const std::string& host, const Slot& slot);
     bool HasLaterHolder(const std::string& key, const std::string& host) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/kernel/alias_table.h"
 #include "platform/kernel/codepages.h"
@@ -17,6 +18,7 @@ struct FolderIndex {
     // name stands under its bytes behind a 0xFF, which no folded form has,
     // so that it matches only itself.
     std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    std::unordered_set<std::string> names;  // as spelt
     AliasTable aliases;
 };
 
@@ -45,6 +47,7 @@ void AddName(FolderIndex* index, const std::string& name) {
     auto at = std::lower_bound(names.begin(), names.end(), name);
     if (at != names.end() && *at == name) return;
     names.insert(at, name);
+    index->names.insert(name);
     index->aliases.Add(name);
 }
 
@@ -55,13 +58,18 @@ void RemoveName(FolderIndex* index, const std::string& name) {
     if (at == list->second.end() || *at != name) return;
     list->second.erase(at);
     if (list->second.empty()) index->byFolded.erase(list);
+    index->names.erase(name);
     index->aliases.Remove(name);
 }
 
 void Fill(FolderIndex* index, const std::string& dir) {
     std::vector<std::string> names = ListFolder(dir);
     index->byFolded.clear();
-    for (const std::string& name : names) index->byFolded[LookupKey(name)].push_back(name);  // already in order
+    index->names.clear();
+    for (const std::string& name : names) {
+        index->byFolded[LookupKey(name)].push_back(name);  // already in order
+        index->names.insert(name);
+    }
     index->aliases.Rebuild(names);
 }
 
@@ -135,10 +143,7 @@ FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
     return index;
 }
 
-bool HasName(FolderIndex* index, const std::string& name) {
-    auto found = index->byFolded.find(LookupKey(name));
-    return found != index->byFolded.end() && std::binary_search(found->second.begin(), found->second.end(), name);
-}
+bool HasName(FolderIndex* index, const std::string& name) { return index->names.count(name) != 0; }
 
 std::string FindIgnoringCase(FolderIndex* index, std::string_view name) {
     auto found = index->byFolded.find(LookupKey(name));

@@ -116,8 +116,15 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 bool FoldedName(std::string_view utf8, std::string* folded) {
     folded->clear();
+    folded->reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
+        char c = utf8[pos];
+        if (static_cast<unsigned char>(c) < 0x80) {  // ASCII, most names: no decoding
+            folded->push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c);
+            ++pos;
+            continue;
+        }
         char32_t ch;
         if (!DecodeUtf8(utf8, &pos, &ch)) return false;
         AppendUtf8(folded, FoldCase(ch));
