@@ -58,6 +58,8 @@ protected:
         setenv("SFX_DPI", std::to_string(GetParam()).c_str(), 1);
         unsetenv("SFX_SCREEN");
         hInst = 1;
+        currentPage = PAGE_WELCOME;
+        progressPerMille = 0;
         MakeDrawingObjects();
         ASSERT_NE(RegisterWizardClass(), 0);
         MakeTitleFont();
