@@ -56,6 +56,7 @@ class WizardLayout : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         setenv("SFX_DPI", std::to_string(GetParam()).c_str(), 1);
+        setenv("SFX_DISPLAY", "headless", 1);
         unsetenv("SFX_SCREEN");
         hInst = 1;
         currentPage = PAGE_WELCOME;

@@ -224,7 +224,7 @@ TEST_F(WizardRunTest, ASecondCopyEndsAtOnce) {
     std::string other = folder.Path("other.exe");
     fs::copy_file(packed, other);
     std::string pipe = folder.Path("first.script");
-    std::string environment = "env -u SFX_DISPLAY -u TEMP SFX_DRIVE_C=" + ShellQuote(driveC) +
+    std::string environment = "env -u TEMP SFX_DISPLAY=headless SFX_DRIVE_C=" + ShellQuote(driveC) +
                               " XDG_RUNTIME_DIR=" + ShellQuote(folder.path) + " ";
     std::string second = folder.Path("second.trace");
     std::string command =
