@@ -14,16 +14,36 @@ namespace {
 const char kAttributeName[] = "user.DOSATTRIB";
 const WORD kStoredBits = _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH;
 
-// The stored attributes, or `fallback` when there are none.
-WORD StoredAttributes(const std::string& host, WORD fallback) {
-    char text[32];
-    ssize_t length = getxattr(host.c_str(), kAttributeName, text, sizeof text - 1);
+// The attributes stored as `text` of `length` bytes (what getxattr gave),
+// or `fallback` when there are none.
+WORD ParseStoredAttributes(char* text, ssize_t length, WORD fallback) {
     if (length <= 0) return fallback;
     text[length] = '\0';
     char* end;
     unsigned long value = std::strtoul(text, &end, 16);
     if (end == text) return fallback;
     return static_cast<WORD>(value & kStoredBits);
+}
+
+// The stored attributes, or `fallback` when there are none.
+WORD StoredAttributes(const std::string& host, WORD fallback) {
+    char text[32];
+    return ParseStoredAttributes(text, getxattr(host.c_str(), kAttributeName, text, sizeof text - 1), fallback);
+}
+
+WORD StoredAttributes(int fd, WORD fallback) {
+    char text[32];
+    return ParseStoredAttributes(text, fgetxattr(fd, kAttributeName, text, sizeof text - 1), fallback);
+}
+
+// The DOS view of a file or folder of status `info`, whose stored
+// attributes `stored(fallback)` reads.
+template <typename ReadStored>
+WORD DosView(const struct stat& info, ReadStored stored) {
+    if (S_ISDIR(info.st_mode)) return static_cast<WORD>(_A_SUBDIR | stored(0));
+    // A file never given attributes is as DOS creates one: archive set.
+    WORD kept = stored(_A_ARCH) & ~_A_RDONLY;
+    return static_cast<WORD>(kept | (IsReadOnlyFile(info) ? _A_RDONLY : 0));
 }
 
 int StoredText(WORD attributes, char (&text)[16]) {
@@ -65,14 +85,12 @@ WORD GetDosAttributes(const std::string& host, WORD* attributes, const struct st
     } else if (stat(host.c_str(), &info) != 0) {
         return 2;
     }
-    if (S_ISDIR(info.st_mode)) {
-        *attributes = static_cast<WORD>(_A_SUBDIR | StoredAttributes(host, 0));
-        return 0;
-    }
-    // A file never given attributes is as DOS creates one: archive set.
-    WORD stored = StoredAttributes(host, _A_ARCH) & ~_A_RDONLY;
-    *attributes = static_cast<WORD>(stored | (IsReadOnlyFile(info) ? _A_RDONLY : 0));
+    *attributes = DosView(info, [&](WORD fallback) { return StoredAttributes(host, fallback); });
     return 0;
+}
+
+WORD DosAttributesOfOpenFile(int fd, const struct stat& info) {
+    return DosView(info, [&](WORD fallback) { return StoredAttributes(fd, fallback); });
 }
 
 WORD SetDosAttributes(const std::string& host, WORD attributes, const struct stat* status) {

@@ -18,6 +18,10 @@ bool IsReadOnlyFile(const struct stat& info);
 // the file's status as just seen (not a link's).
 WORD GetDosAttributes(const std::string& host, WORD* attributes, const struct stat* status = nullptr);
 
+// The attributes of an open file or folder whose status is `info`, as
+// GetDosAttributes gives them.
+WORD DosAttributesOfOpenFile(int fd, const struct stat& info);
+
 // 0, or a DOS error: 2 not there, 5 refused (volume label or folder bit
 // asked for a file, or the host refused). Nothing is written that would
 // not change.

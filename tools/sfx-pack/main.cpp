@@ -6,6 +6,8 @@
 #include <string>
 
 #include "file_io.h"
+#include "folder_pack.h"
+#include "image_location.h"
 #include "options.h"
 #include "settings_block.h"
 #include "startup/image_size.h"
@@ -47,12 +49,25 @@ int main(int argc, char** argv) {
         std::fputs(PACK_USAGE, stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("sfx-pack %s\n", SFX_VERSION);
+        return 0;
+    }
     if (options.imageFile.empty()) {
-        options.imageFile = ProgramFolder() + "sfx-extractor";
+        options.imageFile = DefaultImagePath();
     }
     std::string image, block, zip;
     if (!ReadWholeFile(options.imageFile, &image, &error) || !CheckImage(options.imageFile, image, &error) ||
-        !MakeSettingsBlock(options, &block, &error) || !ReadWholeFile(options.input, &zip, &error)) {
+        !MakeSettingsBlock(options, &block, &error)) {
+        return Fail(error);
+    }
+    if (IsFolder(options.input)) {
+        return PackFolder(options, image, block, &error) ? 0 : Fail(error);
+    }
+    if (options.levelGiven || options.followLinks || !options.exclude.empty()) {
+        return Fail("--level, --exclude and --follow-links apply to a FOLDER input only");
+    }
+    if (!ReadWholeFile(options.input, &zip, &error)) {
         return Fail(error);
     }
     uint64_t prefixSize = uint64_t{image.size()} + block.size();
@@ -63,7 +78,7 @@ int main(int argc, char** argv) {
     if (!RelocateZip(zip, static_cast<uint32_t>(prefixSize), &archive, &error)) {
         return Fail(options.input + ": " + error);
     }
-    if (archive.droppedPrefix > 0) {
+    if (archive.droppedPrefix > 0 && !options.quiet) {
         std::fprintf(stderr, "sfx-pack: note: %s: leaving out the %u bytes in front of the first entry\n",
                      options.input.c_str(), static_cast<unsigned>(archive.droppedPrefix));
     }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "deflate_entry.h"
+
 namespace {
 
 // The options that take a value, and where the value goes.
@@ -19,6 +21,35 @@ std::string* ValueOption(std::string_view name, PackOptions* options) {
 bool IsTextOption(std::string_view name) {
     return name == "--folder" || name == "--launch" || name == "--title" || name == "--description" ||
            name == "--description-file";
+}
+
+// The options of the folder form and the plain ones; true when `arg` was
+// one of them.
+bool ParseFolderOption(std::string_view arg, int argc, char** argv, int* i, PackOptions* options,
+                       std::string* error) {
+    if (arg == "--follow-links") {
+        options->followLinks = true;
+    } else if (arg == "--quiet" || arg == "-q") {
+        options->quiet = true;
+    } else if (arg == "--level" || arg == "--exclude") {
+        if (*i + 1 >= argc) {
+            *error = std::string(arg) + " needs a value";
+            return true;
+        }
+        std::string value = argv[++*i];
+        if (arg == "--exclude") {
+            options->exclude.push_back(value);
+        } else if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
+                   std::stoi(value) > MAX_LEVEL) {
+            *error = "--level takes a number from 0 to " + std::to_string(MAX_LEVEL);
+        } else {
+            options->level = std::stoi(value);
+            options->levelGiven = true;
+        }
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CheckCombination(const PackOptions& options, std::string* error) {
@@ -45,8 +76,15 @@ bool ParseOptions(int argc, char** argv, PackOptions* options, std::string* erro
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             options->help = true;
             return true;
+        } else if (!optionsEnded && arg == "--version") {
+            options->version = true;
+            return true;
         } else if (!optionsEnded && arg == "--confirm-overwrite") {
             options->confirmOverwrite = true;
+        } else if (!optionsEnded && ParseFolderOption(arg, argc, argv, &i, options, error)) {
+            if (!error->empty()) {
+                return false;
+            }
         } else if (!optionsEnded && arg.starts_with("-") && arg.size() > 1) {
             std::string* value = ValueOption(arg, options);
             if (value == nullptr) {
@@ -71,7 +109,7 @@ bool ParseOptions(int argc, char** argv, PackOptions* options, std::string* erro
         }
     }
     if (operands != 2) {
-        *error = "INPUT.zip and OUTPUT are both needed";
+        *error = "INPUT.zip (or FOLDER) and OUTPUT are both needed";
         return false;
     }
     return CheckCombination(*options, error);

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The default of --level: libdeflate's 9 is as small as zip -9 and faster.
+constexpr int DEFAULT_LEVEL = 9;
 
 struct PackOptions {
     bool confirmOverwrite = false;
@@ -18,13 +22,22 @@ struct PackOptions {
     std::string input;
     std::string output;
     bool help = false;
+    bool version = false;
+    bool quiet = false;
+    // The folder form.
+    int level = DEFAULT_LEVEL;
+    bool levelGiven = false;
+    bool followLinks = false;
+    std::vector<std::string> exclude;
 };
 
 constexpr const char* PACK_USAGE =
     "usage: sfx-pack [options] INPUT.zip OUTPUT\n"
+    "       sfx-pack [options] FOLDER OUTPUT\n"
     "\n"
     "Makes a self-extracting file from the extractor image, a settings block\n"
-    "and a ZIP archive made by any tool.\n"
+    "and a ZIP archive made by any tool, or an archive of FOLDER's files and\n"
+    "folders that sfx-pack makes itself.\n"
     "\n"
     "  --confirm-overwrite       ask before an existing file is replaced\n"
     "  --folder TEXT             destination folder proposed to the user\n"
@@ -35,9 +48,21 @@ constexpr const char* PACK_USAGE =
     "  --raw-settings FILE       the settings block's exact bytes (excludes the\n"
     "                            options above)\n"
     "  --image FILE              extractor image (default: sfx-extractor next\n"
-    "                            to this program)\n"
+    "                            to this program, or in its ../lib/quillbrook-sfx)\n"
+    "  --quiet                   no progress and no notes on standard error\n"
+    "  --help, --version         this text, or the version, and nothing else\n"
     "\n"
-    "Texts are UTF-8; they are written in Windows-1252, with CR LF line ends.\n";
+    "The folder form:\n"
+    "  --level N                 0 stores every file; 1 to 12 deflate, 12 the\n"
+    "                            smallest (default 9)\n"
+    "  --exclude PATTERN         leave out what the shell pattern matches: the\n"
+    "                            last part of each path, or the whole path\n"
+    "                            when PATTERN holds a '/'; repeatable\n"
+    "  --follow-links            follow symbolic links to files and folders\n"
+    "                            inside FOLDER (refused otherwise)\n"
+    "\n"
+    "Texts are UTF-8; they are written in Windows-1252, with CR LF line ends.\n"
+    "Names in FOLDER must have a code page 437 form.\n";
 
 // False, with a message, when the command line is not understood.
 bool ParseOptions(int argc, char** argv, PackOptions* options, std::string* error);

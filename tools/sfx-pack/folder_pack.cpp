@@ -1,0 +1,488 @@
+#include "folder_pack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "deflate_entry.h"
+#include "dos_metadata.h"
+#include "exclude.h"
+#include "folder_walk.h"
+#include "output_file.h"
+#include "progress.h"
+#include "work_queue.h"
+#include "zip_writer.h"
+
+namespace {
+
+// Files up to this size are read and deflated whole; larger ones go by
+// pieces, so that memory stays bounded whatever the file's size.
+constexpr uint64_t WHOLE_FILE_LIMIT = 64ull << 20;
+constexpr size_t PIECE_SIZE = 1 << 20;
+// Bytes of files being read or deflated, and parts waiting to be written,
+// at most at one time (one part may pass the budget alone).
+constexpr uint64_t MEMORY_BUDGET = 512ull << 20;
+constexpr size_t MAX_PARTS_WAITING = 4096;
+constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
+
+// What tells that a file changed: its size and its modification and change
+// times (the latter moves on every write and cannot be set back).
+struct FileState {
+    off_t size = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+};
+
+FileState StateOf(const struct stat& info) {
+    return {info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool SameState(const FileState& a, const FileState& b) {
+    return a.size == b.size && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
+           a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+}
+
+std::string ChangedWhileRead(const TreeEntry& entry) {
+    return entry.hostPath + " changed while it was read; pack the folder again once nothing writes to it";
+}
+
+// Reads up to `size` bytes; returns how many came, or -1.
+ssize_t ReadFully(int fd, char* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = read(fd, buffer + done, size - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// An open file of the tree, read to its end in one or more calls and
+// checked against changes at the end.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool Open(const TreeEntry& entry, std::string* error) {
+        entry_ = &entry;
+        fd_ = OpenWalkedEntry(entry, &info_, error);
+        if (fd_ < 0) {
+            return false;
+        }
+        if (static_cast<uint64_t>(info_.st_size) > 0xFFFFFFFF) {
+            *error = entry.hostPath + " grew to 4 GiB or more while the folder was packed";
+            return false;
+        }
+        state_ = StateOf(info_);
+        return true;
+    }
+
+    const struct stat& Info() const { return info_; }
+    int Descriptor() const { return fd_; }
+    uint64_t Size() const { return static_cast<uint64_t>(state_.size); }
+    uint64_t Remaining() const { return Size() - done_; }
+
+    // The next `size` bytes, which the file must still hold.
+    bool Read(size_t size, std::string* data, std::string* error) {
+        data->resize(size);
+        ssize_t got = ReadFully(fd_, data->data(), size);
+        if (got < 0) {
+            *error = "cannot read " + entry_->hostPath + ": " + std::strerror(errno);
+            return false;
+        }
+        if (static_cast<size_t>(got) != size) {
+            *error = ChangedWhileRead(*entry_);
+            return false;
+        }
+        done_ += size;
+        return true;
+    }
+
+    // After the last byte: the file must end there and be as it was.
+    bool CheckUnchanged(std::string* error) {
+        char probe;
+        struct stat after;
+        if (ReadFully(fd_, &probe, 1) != 0 || fstat(fd_, &after) != 0 || !SameState(state_, StateOf(after))) {
+            *error = ChangedWhileRead(*entry_);
+            return false;
+        }
+        return true;
+    }
+
+    const FileState& State() const { return state_; }
+
+private:
+    const TreeEntry* entry_ = nullptr;
+    int fd_ = -1;
+    struct stat info_ {};
+    FileState state_;
+    uint64_t done_ = 0;
+};
+
+// One part of the archive for the writer, in archive order: a whole entry,
+// or the start, one piece or the end of an entry whose data is streamed.
+struct Part {
+    enum class Kind { Whole, StreamStart, StreamPiece, StreamEnd };
+    Kind kind = Kind::Whole;
+    const TreeEntry* entry = nullptr;
+    ZipEntryInfo info;
+    std::string data;
+    // Bytes of the tree this part accounts for (progress, memory).
+    uint64_t inputBytes = 0;
+    FileState state;  // StreamEnd: the file as it was read
+    std::string error;
+};
+
+std::future<Part> Ready(Part part) {
+    std::promise<Part> promise;
+    promise.set_value(std::move(part));
+    return promise.get_future();
+}
+
+ZipEntryInfo InfoOf(const TreeEntry& entry, const std::string& name, const struct stat& info, uint16_t attributes) {
+    ZipEntryInfo zip;
+    zip.name = name;
+    DosDateTime when = DosDateTimeOf(info);
+    zip.date = when.date;
+    zip.time = when.time;
+    zip.attributes = static_cast<uint16_t>(attributes | (entry.folder ? ATTRIBUTE_FOLDER : 0));
+    return zip;
+}
+
+// A whole file read, checked and deflated (or stored) on a worker thread.
+Part PackWholeFile(const TreeEntry& entry, const std::string& name, int level) {
+    Part part;
+    part.entry = &entry;
+    FileReader reader;
+    std::string data;
+    if (!reader.Open(entry, &part.error) || !reader.Read(reader.Size(), &data, &part.error) ||
+        !reader.CheckUnchanged(&part.error)) {
+        return part;
+    }
+    part.info = InfoOf(entry, name, reader.Info(), DosAttributesOf(reader.Descriptor(), reader.Info()));
+    part.info.crc = Crc32(0, data);
+    part.info.size = static_cast<uint32_t>(data.size());
+    part.inputBytes = data.size();
+    if (level > 0 && DeflateWhole(level, data, &part.data)) {
+        part.info.method = METHOD_DEFLATED;
+    } else {
+        part.info.method = METHOD_STORED;
+        part.data = std::move(data);
+    }
+    part.info.compressedSize = static_cast<uint32_t>(part.data.size());
+    return part;
+}
+
+class FolderPacker {
+public:
+    FolderPacker(const PackOptions& options, OutputFile* output, size_t entries, uint64_t bytes)
+        : options_(options),
+          output_(output),
+          zip_(output),
+          progress_(!options.quiet && isatty(STDERR_FILENO), entries, bytes),
+          workers_(std::max(1u, std::thread::hardware_concurrency())) {}
+
+    bool Pack(const std::vector<TreeEntry>& entries, const std::vector<std::string>& names, std::string* error);
+
+private:
+    bool Queue(std::future<Part> part, uint64_t memory, std::string* error);
+    bool WriteOldest(std::string* error);
+    bool Write(Part part, std::string* error);
+    bool StreamFile(const TreeEntry& entry, const std::string& name, std::string* error);
+    bool EndStream(Part end, std::string* error);
+    bool RewriteStored(const Part& end, std::string* error);
+
+    const PackOptions& options_;
+    OutputFile* output_;
+    ZipWriter zip_;
+    Progress progress_;
+    struct Waiting {
+        std::future<Part> part;
+        uint64_t memory;
+    };
+    std::deque<Waiting> waiting_;
+    uint64_t memoryWaiting_ = 0;
+    ZipEntryInfo streamed_;
+    // Declared last: its threads stop before the state they use goes.
+    WorkQueue workers_;
+};
+
+bool FolderPacker::Pack(const std::vector<TreeEntry>& entries, const std::vector<std::string>& names,
+                        std::string* error) {
+    for (size_t i = 0; i < entries.size(); i++) {
+        const TreeEntry& entry = entries[i];
+        const std::string& name = names[i];
+        bool queued = true;
+        if (entry.folder) {
+            Part part;
+            part.entry = &entry;
+            part.info = InfoOf(entry, name, entry.info, entry.attributes);
+            queued = Queue(Ready(std::move(part)), 0, error);
+        } else if (static_cast<uint64_t>(entry.info.st_size) <= WHOLE_FILE_LIMIT) {
+            int level = options_.level;
+            queued = Queue(workers_.Submit([&entry, &name, level] { return PackWholeFile(entry, name, level); }),
+                           static_cast<uint64_t>(entry.info.st_size), error);
+        } else {
+            queued = StreamFile(entry, name, error);
+        }
+        if (!queued) {
+            return false;
+        }
+    }
+    while (!waiting_.empty()) {
+        if (!WriteOldest(error)) {
+            return false;
+        }
+    }
+    progress_.End();
+    return zip_.Finish(error);
+}
+
+// Waits, writing the oldest parts, until the part fits in the budget.
+bool FolderPacker::Queue(std::future<Part> part, uint64_t memory, std::string* error) {
+    while (!waiting_.empty() &&
+           (memoryWaiting_ + memory > MEMORY_BUDGET || waiting_.size() >= MAX_PARTS_WAITING)) {
+        if (!WriteOldest(error)) {
+            return false;
+        }
+    }
+    waiting_.push_back({std::move(part), memory});
+    memoryWaiting_ += memory;
+    return true;
+}
+
+bool FolderPacker::WriteOldest(std::string* error) {
+    Waiting oldest = std::move(waiting_.front());
+    waiting_.pop_front();
+    memoryWaiting_ -= oldest.memory;
+    return Write(oldest.part.get(), error);
+}
+
+bool FolderPacker::Write(Part part, std::string* error) {
+    if (!part.error.empty()) {
+        *error = part.error;
+        return false;
+    }
+    switch (part.kind) {
+        case Part::Kind::Whole:
+            progress_.Add(1, part.inputBytes);
+            return zip_.BeginEntry(&part.info, error) && zip_.WriteData(part.data, error) &&
+                   zip_.EndEntry(part.info, error);
+        case Part::Kind::StreamStart:
+            streamed_ = part.info;
+            return zip_.BeginEntry(&streamed_, error);
+        case Part::Kind::StreamPiece:
+            progress_.Add(0, part.inputBytes);
+            streamed_.compressedSize += static_cast<uint32_t>(part.data.size());
+            return zip_.WriteData(part.data, error);
+        case Part::Kind::StreamEnd:
+            progress_.Add(1, 0);
+            return EndStream(std::move(part), error);
+    }
+    return false;
+}
+
+// Reads a large file piece by piece on this thread (the CRC and each
+// piece's history need the pieces in order) and has the workers deflate
+// the pieces.
+bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, std::string* error) {
+    FileReader reader;
+    if (!reader.Open(entry, error)) {
+        return false;
+    }
+    Part start;
+    start.kind = Part::Kind::StreamStart;
+    start.entry = &entry;
+    start.info = InfoOf(entry, name, reader.Info(), DosAttributesOf(reader.Descriptor(), reader.Info()));
+    start.info.method = options_.level > 0 ? METHOD_DEFLATED : METHOD_STORED;
+    ZipEntryInfo info = start.info;
+    if (!Queue(Ready(std::move(start)), 0, error)) {
+        return false;
+    }
+    uint32_t crc = 0;
+    std::string history;
+    while (reader.Remaining() > 0) {
+        auto piece = std::make_shared<std::string>();
+        if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(PIECE_SIZE, reader.Remaining())), piece.get(),
+                         error)) {
+            return false;
+        }
+        crc = Crc32(crc, *piece);
+        bool last = reader.Remaining() == 0;
+        int level = options_.level;
+        uint64_t size = piece->size();
+        auto deflate = [piece, history, last, level, size] {
+            Part part;
+            part.kind = Part::Kind::StreamPiece;
+            part.inputBytes = size;
+            if (level > 0) {
+                DeflatePiece(level, history, *piece, last, &part.data);
+            } else {
+                part.data = std::move(*piece);
+            }
+            return part;
+        };
+        history = piece->substr(piece->size() - std::min(piece->size(), DEFLATE_WINDOW));
+        if (!Queue(workers_.Submit(deflate), 2 * size, error)) {
+            return false;
+        }
+    }
+    if (!reader.CheckUnchanged(error)) {
+        return false;
+    }
+    Part end;
+    end.kind = Part::Kind::StreamEnd;
+    end.entry = &entry;
+    end.info = info;
+    end.info.crc = crc;
+    end.info.size = static_cast<uint32_t>(reader.Size());
+    end.state = reader.State();
+    return Queue(Ready(std::move(end)), 0, error);
+}
+
+bool FolderPacker::EndStream(Part end, std::string* error) {
+    streamed_.crc = end.info.crc;
+    streamed_.size = end.info.size;
+    if (streamed_.method == METHOD_DEFLATED && streamed_.compressedSize >= streamed_.size &&
+        !RewriteStored(end, error)) {
+        return false;
+    }
+    return zip_.EndEntry(streamed_, error);
+}
+
+// Deflate did not make the file smaller: its data is written again, stored,
+// from a second reading that must find the same file and the same bytes.
+bool FolderPacker::RewriteStored(const Part& end, std::string* error) {
+    if (!output_->CutBack(zip_.DataOffset(), error)) {
+        return false;
+    }
+    FileReader reader;
+    if (!reader.Open(*end.entry, error)) {
+        return false;
+    }
+    if (!SameState(reader.State(), end.state)) {
+        *error = ChangedWhileRead(*end.entry);
+        return false;
+    }
+    uint32_t crc = 0;
+    std::string piece;
+    while (reader.Remaining() > 0) {
+        if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(PIECE_SIZE, reader.Remaining())), &piece, error)) {
+            return false;
+        }
+        crc = Crc32(crc, piece);
+        if (!zip_.WriteData(piece, error)) {
+            return false;
+        }
+    }
+    if (!reader.CheckUnchanged(error)) {
+        return false;
+    }
+    if (crc != end.info.crc) {
+        *error = ChangedWhileRead(*end.entry);
+        return false;
+    }
+    streamed_.method = METHOD_STORED;
+    streamed_.compressedSize = streamed_.size;
+    return true;
+}
+
+// The archive names of the entries; false when one has none, or two name
+// the same file for DOS.
+bool MakeNames(const std::vector<TreeEntry>& entries, std::vector<std::string>* names, std::string* error) {
+    std::map<std::string, const TreeEntry*> byDosName;
+    for (const TreeEntry& entry : entries) {
+        std::string name;
+        if (!DosEntryName(entry.relative, &name, error)) {
+            return false;
+        }
+        std::string warning = DosNameWarning(entry.relative);
+        if (!warning.empty()) {
+            std::fprintf(stderr, "sfx-pack: warning: %s\n", warning.c_str());
+        }
+        std::string key = DosComparisonKey(entry.relative);
+        if (key.ends_with('/')) key.pop_back();
+        auto [known, added] = byDosName.emplace(key, &entry);
+        if (!added) {
+            *error = known->second->hostPath + " and " + entry.hostPath +
+                     " differ only in upper and lower case, which DOS and Windows names do not tell apart";
+            return false;
+        }
+        names->push_back(std::move(name));
+    }
+    return true;
+}
+
+// The output itself, when it already exists inside the folder, is left out.
+WalkOptions WalkOptionsFor(const std::string& output, const PackOptions& options,
+                           const ExcludePatterns* exclude) {
+    WalkOptions walk;
+    walk.followLinks = options.followLinks;
+    walk.exclude = exclude;
+    struct stat existing;
+    if (stat(output.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        walk.skipFile = true;
+        walk.skipDevice = existing.st_dev;
+        walk.skipInode = existing.st_ino;
+    }
+    return walk;
+}
+
+}  // namespace
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PackFolder(const PackOptions& options, std::string_view image, std::string_view block, std::string* error) {
+    const std::string& folder = options.input;
+    const std::string& output = options.output;
+    ExcludePatterns exclude(options.exclude);
+    std::vector<TreeEntry> entries;
+    std::vector<std::string> names;
+    if (!WalkFolder(folder, WalkOptionsFor(output, options, &exclude), &entries, error) ||
+        !MakeNames(entries, &names, error)) {
+        return false;
+    }
+    uint64_t bytes = 0;
+    for (const TreeEntry& entry : entries) {
+        bytes += entry.folder ? 0 : static_cast<uint64_t>(entry.info.st_size);
+    }
+    OutputFile file;
+    if (!file.Create(output, error) || !file.Write(image, error) || !file.Write(block, error)) {
+        return false;
+    }
+    try {
+        FolderPacker packer(options, &file, entries.size(), bytes);
+        if (!packer.Pack(entries, names, error)) {
+            return false;
+        }
+    } catch (const std::exception& failure) {
+        *error = std::string("packing failed: ") + failure.what();
+        return false;
+    }
+    return file.Commit(error);
+}

@@ -1,0 +1,15 @@
+// The folder form of sfx-pack: the archive of a folder's files and folders
+// is made here, written straight into the output behind the extractor
+// image and the settings block.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "options.h"
+
+bool IsFolder(const std::string& path);
+
+// Packs options.input into options.output. False, with a message, when the
+// folder cannot be packed; then no output is left behind.
+bool PackFolder(const PackOptions& options, std::string_view image, std::string_view block, std::string* error);

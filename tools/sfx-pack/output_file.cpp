@@ -1,0 +1,85 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) {
+        close(fd_);
+        unlink(temporary_.c_str());
+    }
+}
+
+std::string OutputFile::Failure(const char* what) const {
+    return std::string("cannot ") + what + " " + temporary_ + ": " + std::strerror(errno);
+}
+
+bool OutputFile::Create(const std::string& path, std::string* error) {
+    path_ = path;
+    temporary_ = FolderOf(path) + ".sfx-pack.XXXXXX";
+    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        *error = "cannot create a temporary file in " + FolderOf(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::WriteAt(uint64_t offset, std::string_view data, std::string* error) {
+    while (!data.empty()) {
+        ssize_t written = pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            *error = Failure("write");
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+        offset += static_cast<uint64_t>(written);
+        size_ = std::max(size_, offset);
+    }
+    return true;
+}
+
+bool OutputFile::Write(std::string_view data, std::string* error) {
+    return WriteAt(size_, data, error);
+}
+
+bool OutputFile::CutBack(uint64_t offset, std::string* error) {
+    if (ftruncate(fd_, static_cast<off_t>(offset)) != 0) {
+        *error = Failure("shorten");
+        return false;
+    }
+    size_ = offset;
+    return true;
+}
+
+bool OutputFile::Commit(std::string* error) {
+    if (fchmod(fd_, 0755) != 0) {
+        *error = Failure("set the run bit of");
+        return false;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0 || rename(temporary_.c_str(), path_.c_str()) != 0) {
+        *error = "cannot write " + path_ + ": " + std::strerror(errno);
+        unlink(temporary_.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+// The output of the folder form, written in place as it is made: a
+// temporary file beside the final name that becomes the final file only when
+// everything was written, and is removed otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates the temporary file in the folder of `path`.
+    bool Create(const std::string& path, std::string* error);
+    // Appends at the end.
+    bool Write(std::string_view data, std::string* error);
+    // Overwrites bytes already written, at `offset`.
+    bool WriteAt(uint64_t offset, std::string_view data, std::string* error);
+    // Drops everything from `offset` on; writing goes on from there.
+    bool CutBack(uint64_t offset, std::string* error);
+    uint64_t Size() const { return size_; }
+    // Gives the file its run bit and its final name.
+    bool Commit(std::string* error);
+
+private:
+    std::string Failure(const char* what) const;
+
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
