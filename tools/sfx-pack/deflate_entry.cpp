@@ -3,7 +3,6 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -13,7 +12,7 @@ struct FreeCompressor {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-libdeflate_compressor* WholeBufferCompressor(int level) {
+libdeflate_compressor* Compressor(int level) {
     thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
     thread_local int compressorLevel = 0;
     if (!compressor || compressorLevel != level) {
@@ -26,50 +25,67 @@ libdeflate_compressor* WholeBufferCompressor(int level) {
     return compressor.get();
 }
 
-// A raw-deflate zlib stream kept for the thread's pieces.
-class PieceCompressor {
-public:
-    explicit PieceCompressor(int level) : level_(level) {
-        // Window 2^15 without zlib header; memory level 9 finds a few more
-        // matches than the default.
-        if (deflateInit2(&stream_, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
-            throw std::bad_alloc();
-        }
-    }
-    ~PieceCompressor() { deflateEnd(&stream_); }
-    PieceCompressor(const PieceCompressor&) = delete;
-    PieceCompressor& operator=(const PieceCompressor&) = delete;
-
-    int Level() const { return level_; }
-
-    void Deflate(std::string_view history, std::string_view piece, bool last, std::string* output) {
-        deflateReset(&stream_);
-        if (history.size() > DEFLATE_WINDOW) {
-            history.remove_prefix(history.size() - DEFLATE_WINDOW);
-        }
-        if (!history.empty()) {
-            deflateSetDictionary(&stream_, reinterpret_cast<const Bytef*>(history.data()),
-                                 static_cast<uInt>(history.size()));
-        }
-        size_t start = output->size();
-        output->resize(start + deflateBound(&stream_, piece.size()) + 16);
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-        stream_.avail_in = static_cast<uInt>(piece.size());
-        stream_.next_out = reinterpret_cast<Bytef*>(output->data() + start);
-        stream_.avail_out = static_cast<uInt>(output->size() - start);
-        // A full flush would forget the history; a sync flush ends the piece
-        // on a byte boundary with the stream still open.
-        int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
-        if (result == Z_STREAM_ERROR || stream_.avail_in != 0 || stream_.avail_out == 0 || (last && result != Z_STREAM_END)) {
-            throw std::runtime_error("zlib could not deflate a piece of a file");
-        }
-        output->resize(output->size() - stream_.avail_out);
-    }
-
-private:
-    int level_;
-    z_stream stream_{};
+struct BlockScan {
+    size_t lastHeaderBit = 0;  // where the final block's header starts
+    int paddingBits = 0;       // unused bits in the stream's last byte
 };
+
+// Decodes a whole deflate stream block by block to find its last block.
+BlockScan ScanBlocks(std::string_view stream) {
+    z_stream inflater{};
+    if (inflateInit2(&inflater, -15) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    thread_local std::string sink(1 << 16, '\0');
+    inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    inflater.avail_in = static_cast<uInt>(stream.size());
+    BlockScan scan;
+    size_t headerBit = 0;
+    for (;;) {
+        // Only the block boundaries matter; the bytes decoded are dropped
+        // (zlib keeps its own window).
+        inflater.next_out = reinterpret_cast<Bytef*>(sink.data());
+        inflater.avail_out = static_cast<uInt>(sink.size());
+        int result = inflate(&inflater, Z_BLOCK);
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            inflateEnd(&inflater);
+            throw std::runtime_error("libdeflate's output of a piece does not decode");
+        }
+        // data_type: 128 when stopped right behind a block, 64 when that
+        // block is the last; the low bits count the bits of the last byte
+        // read that are not used yet.
+        int where = inflater.data_type;
+        if (where & 128) {
+            if (where & 64) {
+                scan.lastHeaderBit = headerBit;
+                scan.paddingBits = where & 7;
+                break;
+            }
+            headerBit = inflater.total_in * 8 - static_cast<size_t>(where & 7);
+        }
+        if (result == Z_BUF_ERROR && inflater.avail_in == 0) {
+            inflateEnd(&inflater);
+            throw std::runtime_error("libdeflate's output of a piece ends too early");
+        }
+    }
+    inflateEnd(&inflater);
+    return scan;
+}
+
+// Makes a complete deflate stream continue: its last block is no longer
+// final, and an empty stored block (header 000, a byte boundary, length 0
+// and its complement) ends on a byte boundary. The header's bits come from
+// the zero padding behind the last block, or from one more zero byte when
+// fewer than three are left.
+void LeaveOpen(std::string* stream, size_t start) {
+    BlockScan scan = ScanBlocks(std::string_view(*stream).substr(start));
+    size_t bit = scan.lastHeaderBit;
+    (*stream)[start + bit / 8] = static_cast<char>((*stream)[start + bit / 8] & ~(1 << (bit % 8)));
+    if (scan.paddingBits < 3) {
+        stream->push_back('\0');
+    }
+    stream->append("\x00\x00\xFF\xFF", 4);
+}
 
 }  // namespace
 
@@ -78,19 +94,25 @@ bool DeflateWhole(int level, std::string_view input, std::string* output) {
         return false;
     }
     output->resize(input.size() - 1);
-    size_t size = libdeflate_deflate_compress(WholeBufferCompressor(level), input.data(), input.size(),
-                                              output->data(), output->size());
+    size_t size =
+        libdeflate_deflate_compress(Compressor(level), input.data(), input.size(), output->data(), output->size());
     output->resize(size);
     return size > 0;
 }
 
-void DeflatePiece(int level, std::string_view history, std::string_view piece, bool last, std::string* output) {
-    thread_local std::unique_ptr<PieceCompressor> compressor;
-    int zlibLevel = std::min(level, Z_BEST_COMPRESSION);
-    if (!compressor || compressor->Level() != zlibLevel) {
-        compressor = std::make_unique<PieceCompressor>(zlibLevel);
+void DeflatePiece(int level, std::string_view piece, bool last, std::string* output) {
+    size_t start = output->size();
+    libdeflate_compressor* compressor = Compressor(level);
+    output->resize(start + libdeflate_deflate_compress_bound(compressor, piece.size()));
+    size_t size = libdeflate_deflate_compress(compressor, piece.data(), piece.size(), output->data() + start,
+                                              output->size() - start);
+    if (size == 0) {
+        throw std::runtime_error("libdeflate could not deflate a piece of a file");
     }
-    compressor->Deflate(history, piece, last, output);
+    output->resize(start + size);
+    if (!last) {
+        LeaveOpen(output, start);
+    }
 }
 
 uint32_t Crc32(uint32_t crc, std::string_view data) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -24,13 +25,11 @@
 
 namespace {
 
-// Files up to this size are read and deflated whole; larger ones go by
-// pieces, so that memory stays bounded whatever the file's size.
-constexpr uint64_t WHOLE_FILE_LIMIT = 64ull << 20;
-constexpr size_t PIECE_SIZE = 1 << 20;
-// Bytes of files being read or deflated, and parts waiting to be written,
-// at most at one time (one part may pass the budget alone).
-constexpr uint64_t MEMORY_BUDGET = 512ull << 20;
+constexpr uint64_t MIB = 1 << 20;
+// Pieces of a file deflated by pieces: large enough that starting each
+// without the history of the one before costs little, small enough to
+// keep the threads busy.
+constexpr size_t PIECE_SIZE = 4 * MIB;
 constexpr size_t MAX_PARTS_WAITING = 4096;
 constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
 
@@ -195,10 +194,25 @@ Part PackWholeFile(const TreeEntry& entry, const std::string& name, int level) {
     return part;
 }
 
+// Files up to this size are read and deflated whole, by one thread each;
+// larger ones go by pieces that several threads deflate at once, with
+// memory bounded whatever the size. SFX_PACK_BUFFER_LIMIT sets it in MiB.
+uint64_t WholeFileLimit() {
+    const char* limit = std::getenv("SFX_PACK_BUFFER_LIMIT");
+    if (limit != nullptr && *limit != '\0') {
+        return std::strtoull(limit, nullptr, 10) * MIB;
+    }
+    return 2 * PIECE_SIZE;
+}
+
 class FolderPacker {
 public:
     FolderPacker(const PackOptions& options, OutputFile* output, size_t entries, uint64_t bytes)
-        : options_(options),
+        : wholeFileLimit_(WholeFileLimit()),
+          // Input and output of the files being deflated, and parts waiting
+          // to be written, at one time (one part may pass it alone).
+          memoryBudget_(std::max(4 * wholeFileLimit_, 256 * MIB)),
+          options_(options),
           output_(output),
           zip_(output),
           progress_(!options.quiet && isatty(STDERR_FILENO), entries, bytes),
@@ -214,6 +228,8 @@ private:
     bool EndStream(Part end, std::string* error);
     bool RewriteStored(const Part& end, std::string* error);
 
+    uint64_t wholeFileLimit_;
+    uint64_t memoryBudget_;
     const PackOptions& options_;
     OutputFile* output_;
     ZipWriter zip_;
@@ -240,10 +256,10 @@ bool FolderPacker::Pack(const std::vector<TreeEntry>& entries, const std::vector
             part.entry = &entry;
             part.info = InfoOf(entry, name, entry.info, entry.attributes);
             queued = Queue(Ready(std::move(part)), 0, error);
-        } else if (static_cast<uint64_t>(entry.info.st_size) <= WHOLE_FILE_LIMIT) {
+        } else if (static_cast<uint64_t>(entry.info.st_size) <= wholeFileLimit_) {
             int level = options_.level;
             queued = Queue(workers_.Submit([&entry, &name, level] { return PackWholeFile(entry, name, level); }),
-                           static_cast<uint64_t>(entry.info.st_size), error);
+                           2 * static_cast<uint64_t>(entry.info.st_size), error);
         } else {
             queued = StreamFile(entry, name, error);
         }
@@ -263,7 +279,7 @@ bool FolderPacker::Pack(const std::vector<TreeEntry>& entries, const std::vector
 // Waits, writing the oldest parts, until the part fits in the budget.
 bool FolderPacker::Queue(std::future<Part> part, uint64_t memory, std::string* error) {
     while (!waiting_.empty() &&
-           (memoryWaiting_ + memory > MEMORY_BUDGET || waiting_.size() >= MAX_PARTS_WAITING)) {
+           (memoryWaiting_ + memory > memoryBudget_ || waiting_.size() >= MAX_PARTS_WAITING)) {
         if (!WriteOldest(error)) {
             return false;
         }
@@ -304,9 +320,8 @@ bool FolderPacker::Write(Part part, std::string* error) {
     return false;
 }
 
-// Reads a large file piece by piece on this thread (the CRC and each
-// piece's history need the pieces in order) and has the workers deflate
-// the pieces.
+// Reads a large file piece by piece on this thread (the CRC needs the
+// pieces in order) and has the workers deflate the pieces.
 bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, std::string* error) {
     FileReader reader;
     if (!reader.Open(entry, error)) {
@@ -322,7 +337,6 @@ bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, s
         return false;
     }
     uint32_t crc = 0;
-    std::string history;
     while (reader.Remaining() > 0) {
         auto piece = std::make_shared<std::string>();
         if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(PIECE_SIZE, reader.Remaining())), piece.get(),
@@ -333,18 +347,17 @@ bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, s
         bool last = reader.Remaining() == 0;
         int level = options_.level;
         uint64_t size = piece->size();
-        auto deflate = [piece, history, last, level, size] {
+        auto deflate = [piece, last, level, size] {
             Part part;
             part.kind = Part::Kind::StreamPiece;
             part.inputBytes = size;
             if (level > 0) {
-                DeflatePiece(level, history, *piece, last, &part.data);
+                DeflatePiece(level, *piece, last, &part.data);
             } else {
                 part.data = std::move(*piece);
             }
             return part;
         };
-        history = piece->substr(piece->size() - std::min(piece->size(), DEFLATE_WINDOW));
         if (!Queue(workers_.Submit(deflate), 2 * size, error)) {
             return false;
         }

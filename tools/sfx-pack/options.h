@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// The default of --level: libdeflate's 9 is as small as zip -9 and faster.
-constexpr int DEFAULT_LEVEL = 9;
+// The default of --level: libdeflate's strongest, smaller than zip -9 and,
+// on several threads, faster.
+constexpr int DEFAULT_LEVEL = 12;
 
 struct PackOptions {
     bool confirmOverwrite = false;
@@ -54,7 +55,7 @@ constexpr const char* PACK_USAGE =
     "\n"
     "The folder form:\n"
     "  --level N                 0 stores every file; 1 to 12 deflate, 12 the\n"
-    "                            smallest (default 9)\n"
+    "                            smallest and the default\n"
     "  --exclude PATTERN         leave out what the shell pattern matches: the\n"
     "                            last part of each path, or the whole path\n"
     "                            when PATTERN holds a '/'; repeatable\n"
