@@ -17,8 +17,8 @@
 #include <random>
 #include <thread>
 
+#include "../extract/driver_run.h"
 #include "pack_support.h"
-#include "startup/settings.h"
 
 namespace {
 
@@ -74,6 +74,45 @@ with zipfile.ZipFile(packed) as z:
             assert info.compress_type == int(methods[name]), (name, info.compress_type)
         assert info.compress_type == 0 or info.compress_size < info.file_size, name
 print("ok", len(infos))
+)";
+
+// Compares an extracted tree with its source: the same names, and for every
+// file the same content, the source's date to DOS's two seconds and the
+// same DOS attributes (folders: the attributes).
+constexpr const char* COMPARE_TREES = R"(
+import os, sys, time
+source, extracted = sys.argv[1], sys.argv[2]
+
+def names(root):
+    return sorted(os.path.relpath(os.path.join(top, n), root) for top, folders, files in os.walk(root)
+                  for n in folders + files)
+
+def dos_attributes(path):
+    try:
+        stored = int(os.getxattr(path, "user.DOSATTRIB").decode(), 16) & 0x27
+    except OSError:
+        stored = 0 if os.path.isdir(path) else 0x20
+    if os.path.isdir(path):
+        return stored
+    return (stored & ~1) | (0 if os.stat(path).st_mode & 0o222 else 1)
+
+problems = []
+if names(source) != names(extracted):
+    problems.append("names: %s / %s" % (names(source), names(extracted)))
+for name in names(source):
+    a, b = os.path.join(source, name), os.path.join(extracted, name)
+    if not os.path.exists(b):
+        continue
+    if dos_attributes(a) != dos_attributes(b):
+        problems.append("attributes of %s: %x / %x" % (name, dos_attributes(a), dos_attributes(b)))
+    if os.path.isdir(a):
+        continue
+    if open(a, "rb").read() != open(b, "rb").read():
+        problems.append("content of " + name)
+    was, now = time.localtime(os.stat(a).st_mtime), time.localtime(os.stat(b).st_mtime)
+    if (*was[:5], was[5] // 2 * 2) != now[:6]:
+        problems.append("date of %s: %s / %s" % (name, was[:6], now[:6]))
+print("\n".join(problems))
 )";
 
 void SetTime(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
@@ -182,13 +221,27 @@ TEST_P(FolderPackTreeTest, ReadsBackWithUnzipAndPython) {
         << messages;
 
     std::string packed = ReadFile(output);
+    std::string image = ReadFile(ExtractorImage());
     std::string block("\0\0\0Titre\0\0", 10);
-    EXPECT_EQ(packed.substr(0, SETTINGS_OFFSET), ReadFile(ExtractorImage()));
-    EXPECT_EQ(packed.substr(SETTINGS_OFFSET, block.size()), block);
-    EXPECT_EQ(Get32(packed, SETTINGS_OFFSET + block.size()), 0x04034B50u);
+    EXPECT_EQ(packed.substr(0, image.size()), image);
+    EXPECT_EQ(packed.substr(image.size(), block.size()), block);
+    EXPECT_EQ(Get32(packed, image.size() + block.size()), 0x04034B50u);
     struct stat status;
     ASSERT_EQ(stat(output.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0755u);
+}
+
+// The whole way back: the extraction driver, run on the packed file, makes
+// the tree again.
+TEST_F(FolderPackTreeTest, ExtractsBackToTheSameTree) {
+    MakeTree();
+    std::string messages;
+    ASSERT_EQ(Pack("", "", Tree(), output, &messages), 0) << messages;
+    std::string dest = folder.Path("extrait");
+    DriverRun run = RunDriver(folder, output, dest);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(RunPython(folder, COMPARE_TREES, ShellQuote(Tree()) + " " + ShellQuote(dest), &messages), 0);
+    EXPECT_EQ(messages, "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Reading, FolderPackTreeTest, ::testing::Values("", "SFX_PACK_BUFFER_LIMIT=1"),
