@@ -5,8 +5,9 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test test-plain test-asan demo bench fuzz clean
+.PHONY: all deps build build-asan test test-plain test-asan demo bench fuzz install clean
 
 all: build
 
@@ -42,6 +43,7 @@ bench: build
 	$(BUILD)/bench/crc32-bench
 	cmake --build $(BUILD) -j $(JOBS) --target kernel-files-bench
 	$(BUILD)/bench/kernel-files-bench
+	python3 bench/pack_bench.py $(BUILD)
 
 fuzz:
 	@tools/install-deps.sh --fuzz
@@ -49,6 +51,11 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target inflate-fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/inflate-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 $(FUZZ_BUILD)/corpus fuzz/corpus/inflate
+
+# sfx-pack in PREFIX/bin, the extractor image in PREFIX/lib/quillbrook-sfx;
+# DESTDIR stages the whole tree elsewhere.
+install: build
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)' --strip
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -460,3 +460,27 @@ TEST_F(FolderPackTest, FileChangingWhileReadIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// `make install` runs this installation: an installed sfx-pack, staged with
+// DESTDIR or not, finds the image installed beside it without --image.
+TEST_F(FolderPackTest, InstalledProgramFindsItsImage) {
+    Write("a.txt", "a");
+    std::string messages;
+    ASSERT_EQ(RunCommand("DESTDIR=" + ShellQuote(folder.Path("stage")) + " cmake --install " +
+                             ShellQuote(SFX_BINARY_DIR) + " --prefix /opt/quillbrook --strip",
+                         &messages),
+              0)
+        << messages;
+    std::string prefix = folder.Path("stage/opt/quillbrook");
+    EXPECT_EQ(ReadFile(prefix + "/lib/quillbrook-sfx/sfx-extractor"), ReadFile(ExtractorImage()));
+    std::string installed = prefix + "/bin/sfx-pack";
+    ASSERT_EQ(RunCommand(ShellQuote(installed) + " --quiet " + ShellQuote(Tree()) + " " + ShellQuote(output),
+                         &messages),
+              0)
+        << messages;
+    EXPECT_EQ(Names(folder, output), "a.txt\n");
+}
+
+}  // namespace

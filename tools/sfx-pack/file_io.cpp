@@ -9,24 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output_file.h"
+
 namespace {
 
 std::string Describe(const std::string& path) {
     return path + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -86,36 +74,16 @@ bool ReadWholeFile(const std::string& path, std::string* data, std::string* erro
 
 bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts,
                          std::string* error) {
-    // The new file takes the place of an existing one by a rename, which
-    // would put a regular file where a FIFO, a device or a folder was (or
-    // where a link to one was).
-    struct stat status;
-    if (stat(path.c_str(), &status) == 0 && !IsRegularFile(status)) {
-        *error = path + " exists and is not a regular file";
+    OutputFile output;
+    if (!output.Create(path, error)) {
         return false;
     }
-    std::string temporary = FolderOf(path) + ".sfx-pack.XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        *error = "cannot create a temporary file in " + Describe(FolderOf(path));
-        return false;
-    }
-    bool written = true;
     for (std::string_view part : parts) {
-        written = written && WriteAll(fd, part);
+        if (!output.Write(part, error)) {
+            return false;
+        }
     }
-    if (!written || fchmod(fd, 0755) != 0) {
-        *error = "cannot write " + Describe(temporary);
-        close(fd);
-        unlink(temporary.c_str());
-        return false;
-    }
-    if (close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot write " + Describe(path);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return output.Commit(error);
 }
 
 std::string ProgramFolder() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,14 @@ std::string OutputFile::Failure(const char* what) const {
 }
 
 bool OutputFile::Create(const std::string& path, std::string* error) {
+    // The new file takes the place of an existing one by a rename, which
+    // would put a regular file where a FIFO, a device or a folder was (or
+    // where a link to one was).
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        *error = path + " exists and is not a regular file";
+        return false;
+    }
     path_ = path;
     temporary_ = FolderOf(path) + ".sfx-pack.XXXXXX";
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
