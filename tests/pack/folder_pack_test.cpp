@@ -324,6 +324,39 @@ TEST_F(FolderPackTest, EmptyFolderGivesAnEmptyArchive) {
     EXPECT_EQ(facts.centralDir, ReadFile(output).size() - 22);
 }
 
+// The most entries an archive holds: 255 views (a folder and 254 followed
+// links to it) of 256 files.
+TEST_F(FolderPackTest, Takes65535Entries) {
+    MakeFolders("d");
+    for (int i = 0; i < 256; i++) {
+        Write("d/" + std::to_string(i), "");
+    }
+    for (int i = 0; i < 254; i++) {
+        fs::create_directory_symlink("d", In("l" + std::to_string(i)));
+    }
+    std::string messages;
+    ASSERT_EQ(Pack("", "--follow-links", Tree(), output, &messages), 0) << messages;
+    EXPECT_EQ(ReadZipFacts(folder, output).entries, 65535);
+}
+
+// Progress shows on a terminal only (script(1) gives sfx-pack one), and
+// not with --quiet; the line is cleared at the end.
+TEST_F(FolderPackTest, ShowsProgressOnATerminal) {
+    Write("a.txt", TextOfSize(3000));
+    for (const char* options : {"", "--quiet"}) {
+        std::string command = ShellQuote(SfxPackProgram()) + " " + options + " " + ShellQuote(Tree()) + " " +
+                              ShellQuote(output);
+        std::string messages;
+        ASSERT_EQ(RunCommand("script -qec " + ShellQuote(command) + " /dev/null", &messages), 0) << messages;
+        bool quiet = *options != '\0';
+        EXPECT_EQ(messages.find("sfx-pack: 1 of 1 files and folders, 0.0 of 0.0 MB") != std::string::npos, !quiet)
+            << messages;
+        EXPECT_EQ(messages.find("\r\033[K") != std::string::npos, !quiet) << messages;
+        ASSERT_EQ(RunCommand(command, &messages), 0);
+        EXPECT_EQ(messages, "");
+    }
+}
+
 TEST_F(FolderPackTest, TellsUsageVersionAndMisuse) {
     std::string messages;
     EXPECT_EQ(RunCommand(ShellQuote(SfxPackProgram()) + " --help", &messages), 0);
@@ -399,10 +432,16 @@ const BadTree BAD_TREES[] = {
     {"Socket", "is a socket", "", [](FolderPackTest& t, std::string*) { MakeSocket(t.folder.Path("tree/s")); }},
     {"FileOf4GiB", "a ZIP entry holds less than 4 GiB", "",
      [](FolderPackTest& t, std::string*) { fs::resize_file(t.folder.Path("tree/a.txt"), 4ull << 30); }},
-    {"MoreThan65535Entries", "more than 65535 files and folders", "",
+    // 221 views of one folder of 300 files, through followed links: more
+    // than 65,535 entries from a few hundred files.
+    {"MoreThan65535Entries", "more than 65535 files and folders", "--follow-links",
      [](FolderPackTest& t, std::string*) {
-         for (int i = 0; i < 65535; i++) {
-             close(open(t.folder.Path("tree/" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0644));
+         fs::create_directories(t.folder.Path("tree/d"));
+         for (int i = 0; i < 300; i++) {
+             WriteFile(t.folder.Path("tree/d/" + std::to_string(i)), "");
+         }
+         for (int i = 0; i < 220; i++) {
+             fs::create_directory_symlink("d", t.folder.Path("tree/l" + std::to_string(i)));
          }
      }},
     {"UnreadableFile", "cannot open", "",

@@ -30,7 +30,11 @@ constexpr uint64_t MIB = 1 << 20;
 // without the history of the one before costs little, small enough to
 // keep the threads busy.
 constexpr size_t PIECE_SIZE = 4 * MIB;
-constexpr size_t MAX_PARTS_WAITING = 4096;
+constexpr size_t MAX_PARTS_WAITING = 1024;
+// Small files go to the workers in batches of at most this many files or
+// bytes (the batch that reaches it included).
+constexpr size_t FILES_PER_BATCH = 64;
+constexpr uint64_t BYTES_PER_BATCH = MIB;
 constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
 
 // What tells that a file changed: its size and its modification and change
@@ -154,9 +158,15 @@ struct Part {
     std::string error;
 };
 
-std::future<Part> Ready(Part part) {
-    std::promise<Part> promise;
-    promise.set_value(std::move(part));
+// Parts come in batches: small files are read and deflated a few at a
+// time by one worker, so that handing them over costs little.
+using Parts = std::vector<Part>;
+
+std::future<Parts> Ready(Part part) {
+    std::promise<Parts> promise;
+    Parts parts;
+    parts.push_back(std::move(part));
+    promise.set_value(std::move(parts));
     return promise.get_future();
 }
 
@@ -221,7 +231,8 @@ public:
     bool Pack(const std::vector<TreeEntry>& entries, const std::vector<std::string>& names, std::string* error);
 
 private:
-    bool Queue(std::future<Part> part, uint64_t memory, std::string* error);
+    bool Queue(std::future<Parts> parts, uint64_t memory, std::string* error);
+    bool QueueWholeFiles(std::string* error);
     bool WriteOldest(std::string* error);
     bool Write(Part part, std::string* error);
     bool StreamFile(const TreeEntry& entry, const std::string& name, std::string* error);
@@ -235,11 +246,14 @@ private:
     ZipWriter zip_;
     Progress progress_;
     struct Waiting {
-        std::future<Part> part;
+        std::future<Parts> parts;
         uint64_t memory;
     };
     std::deque<Waiting> waiting_;
     uint64_t memoryWaiting_ = 0;
+    // Whole files not yet handed to a worker, and their bytes.
+    std::vector<std::pair<const TreeEntry*, const std::string*>> wholeFiles_;
+    uint64_t wholeFileBytes_ = 0;
     ZipEntryInfo streamed_;
     // Declared last: its threads stop before the state they use goes.
     WorkQueue workers_;
@@ -250,22 +264,35 @@ bool FolderPacker::Pack(const std::vector<TreeEntry>& entries, const std::vector
     for (size_t i = 0; i < entries.size(); i++) {
         const TreeEntry& entry = entries[i];
         const std::string& name = names[i];
+        uint64_t size = static_cast<uint64_t>(entry.info.st_size);
+        if (!entry.folder && size <= wholeFileLimit_) {
+            wholeFiles_.emplace_back(&entry, &name);
+            wholeFileBytes_ += size;
+            if ((wholeFiles_.size() >= FILES_PER_BATCH || wholeFileBytes_ >= BYTES_PER_BATCH) &&
+                !QueueWholeFiles(error)) {
+                return false;
+            }
+            continue;
+        }
+        // What comes next must follow the files before it.
+        if (!QueueWholeFiles(error)) {
+            return false;
+        }
         bool queued = true;
         if (entry.folder) {
             Part part;
             part.entry = &entry;
             part.info = InfoOf(entry, name, entry.info, entry.attributes);
             queued = Queue(Ready(std::move(part)), 0, error);
-        } else if (static_cast<uint64_t>(entry.info.st_size) <= wholeFileLimit_) {
-            int level = options_.level;
-            queued = Queue(workers_.Submit([&entry, &name, level] { return PackWholeFile(entry, name, level); }),
-                           2 * static_cast<uint64_t>(entry.info.st_size), error);
         } else {
             queued = StreamFile(entry, name, error);
         }
         if (!queued) {
             return false;
         }
+    }
+    if (!QueueWholeFiles(error)) {
+        return false;
     }
     while (!waiting_.empty()) {
         if (!WriteOldest(error)) {
@@ -276,15 +303,37 @@ bool FolderPacker::Pack(const std::vector<TreeEntry>& entries, const std::vector
     return zip_.Finish(error);
 }
 
-// Waits, writing the oldest parts, until the part fits in the budget.
-bool FolderPacker::Queue(std::future<Part> part, uint64_t memory, std::string* error) {
+bool FolderPacker::QueueWholeFiles(std::string* error) {
+    if (wholeFiles_.empty()) {
+        return true;
+    }
+    int level = options_.level;
+    auto files = std::move(wholeFiles_);
+    uint64_t memory = 2 * wholeFileBytes_;
+    wholeFiles_.clear();
+    wholeFileBytes_ = 0;
+    return Queue(workers_.Submit([files, level] {
+                     Parts parts;
+                     for (const auto& [entry, name] : files) {
+                         parts.push_back(PackWholeFile(*entry, *name, level));
+                         if (!parts.back().error.empty()) {
+                             break;
+                         }
+                     }
+                     return parts;
+                 }),
+                 memory, error);
+}
+
+// Waits, writing the oldest parts, until the parts fit in the budget.
+bool FolderPacker::Queue(std::future<Parts> parts, uint64_t memory, std::string* error) {
     while (!waiting_.empty() &&
            (memoryWaiting_ + memory > memoryBudget_ || waiting_.size() >= MAX_PARTS_WAITING)) {
         if (!WriteOldest(error)) {
             return false;
         }
     }
-    waiting_.push_back({std::move(part), memory});
+    waiting_.push_back({std::move(parts), memory});
     memoryWaiting_ += memory;
     return true;
 }
@@ -293,7 +342,12 @@ bool FolderPacker::WriteOldest(std::string* error) {
     Waiting oldest = std::move(waiting_.front());
     waiting_.pop_front();
     memoryWaiting_ -= oldest.memory;
-    return Write(oldest.part.get(), error);
+    for (Part& part : oldest.parts.get()) {
+        if (!Write(std::move(part), error)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FolderPacker::Write(Part part, std::string* error) {
@@ -348,7 +402,8 @@ bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, s
         int level = options_.level;
         uint64_t size = piece->size();
         auto deflate = [piece, last, level, size] {
-            Part part;
+            Parts parts(1);
+            Part& part = parts.front();
             part.kind = Part::Kind::StreamPiece;
             part.inputBytes = size;
             if (level > 0) {
@@ -356,7 +411,7 @@ bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, s
             } else {
                 part.data = std::move(*piece);
             }
-            return part;
+            return parts;
         };
         if (!Queue(workers_.Submit(deflate), 2 * size, error)) {
             return false;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Writes smaller than this are gathered first.
+constexpr size_t GATHER_SIZE = 1 << 20;
+
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
@@ -48,7 +51,7 @@ bool OutputFile::Create(const std::string& path, std::string* error) {
     return true;
 }
 
-bool OutputFile::WriteAt(uint64_t offset, std::string_view data, std::string* error) {
+bool OutputFile::WriteOut(uint64_t offset, std::string_view data, std::string* error) {
     while (!data.empty()) {
         ssize_t written = pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR) {
@@ -60,25 +63,45 @@ bool OutputFile::WriteAt(uint64_t offset, std::string_view data, std::string* er
         }
         data.remove_prefix(static_cast<size_t>(written));
         offset += static_cast<uint64_t>(written);
-        size_ = std::max(size_, offset);
+        written_ = std::max(written_, offset);
     }
     return true;
 }
 
+bool OutputFile::Flush(std::string* error) {
+    std::string gathered = std::move(gathered_);
+    gathered_.clear();
+    return WriteOut(written_, gathered, error);
+}
+
 bool OutputFile::Write(std::string_view data, std::string* error) {
-    return WriteAt(size_, data, error);
+    if (gathered_.size() + data.size() < GATHER_SIZE) {
+        gathered_ += data;
+        return true;
+    }
+    return Flush(error) && WriteOut(written_, data, error);
+}
+
+bool OutputFile::WriteAt(uint64_t offset, std::string_view data, std::string* error) {
+    return Flush(error) && WriteOut(offset, data, error);
 }
 
 bool OutputFile::CutBack(uint64_t offset, std::string* error) {
+    if (!Flush(error)) {
+        return false;
+    }
     if (ftruncate(fd_, static_cast<off_t>(offset)) != 0) {
         *error = Failure("shorten");
         return false;
     }
-    size_ = offset;
+    written_ = offset;
     return true;
 }
 
 bool OutputFile::Commit(std::string* error) {
+    if (!Flush(error)) {
+        return false;
+    }
     if (fchmod(fd_, 0755) != 0) {
         *error = Failure("set the run bit of");
         return false;
