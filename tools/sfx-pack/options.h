@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-// The default of --level: libdeflate's strongest, smaller than zip -9 and,
-// on several threads, faster.
-constexpr int DEFAULT_LEVEL = 12;
+// The default of --level: within a per cent of the smallest (12) at half
+// to two thirds of its time; smaller than zip -9 and, on several threads,
+// faster.
+constexpr int DEFAULT_LEVEL = 10;
 
 struct PackOptions {
     bool confirmOverwrite = false;
@@ -55,7 +56,7 @@ constexpr const char* PACK_USAGE =
     "\n"
     "The folder form:\n"
     "  --level N                 0 stores every file; 1 to 12 deflate, 12 the\n"
-    "                            smallest and the default\n"
+    "                            smallest (default 10)\n"
     "  --exclude PATTERN         leave out what the shell pattern matches: the\n"
     "                            last part of each path, or the whole path\n"
     "                            when PATTERN holds a '/'; repeatable\n"
