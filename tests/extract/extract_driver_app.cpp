@@ -6,8 +6,9 @@
 // PACKED is the host path of a file made by sfx-pack; DEST is the
 // destination folder, either a host path (starting with "/", reached
 // through drive Z:) or a DOS path taken as typed (D:\OUT\, with
-// SFX_DRIVE_D=...). --short-names clears longNameSupport, so that the plain
-// DOS services are used. The run needs SFX_DISPLAY=headless; SFX_SCRIPT
+// SFX_DRIVE_D=...), made with its parents when missing, as the wizard does.
+// --short-names clears longNameSupport, so that the plain DOS services are
+// used. The run needs SFX_DISPLAY=headless; SFX_SCRIPT
 // answers the overwrite question, the retry box and the cancel confirmation,
 // SFX_TRACE records them with the window's messages (driver_window.h) and,
 // at the end, a line `destpath "..."`.
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         return 5;
     }
     CreateDriverWindow(hInst);
+    MakeFolderTree(destPath);
     cancelRequested = 0;
     ExtractAll();
     if (TraceEnabled()) TraceLine("destpath " + TraceQuote(destPath));
