@@ -99,6 +99,9 @@ TEST_F(DriverTest, ADestinationWithATrailingBackslashKeepsItsLength) {
     EXPECT_EQ(run.Events(), (std::vector<std::string>{CopyingLine(0, "D:\\a.txt"), CopyingLine(0, "D:\\sub\\b.txt"),
                                                       "done 1"}));
     EXPECT_TRUE(run.Has("destpath \"D:\\\\\""));
+    // The stored copy accounts nothing; the deflated entry's one flush does.
+    EXPECT_EQ(run.Count("progress "), 3);
+    EXPECT_TRUE(run.Has("progress 750"));  // 3 of the 4 bytes
     EXPECT_EQ(ReadFile(out + "/sub/b.txt"), "bbb");
 }
 
