@@ -1,6 +1,7 @@
 // A file that was not written whole and right never counts as extracted:
 // a full disk, damaged data, a stored copy cut short by the end of the
-// archive and encrypted entries all end in the retry box.
+// archive, encrypted entries and entries of other methods all end in the
+// retry box.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,6 +40,19 @@ std::string EncryptedZip(const ScratchFolder& folder, const std::string& options
     std::string zip = folder.Path(name);
     EXPECT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -q -X -P motdepasse " + options + " " + ShellQuote(zip) +
                          " secret.txt"),
+              0);
+    return zip;
+}
+
+// 7-Zip with a method the extractor does not know (BZip2, 12): its bytes
+// go to the inflate decoder like every nonzero method's.
+std::string Bzip2Zip(const ScratchFolder& folder) {
+    std::string tree = folder.Path("bzip2");
+    std::filesystem::create_directories(tree);
+    WriteFile(tree + "/other.txt", Repeated("compress\xC3\xA9 autrement", 500));
+    std::string zip = folder.Path("bzip2.zip");
+    EXPECT_EQ(RunCommand("cd " + ShellQuote(tree) + " && 7zz a -tzip -mm=BZip2 -bd -bso0 -bsp0 " + ShellQuote(zip) +
+                         " other.txt"),
               0);
     return zip;
 }
@@ -82,6 +96,7 @@ TEST(DamagedEntriesTest, EachFailureOfAFileEndsInTheRetryBox) {
          "d.txt"},
         {"encrypted, stored", [&] { return PackZip(folder, EncryptedZip(folder, "-0", "enc-stored.zip")); }, "secret.txt"},
         {"encrypted, deflated", [&] { return PackZip(folder, EncryptedZip(folder, "-9", "enc-deflated.zip")); }, "secret.txt"},
+        {"another method (BZip2)", [&] { return PackZip(folder, Bzip2Zip(folder)); }, "other.txt"},
     };
     int number = 0;
     for (const Case& c : cases) {
