@@ -44,6 +44,7 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target kernel-files-bench
 	$(BUILD)/bench/kernel-files-bench
 	python3 bench/pack_bench.py $(BUILD)
+	python3 bench/extract_bench.py --build $(BUILD)
 
 fuzz:
 	@tools/install-deps.sh --fuzz

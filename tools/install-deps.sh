@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
-  zip unzip 7zip
+  zip unzip 7zip libarchive-tools
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Extraction speed of our self-extracting file against unzip, 7-Zip and
+bsdtar on the same archives, in one run.
+
+Each archive (see extract_archives.py) is packed with sfx-pack and extracted
+by our side, and the plain archive by `unzip -qo`, `7zz x -y` and
+`bsdtar -xf`, each into a fresh empty folder of the same file system (under
+/dev/shm where it exists); every time is the best of three wall-clock runs,
+process start included. Our side is measured twice where it can be: the
+extraction driver alone, run by the extraction test window, and the whole
+program, run headless by a script through the wizard's pages.
+
+Ratios are the peer's time divided by ours: above 1.0 we are faster. Once
+per archive, outside the timed runs, our trees are compared with unzip's.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import extract_archives  # noqa: E402
+import our_side  # noqa: E402
+import same_tree  # noqa: E402
+
+PEERS = {
+    "unzip": lambda archive, dest: ["unzip", "-qo", archive, "-d", dest],
+    "7zz": lambda archive, dest: ["7zz", "x", "-y", "-o" + dest, archive],
+    "bsdtar": lambda archive, dest: ["bsdtar", "-xf", archive, "-C", dest],
+}
+
+
+class Timing:
+    """Best time of one extractor on one archive; None while it has not
+    succeeded. `timed_out` and `failed` say why a time is missing."""
+
+    def __init__(self):
+        self.best = None
+        self.timed_out = None
+        self.failed = None
+
+    def add(self, seconds):
+        self.best = seconds if self.best is None else min(self.best, seconds)
+
+    def gave_up(self):
+        return self.timed_out is not None or self.failed is not None
+
+    def text(self):
+        if self.timed_out is not None:
+            return ">%d" % self.timed_out
+        if self.failed is not None:
+            return "failed"
+        return "%.3f" % self.best
+
+
+def run_timed(command, env, timeout):
+    """Returns (seconds, None) or (None, reason)."""
+    start = time.perf_counter()
+    try:
+        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, "timeout"
+    seconds = time.perf_counter() - start
+    if done.returncode != 0:
+        tail = done.stderr.decode("utf-8", "replace").strip().splitlines()[-3:]
+        return None, "status %d %s" % (done.returncode, " / ".join(tail))
+    return seconds, None
+
+
+def fresh_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+
+
+class Extractor:
+    """One way of extracting: a name and a function giving the command and
+    environment for (archive or packed file, destination)."""
+
+    def __init__(self, name, command, uses_packed):
+        self.name = name
+        self.command = command
+        self.uses_packed = uses_packed
+
+
+def extractors(build):
+    found = [Extractor(name, command, True) for name, command in our_side.runners(build)]
+    for name, make in PEERS.items():
+        if shutil.which(make("a", "b")[0]):
+            found.append(Extractor(name, lambda archive, dest, make=make: (make(archive, dest), None), False))
+    return found
+
+
+def measure(archive, packed, tools, work, rounds, timeout, log):
+    """Times every tool on one archive; returns (timings, tree notes)."""
+    timings = {tool.name: Timing() for tool in tools}
+    notes = []
+    for round_number in range(rounds):
+        # Each round starts with a different tool, so that no tool always
+        # runs right after the same other one.
+        order = tools[round_number % len(tools):] + tools[:round_number % len(tools)]
+        for tool in order:
+            timing = timings[tool.name]
+            if timing.gave_up():
+                continue
+            dest = os.path.join(work, tool.name)
+            fresh_folder(dest)
+            command, env = tool.command(packed if tool.uses_packed else archive, dest)
+            seconds, failure = run_timed(command, env, timeout)
+            if failure == "timeout":
+                timing.timed_out = timeout
+                log("  %s: timed out after %d s" % (tool.name, timeout))
+            elif failure is not None:
+                timing.failed = failure
+                log("  %s: %s" % (tool.name, failure))
+            else:
+                timing.add(seconds)
+        if round_number == 0:
+            notes = compare_with_unzip(tools, timings, work)
+        for tool in tools:
+            shutil.rmtree(os.path.join(work, tool.name), ignore_errors=True)
+    return timings, notes
+
+
+def compare_with_unzip(tools, timings, work):
+    if "unzip" not in timings or timings["unzip"].best is None:
+        return ["not compared: no tree from unzip"]
+    notes = []
+    for tool in tools:
+        if not tool.uses_packed or timings[tool.name].best is None:
+            continue
+        found, times_differ = same_tree.differences(os.path.join(work, tool.name), os.path.join(work, "unzip"))
+        if found:
+            notes.append("%s's tree differs from unzip's: %s" % (tool.name, "; ".join(found)))
+        else:
+            notes.append("%s's tree = unzip's" % tool.name + (" (%d file times differ)" % times_differ if times_differ else ""))
+    return notes
+
+
+def ratio(peer, ours):
+    """(value, text) of peer time / our time; an upper bound when we timed
+    out, None when either side has no time."""
+    if peer.best is None:
+        return None, "-"
+    if ours.timed_out is not None:
+        value = peer.best / ours.timed_out
+        return value, "<%.2f" % value
+    if ours.best is None:
+        return None, "-"
+    value = peer.best / ours.best
+    return value, "%.2f" % value
+
+
+def entries_and_size(archive):
+    import zipfile
+    with zipfile.ZipFile(archive) as z:
+        infos = z.infolist()
+        return len(infos), sum(i.file_size for i in infos)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build", help="build folder with sfx-pack and the programs")
+    parser.add_argument("--cache", help="folder of the generated archives (default BUILD/bench/extract-data)")
+    parser.add_argument("--work", help="folder for the extractions (default: a fresh folder in /dev/shm)")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--timeout", type=int, default=600, help="seconds before one extraction is given up")
+    parser.add_argument("--only", nargs="*", help="archive names to run")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    cache = os.path.abspath(args.cache or os.path.join(build, "bench", "extract-data"))
+    log = lambda text: print(text, file=sys.stderr, flush=True)  # noqa: E731
+    archives = extract_archives.make_archives(cache, args.only, log)
+    tools = extractors(build)
+    ours = [t.name for t in tools if t.uses_packed]
+    peers = [t.name for t in tools if not t.uses_packed]
+    if not ours:
+        sys.exit("extract-bench: none of our programs is built in " + build)
+    base = args.work or ("/dev/shm" if os.path.isdir("/dev/shm") else cache)
+    work = tempfile.mkdtemp(prefix="extract-bench-", dir=base)
+    try:
+        rows = []
+        for name, description, archive in archives:
+            packed = our_side.pack(build, archive, cache)
+            log("%s: %s" % (name, description))
+            timings, notes = measure(archive, packed, tools, work, args.rounds, args.timeout, log)
+            rows.append((name, archive, timings, notes))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    report(rows, ours, peers, args.rounds)
+
+
+def report(rows, ours, peers, rounds):
+    # The ratios are those of the most complete of our runs: the whole
+    # program when it is there.
+    main_side = ours[-1]
+    print("extraction, best of %d (seconds; ratio = peer's time / %s's)" % (rounds, main_side))
+    header = "%-18s %7s %8s  " % ("archive", "entries", "MB") + " ".join("%8s" % n for n in ours + peers)
+    header += "  " + " ".join("%10s" % ("vs " + p) for p in peers)
+    if len(ours) > 1:
+        header += "  %16s" % (ours[0] + " vs unzip")
+    print(header)
+    slowest = {p: None for p in peers}
+    slowest_first = None
+    notes = []
+    for name, archive, timings, row_notes in rows:
+        entries, size = entries_and_size(archive)
+        line = "%-18s %7d %8.1f  " % (name, entries, size / 1e6)
+        line += " ".join("%8s" % timings[n].text() for n in ours + peers)
+        texts = []
+        for p in peers:
+            value, text = ratio(timings[p], timings[main_side])
+            texts.append("%10s" % text)
+            if value is not None and (slowest[p] is None or value < slowest[p][0]):
+                slowest[p] = (value, text, name)
+        line += "  " + " ".join(texts)
+        if len(ours) > 1 and "unzip" in timings:
+            value, text = ratio(timings["unzip"], timings[ours[0]])
+            line += "  %16s" % text
+            if value is not None and (slowest_first is None or value < slowest_first[0]):
+                slowest_first = (value, text, name)
+        print(line)
+        notes += ["  %s: %s" % (name, n) for n in row_notes]
+    for note in notes:
+        print(note)
+    for p in peers:
+        if slowest[p] is not None:
+            value, text, name = slowest[p]
+            bound = " (at most: %s timed out on %s)" % (main_side, name) if text.startswith("<") else ""
+            print("slowest extraction ratio vs %s: %.2f%s" % (p, value, bound))
+    if slowest_first is not None:
+        value, text, name = slowest_first
+        print("slowest extraction ratio vs unzip, %s alone: %.2f%s" % (ours[0], value, " (at most)" if text.startswith("<") else ""))
+
+
+if __name__ == "__main__":
+    main()
