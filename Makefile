@@ -6,8 +6,10 @@ ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
+MUTATION_SECONDS ?= 1200
+MUTATION_TARGET ?= program
 
-.PHONY: all deps build build-asan test test-plain test-asan demo bench fuzz install clean
+.PHONY: all deps build build-asan test test-plain test-asan demo bench fuzz mutation install clean
 
 all: build
 
@@ -57,6 +59,10 @@ fuzz:
 # DESTDIR stages the whole tree elsewhere.
 install: build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)' --strip
+
+# Mutated archives run by the sanitizer build (fuzz/extract_mutation.py).
+mutation: build-asan
+	python3 fuzz/extract_mutation.py --build $(ASAN_BUILD) --seconds $(MUTATION_SECONDS) --target $(MUTATION_TARGET)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
