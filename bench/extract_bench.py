@@ -120,10 +120,22 @@ def measure(archive, packed, tools, work, rounds, timeout, log):
             else:
                 timing.add(seconds)
         if round_number == 0:
+            drop_empty_runs(tools, timings, work, archive)
             notes = compare_with_unzip(tools, timings, work)
         for tool in tools:
             shutil.rmtree(os.path.join(work, tool.name), ignore_errors=True)
     return timings, notes
+
+
+def drop_empty_runs(tools, timings, work, archive):
+    """A program of ours that left the destination empty did not extract
+    (the interim entry function only prints the catalogue)."""
+    if entries_and_size(archive)[0] == 0:
+        return
+    for tool in tools:
+        timing = timings[tool.name]
+        if tool.uses_packed and timing.best is not None and not os.listdir(os.path.join(work, tool.name)):
+            timing.best, timing.failed = None, "extracted nothing"
 
 
 def compare_with_unzip(tools, timings, work):
@@ -196,6 +208,13 @@ def main():
 
 
 def report(rows, ours, peers, rounds):
+    dropped = [n for n in ours if all(t[n].best is None and t[n].timed_out is None for _, _, t, _ in rows)]
+    for name in dropped:
+        reasons = sorted({t[name].failed for _, _, t, _ in rows if t[name].failed})
+        print("%s: no time (%s)" % (name, "; ".join(reasons) or "not run"))
+    ours = [n for n in ours if n not in dropped]
+    if not ours:
+        return
     # The ratios are those of the most complete of our runs: the whole
     # program when it is there.
     main_side = ours[-1]

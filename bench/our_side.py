@@ -37,8 +37,37 @@ def write_script(dest, lines):
     return script
 
 
+def _driver(build):
+    app = os.path.join(build, "tests", "extract-driver-app")
+
+    def command(packed, dest):
+        env = dict(os.environ, SFX_DISPLAY="headless")
+        env.pop("SFX_TRACE", None)
+        env.pop("SFX_SCRIPT", None)
+        return [app, packed, os.path.abspath(dest)], env
+
+    return app, command
+
+
+def _program(build):
+    """The packed file run as it is, its wizard driven by a script: Next on
+    the welcome page, the destination typed, Next, and Finish once the done
+    page is up."""
+    def command(packed, dest):
+        script = write_script(dest, ["click 101", "text 103 " + dos_path(dest), "click 101",
+                                     "wait 101 Terminer", "click 101"])
+        return [packed], headless_environment(script)
+
+    return os.path.join(build, "sfx-extractor"), command
+
+
 def runners(build):
     """(name, function(packed file, destination) -> (command, environment))
-    for each of our programs that the build has."""
+    for each of our programs that the build has: the driver alone, then the
+    whole program."""
     found = []
+    for name, make in (("driver", _driver), ("program", _program)):
+        program, command = make(build)
+        if os.path.exists(program):
+            found.append((name, command))
     return found
