@@ -51,11 +51,11 @@ def _driver(build):
 
 def _program(build):
     """The packed file run as it is, its wizard driven by a script: Next on
-    the welcome page, the destination typed, Next, and Finish once the done
-    page is up."""
+    the welcome page, the destination typed, Next, and Finish ("Terminer",
+    in Cancel's place) once the done page is up."""
     def command(packed, dest):
         script = write_script(dest, ["click 101", "text 103 " + dos_path(dest), "click 101",
-                                     "wait 101 Terminer", "click 101"])
+                                     "click 102 Terminer"])
         return [packed], headless_environment(script)
 
     return os.path.join(build, "sfx-extractor"), command
