@@ -24,10 +24,12 @@ def destination(box):
 
 
 def prepare_box(box):
+    """A fresh run folder. The destination exists, as it does once the
+    wizard's folder page has made it."""
     shutil.rmtree(os.path.join(box, "run"), ignore_errors=True)
     for folder in BOX_FOLDERS:
         os.makedirs(os.path.join(box, folder))
-    os.makedirs(os.path.dirname(destination(box)))
+    os.makedirs(destination(box))
 
 
 _heads_written = {}
