@@ -57,7 +57,7 @@ class Timing:
         return "%.3f" % self.best
 
 
-def run_timed(command, env, timeout):
+def run_timed(command, env, timeout, ok_statuses):
     """Returns (seconds, None) or (None, reason)."""
     start = time.perf_counter()
     try:
@@ -66,7 +66,7 @@ def run_timed(command, env, timeout):
     except subprocess.TimeoutExpired:
         return None, "timeout"
     seconds = time.perf_counter() - start
-    if done.returncode != 0:
+    if done.returncode not in ok_statuses:
         tail = done.stderr.decode("utf-8", "replace").strip().splitlines()[-3:]
         return None, "status %d %s" % (done.returncode, " / ".join(tail))
     return seconds, None
@@ -78,17 +78,19 @@ def fresh_folder(path):
 
 
 class Extractor:
-    """One way of extracting: a name and a function giving the command and
-    environment for (archive or packed file, destination)."""
+    """One way of extracting: a name, a function giving the command and
+    environment for (archive or packed file, destination), and the exit
+    statuses of a run that went well."""
 
-    def __init__(self, name, command, uses_packed):
+    def __init__(self, name, command, uses_packed, ok_statuses=(0,)):
         self.name = name
         self.command = command
         self.uses_packed = uses_packed
+        self.ok_statuses = ok_statuses
 
 
 def extractors(build):
-    found = [Extractor(name, command, True) for name, command in our_side.runners(build)]
+    found = [Extractor(name, command, True, ok) for name, command, ok in our_side.runners(build)]
     for name, make in PEERS.items():
         if shutil.which(make("a", "b")[0]):
             found.append(Extractor(name, lambda archive, dest, make=make: (make(archive, dest), None), False))
@@ -110,7 +112,7 @@ def measure(archive, packed, tools, work, rounds, timeout, log):
             dest = os.path.join(work, tool.name)
             fresh_folder(dest)
             command, env = tool.command(packed if tool.uses_packed else archive, dest)
-            seconds, failure = run_timed(command, env, timeout)
+            seconds, failure = run_timed(command, env, timeout, tool.ok_statuses)
             if failure == "timeout":
                 timing.timed_out = timeout
                 log("  %s: timed out after %d s" % (tool.name, timeout))

@@ -62,12 +62,13 @@ def _program(build):
 
 
 def runners(build):
-    """(name, function(packed file, destination) -> (command, environment))
-    for each of our programs that the build has: the driver alone, then the
-    whole program."""
+    """(name, function(packed file, destination) -> (command, environment),
+    exit statuses of a run that went well) for each of our programs that the
+    build has: the driver alone (0: every entry processed), then the whole
+    program (1: the wizard ran its course)."""
     found = []
-    for name, make in (("driver", _driver), ("program", _program)):
+    for name, make, ok in (("driver", _driver, (0,)), ("program", _program, (1,))):
         program, command = make(build)
         if os.path.exists(program):
-            found.append((name, command))
+            found.append((name, command, ok))
     return found

@@ -33,7 +33,7 @@ import zip_layout  # noqa: E402
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehaviorSanitizer")
 
 
-def classify(result, box, stderr):
+def classify(result, box, stderr, target):
     """The finding kind of one run, or None."""
     if result == "timeout":
         return "hang"
@@ -41,7 +41,7 @@ def classify(result, box, stderr):
         return "sanitizer"
     if result < 0:
         return "crash (signal %d)" % -result
-    if result not in mutation_target.EXPECTED_STATUSES:
+    if result not in target.expected_statuses:
         return "status %d" % result
     if mutation_target.outside_destination(box):
         return "file outside the destination"
@@ -91,7 +91,7 @@ def worker(arguments):
         stats["per seed"][seed.name] = stats["per seed"].get(seed.name, 0) + 1
         key = str(result)
         stats["statuses"][key] = stats["statuses"].get(key, 0) + 1
-        kind = classify(result, box, stderr)
+        kind = classify(result, box, stderr, target)
         if kind is not None:
             folder = save_finding(out, kind, seed, mutant, stderr, box)
             stats["findings"].append((kind, folder))
@@ -117,7 +117,7 @@ def replay(args, target, seeds):
     mutant = mutations.Mutant(mutations.replay(seed.data, finding["changes"]))
     box = tempfile.mkdtemp(prefix="replay-", dir=args.work)
     result, stderr = run_one(target, seed, mutant, box, args.timeout)
-    print("status:", result, "finding:", classify(result, box, stderr))
+    print("status:", result, "finding:", classify(result, box, stderr, target))
     print(stderr[-4000:])
     print("\n".join(mutation_target.listing(box)))
 

@@ -12,7 +12,9 @@ import shutil
 
 DEST_PARTS = ["run", "a", "b", "c", "d", "dest"]
 BOX_FILES = {"program.exe", "script.txt"}
-BOX_FOLDERS = {"run/home", "run/cwd"}
+# home is drive C:; runtime holds the lock file that keeps a second copy of
+# the program from running.
+BOX_FOLDERS = {"run/home", "run/cwd", "run/runtime"}
 
 
 def dos_path(host_path):
@@ -69,14 +71,15 @@ def outside_destination(box):
     allowed = set(BOX_FILES) | {f + "/" for f in BOX_FOLDERS}
     allowed |= {"/".join(DEST_PARTS[:n]) + "/" for n in range(1, len(DEST_PARTS) + 1)}
     inside = os.path.join(*DEST_PARTS) + "/"
-    return [p for p in listing(box) if p not in allowed and not p.startswith(inside)]
+    return [p for p in listing(box) if p not in allowed and not p.startswith(inside) and not p.startswith("run/runtime/")]
 
 
 def _environment(box):
     env = dict(os.environ)
     home = os.path.join(box, "run", "home")
     env.update({"SFX_DISPLAY": "headless", "SFX_SCRIPT": os.path.join(box, "script.txt"),
-                "HOME": home, "SFX_DRIVE_C": home, "TEMP": dos_path(destination(box)),
+                "HOME": home, "SFX_DRIVE_C": home, "XDG_RUNTIME_DIR": os.path.join(box, "run", "runtime"),
+                "TEMP": dos_path(destination(box)),
                 "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:exitcode=86",
                 "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1"})
     env.pop("SFX_TRACE", None)
@@ -99,6 +102,9 @@ class ProgramTarget:
     every retry box."""
 
     name = "the whole program"
+    # 1: the wizard ran its course; 3: the script ended the run (see
+    # NO_ANSWERS).
+    expected_statuses = {1, 3}
 
     def command(self, program, box):
         _write_script(box, ["click 101", "text 103 " + dos_path(destination(box)), "click 101"] + NO_ANSWERS)
@@ -109,6 +115,8 @@ class DriverTarget:
     """The extraction driver alone, run by the test window program."""
 
     name = "the extraction driver"
+    # 0: every entry processed; 3 as above.
+    expected_statuses = {0, 3}
 
     def __init__(self, build):
         self.app = os.path.join(build, "tests", "extract-driver-app")
@@ -119,8 +127,6 @@ class DriverTarget:
 
 
 TARGETS = {"program": ProgramTarget, "driver": DriverTarget}
-# 0: a normal end; 3: the script ended the run (see NO_ANSWERS).
-EXPECTED_STATUSES = {0, 3}
 
 
 def choose(build, name):
