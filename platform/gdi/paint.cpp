@@ -69,6 +69,28 @@ void GdiBlendLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t pixel, uint8_t co
     *target = coverage == 255 ? pixel : Mix(*target, pixel, coverage);
 }
 
+void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32_t rows, const uint8_t* coverage,
+                      uint32_t pixel) {
+    if (dc->surface == nullptr || width <= 0 || rows <= 0) return;
+    RECT clip = EffectiveClip(dc);
+    const int32_t x = left + dc->originX;
+    const int32_t y = top + dc->originY;
+    const int32_t x0 = std::max<int32_t>(x, clip.left);
+    const int32_t x1 = std::min<int32_t>(x + width, clip.right);
+    const int32_t y0 = std::max<int32_t>(y, clip.top);
+    const int32_t y1 = std::min<int32_t>(y + rows, clip.bottom);
+    const size_t stride = static_cast<size_t>(dc->surface->width);
+    for (int32_t sy = y0; sy < y1; ++sy) {
+        uint32_t* row = &dc->surface->pixels[static_cast<size_t>(sy) * stride];
+        const uint8_t* source = coverage + static_cast<size_t>(sy - y) * static_cast<size_t>(width);
+        for (int32_t sx = x0; sx < x1; ++sx) {
+            const uint8_t c = source[sx - x];
+            if (c == 255) row[sx] = pixel;
+            else if (c != 0) row[sx] = Mix(row[sx], pixel, c);
+        }
+    }
+}
+
 bool GdiReadLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t* pixel) {
     uint32_t* source = PixelAt(dc, x, y);
     if (source == nullptr) return false;

@@ -13,6 +13,11 @@ COLORREF GdiColourOf(uint32_t pixel);
 void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel);
 // Blends `pixel` over the logical point with coverage 0..255.
 void GdiBlendLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t pixel, uint8_t coverage);
+// Blends `pixel` over the logical rectangle at (left, top), `width` by
+// `rows`, each point with its own coverage from `coverage` (row by row):
+// what GdiBlendLogical does point by point, clipped once for all of them.
+void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32_t rows, const uint8_t* coverage,
+                      uint32_t pixel);
 // The pixel at the logical point, or false when it is outside the clip.
 bool GdiReadLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t* pixel);
 

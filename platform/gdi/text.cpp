@@ -19,14 +19,8 @@ void DrawGlyphs(GdiDC* dc, RealizedFont* font, int32_t x, int32_t y, const char*
     int32_t pen = x;
     for (int32_t i = 0; i < count; ++i) {
         const FontGlyph& glyph = FontGlyphOf(font, AnsiToUnicode(static_cast<BYTE>(text[i])));
-        const int32_t left = pen + glyph.left;
-        const int32_t top = baseline - glyph.top;
-        for (int32_t row = 0; row < glyph.rows; ++row) {
-            for (int32_t column = 0; column < glyph.width; ++column) {
-                uint8_t coverage = glyph.coverage[static_cast<size_t>(row) * glyph.width + column];
-                GdiBlendLogical(dc, left + column, top + row, ink, coverage);
-            }
-        }
+        GdiBlendCoverage(dc, pen + glyph.left, baseline - glyph.top, glyph.width, glyph.rows, glyph.coverage.data(),
+                         ink);
         pen += glyph.advance;
     }
 }
