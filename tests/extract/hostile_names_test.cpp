@@ -36,11 +36,11 @@ TEST_P(HostileNamesTest, NothingAppearsOutsideTheDestination) {
     options.shortNames = GetParam();
     options.environment = "SFX_DRIVE_D=" + ShellQuote(box) + " SFX_DRIVE_C=" + ShellQuote(box + "/c");
     // The 300-character name, the empty one and "." name no file that can
-    // be written: each gets the retry box.
-    options.script = "answer no\nanswer no\nanswer no\n";
+    // be written: each gets the retry box, and a retry fails again.
+    options.script = "answer yes\nanswer no\nanswer no\nanswer no\n";
     DriverRun run = RunDriver(folder, PackZip(folder, zip), "D:\\dest", options);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.Count("messagebox"), 3);
+    EXPECT_EQ(run.Count("messagebox"), 4);
     EXPECT_EQ(run.Count("error"), 0);
 
     for (const std::string& path : ListTree(box)) {
@@ -55,7 +55,7 @@ TEST_P(HostileNamesTest, NothingAppearsOutsideTheDestination) {
     for (const std::string& line : run.trace) {
         announced += line.rfind("progress ", 0) == 0 && line.find("\" Copie de : D:\\\\dest\\\\") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(announced, 11 - 2);  // the empty name and "." are the folder itself
+    EXPECT_EQ(announced, 11 - 2 + 1);  // the empty name and "." are the folder itself; one retry
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, HostileNamesTest, ::testing::Values(false, true),
