@@ -112,9 +112,7 @@ WORD SetDosAttributes(const std::string& host, WORD attributes, const struct sta
     return 0;
 }
 
-WORD SetDosAttributesOfOpenFile(int fd, WORD attributes) {
-    struct stat info;
-    if (fstat(fd, &info) != 0) return 2;
+WORD SetDosAttributesOfOpenFile(int fd, const struct stat& info, WORD attributes) {
     if (!FileMayTake(attributes)) return 5;
     attributes &= kStoredBits;
     mode_t mode = ModeFor(info, attributes);

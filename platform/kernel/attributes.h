@@ -27,5 +27,5 @@ WORD DosAttributesOfOpenFile(int fd, const struct stat& info);
 // not change.
 WORD SetDosAttributes(const std::string& host, WORD attributes, const struct stat* status = nullptr);
 
-// The same for a file just created and open as `fd`.
-WORD SetDosAttributesOfOpenFile(int fd, WORD attributes);
+// The same for a file just created and open as `fd`, of status `status`.
+WORD SetDosAttributesOfOpenFile(int fd, const struct stat& status, WORD attributes);

@@ -51,7 +51,12 @@ bool ParseDosPath(std::string_view oem, int currentDrive, const Drive* drives, D
 }
 
 std::string HostChild(const std::string& dir, const std::string& name) {
-    return (dir == "/" ? "" : dir) + "/" + name;
+    std::string path;
+    path.reserve(dir.size() + 1 + name.size());
+    if (dir != "/") path = dir;
+    path += '/';
+    path += name;
+    return path;
 }
 
 namespace {
@@ -167,32 +172,31 @@ WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissin
     // settles every component on the way. When the folder's index says
     // the last name is not there as typed, one look at the folder instead
     // confirms the index and leaves the name to it.
-    HostComponents typed(parsed.components.begin(), parsed.components.begin() + static_cast<long>(count));
-    std::string last = typed.back();
-    typed.pop_back();
-    std::string parent = HostPathOf(*drive, typed);
+    HostComponents& typed = out->components;
+    typed.assign(parsed.components.begin(), parsed.components.begin() + static_cast<long>(count));
+    std::string parent = root;
+    for (size_t i = 0; i + 1 < count; ++i) parent = HostChild(parent, typed[i]);
     Typed lastTyped = namesOnly ? Typed::kIndexOnly : Typed::kAskIndex;
     struct stat info;
-    if (!namesOnly && !IndexLacksName(parent, last)) {
-        std::string whole = HostChild(parent, last);
+    if (!namesOnly && !IndexLacksName(parent, typed.back())) {
+        std::string whole = HostChild(parent, typed.back());
         if (lstat(whole.c_str(), &info) == 0) {
             FolderStamp stamp;
             if (!lastMayBeMissing && !FolderOnTheWay(whole, info, &stamp)) return 3;
-            out->components = typed;
-            out->components.push_back(last);
-            out->host = whole;
+            out->host = std::move(whole);
             KeepStatus(info, out);
             return 0;
         }
         lastTyped = Typed::kMissing;
     }
-    if (count == 1) return Walk(parsed, 0, count, lastMayBeMissing, lastTyped, root, FolderStamp{}, out);
+    typed.pop_back();
     FolderStamp stamp;
-    if (lstat(parent.c_str(), &info) == 0 && FolderOnTheWay(parent, info, &stamp)) {
-        out->components = typed;
+    if (count >= 2 && lstat(parent.c_str(), &info) == 0 && FolderOnTheWay(parent, info, &stamp)) {
         return Walk(parsed, count - 1, count, lastMayBeMissing, lastTyped, parent, stamp, out);
     }
-    return Walk(parsed, 0, count, lastMayBeMissing, Typed::kUnknown, root, FolderStamp{}, out);
+    typed.clear();
+    return Walk(parsed, 0, count, lastMayBeMissing, count == 1 ? lastTyped : Typed::kUnknown, root, FolderStamp{},
+                out);
 }
 
 }  // namespace

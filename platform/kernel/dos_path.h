@@ -36,8 +36,8 @@ struct HostPath {
     // drive's root first), where it was seen; `status` is the last
     // component's, when it exists, was seen and is not a symbolic link.
     std::vector<FolderStamp> folders;
-    bool statusKnown;
-    struct stat status;
+    bool statusKnown = false;
+    struct stat status = {};
 };
 
 // Resolves an OEM path through the drive table. Every folder on the way must

@@ -54,7 +54,7 @@ WORD ServiceDateTime(DOSREGS* regs) {
     if (which > 1) return DOS_ERROR_INVALID_FUNCTION;
     int fd = HandleDescriptor(static_cast<int16_t>(regs->bx));
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
-    FlushWrites(static_cast<int16_t>(regs->bx));  // else a later write would move the date
+    FlushWritesToFileOf(static_cast<int16_t>(regs->bx));  // else a later write would move the date
     if (which == 1) {
         struct timespec times[2];
         times[0].tv_sec = 0;

@@ -90,7 +90,10 @@ void SelectCurrentDrive(int drive) {
 
 std::string HostPathOf(const Drive& drive, const HostComponents& components) {
     std::string path = drive.root;
-    for (const std::string& part : components) path += "/" + part;
+    for (const std::string& part : components) {
+        path += '/';
+        path += part;
+    }
     return path.empty() ? "/" : path;
 }
 

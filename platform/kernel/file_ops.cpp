@@ -14,13 +14,13 @@
 
 namespace {
 
-WORD HandOut(int fd, bool writing, int16_t* handle) {
+WORD HandOut(int fd, const struct stat& file, bool writing, int16_t* handle) {
     int16_t allocated = AllocateHandle(fd);
     if (allocated < 0) {
         close(fd);
         return DOS_ERROR_TOO_MANY_OPEN_FILES;
     }
-    if (writing) GatherWrites(allocated);
+    NoteHandleFile(allocated, file, writing);
     *handle = allocated;
     return 0;
 }
@@ -67,7 +67,7 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
         close(fd);
         return DOS_ERROR_ACCESS_DENIED;
     }
-    return HandOut(fd, access != 0, handle);
+    return HandOut(fd, info, access != 0, handle);
 }
 
 WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
@@ -86,8 +86,12 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     if (fd < 0) return DosErrorFromErrno(errno);
     if (!path.exists) NoteNameAdded(folder, before, path.components.back());
     // The handle stays open for writing even when the file is made read-only.
-    SetDosAttributesOfOpenFile(fd, attributes | 0x20);
-    return HandOut(fd, true, handle);
+    if (fstat(fd, &info) == 0) {
+        SetDosAttributesOfOpenFile(fd, info, attributes | 0x20);
+    } else {
+        info = {};
+    }
+    return HandOut(fd, info, true, handle);
 }
 
 // Bytes still gathered are written first; a refusal of any of the handle's
@@ -102,7 +106,7 @@ WORD DosClose(int16_t handle) {
 WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
-    FlushWrites(handle);
+    FlushWritesToFileOf(handle);
     size_t total = 0;
     while (total < count) {
         ssize_t got = read(fd, static_cast<char*>(buffer) + total, count - total);
@@ -156,7 +160,7 @@ WORD DosSeek(int16_t handle, int32_t offset, int origin, uint32_t* position) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
     if (origin < 0 || origin > 2) return DOS_ERROR_INVALID_FUNCTION;
-    FlushWrites(handle);
+    FlushWritesToFileOf(handle);
     off_t base = 0;
     if (origin == 1) base = lseek(fd, 0, SEEK_CUR);
     struct stat info;

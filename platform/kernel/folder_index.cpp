@@ -24,8 +24,23 @@ struct FolderIndex {
 
 namespace {
 
-std::unordered_map<std::string, FolderIndex> indexes;
+using Indexes = std::unordered_map<std::string, FolderIndex>;
+Indexes indexes;
+Indexes::value_type* lastHeld = nullptr;  // the one asked for last: calls come in runs
 uint64_t uses = 0;
+
+Indexes::value_type* Held(const std::string& dir) {
+    if (lastHeld != nullptr && lastHeld->first == dir) return lastHeld;
+    auto found = indexes.find(dir);
+    if (found == indexes.end()) return nullptr;
+    lastHeld = &*found;
+    return lastHeld;
+}
+
+void Forget(const std::string& dir) {
+    if (lastHeld != nullptr && lastHeld->first == dir) lastHeld = nullptr;
+    indexes.erase(dir);
+}
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -78,18 +93,18 @@ void EvictLeastRecentlyUsed(const std::string& keep) {
     for (auto it = indexes.begin(); it != indexes.end(); ++it) {
         if (it->first != keep && (oldest == indexes.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
     }
-    if (oldest != indexes.end()) indexes.erase(oldest);
+    if (oldest != indexes.end()) Forget(std::string(oldest->first));
 }
 
 // The index of `dir` when it was made for the stamp seen before a change.
 FolderIndex* IndexBefore(const std::string& dir, const FolderStamp& before) {
-    auto found = indexes.find(dir);
-    if (found == indexes.end()) return nullptr;
-    if (!SameStamp(found->second.stamp, before)) {
-        indexes.erase(found);
+    Indexes::value_type* held = Held(dir);
+    if (held == nullptr) return nullptr;
+    if (!SameStamp(held->second.stamp, before)) {
+        Forget(dir);
         return nullptr;
     }
-    return &found->second;
+    return &held->second;
 }
 
 // After the layer's own change: the index takes the folder's new stamp.
@@ -99,7 +114,7 @@ bool Restamp(const std::string& dir, FolderIndex* index) {
         index->stamp = after;
         return true;
     }
-    indexes.erase(dir);
+    Forget(dir);
     return false;
 }
 
@@ -127,12 +142,12 @@ bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
 
 FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
     if (!SeeFolder(dir, stamp)) return nullptr;
-    auto found = indexes.find(dir);
-    if (found == indexes.end()) {
+    Indexes::value_type* held = Held(dir);
+    if (held == nullptr) {
         if (indexes.size() >= FOLDER_INDEX_LIMIT) EvictLeastRecentlyUsed(dir);
-        found = indexes.emplace(dir, FolderIndex{}).first;
+        held = lastHeld = &*indexes.emplace(dir, FolderIndex{}).first;
     }
-    FolderIndex* index = &found->second;
+    FolderIndex* index = &held->second;
     index->lastUse = ++uses;
     if (!SameStamp(index->stamp, *stamp)) {
         // Listed after the stamp was taken: a change in between leaves the
@@ -163,8 +178,8 @@ bool ShortNameOfEntry(const std::string& dir, FolderStamp* stamp, const std::str
     // the folder holds: its case variants sort after it. Once its folder
     // has been listed with it, the folder need not be looked at again.
     std::string own;
-    auto held = indexes.find(dir);
-    if (held != indexes.end() && IsShortName(host, &own) && OemToUtf8(own) == host && HasName(&held->second, host)) {
+    Indexes::value_type* held = Held(dir);
+    if (held != nullptr && IsShortName(host, &own) && OemToUtf8(own) == host && HasName(&held->second, host)) {
         *shortName = own;
         return true;
     }
@@ -172,11 +187,11 @@ bool ShortNameOfEntry(const std::string& dir, FolderStamp* stamp, const std::str
     return index != nullptr && ShortNameOf(index, host, shortName);
 }
 
-bool HasFolderIndex(const std::string& dir) { return indexes.count(dir) != 0; }
+bool HasFolderIndex(const std::string& dir) { return Held(dir) != nullptr; }
 
 bool IndexLacksName(const std::string& dir, const std::string& name) {
-    auto found = indexes.find(dir);
-    return found != indexes.end() && !HasName(&found->second, name);
+    Indexes::value_type* held = Held(dir);
+    return held != nullptr && !HasName(&held->second, name);
 }
 
 void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std::string& name) {
@@ -194,7 +209,10 @@ void NoteFolderTouched(const std::string& dir, const FolderStamp& before) {
     if (index != nullptr) Restamp(dir, index);
 }
 
-void ForgetFolderIndexes() { indexes.clear(); }
+void ForgetFolderIndexes() {
+    lastHeld = nullptr;
+    indexes.clear();
+}
 
 std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir) {
     FolderStamp stamp;

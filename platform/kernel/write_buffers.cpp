@@ -11,6 +11,8 @@
 namespace {
 
 struct Gathered {
+    dev_t device = 0;  // the file the handle is open on
+    ino_t inode = 0;
     bool gathering = false;  // opened for writing
     std::vector<char> bytes;
     int error = 0;  // errno of the first refused piece, 0 while none was
@@ -36,8 +38,11 @@ int WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-void GatherWrites(int16_t handle) {
-    if (InRange(handle)) gathered[handle].gathering = true;
+void NoteHandleFile(int16_t handle, const struct stat& file, bool writing) {
+    if (!InRange(handle)) return;
+    gathered[handle].device = file.st_dev;
+    gathered[handle].inode = file.st_ino;
+    gathered[handle].gathering = writing;
 }
 
 bool BufferWrite(int16_t handle, const void* data, uint16_t count) {
@@ -66,6 +71,17 @@ bool FlushWrites(int16_t handle) {
         --handlesWithBytes;
     }
     return file.error == 0;
+}
+
+void FlushWritesToFileOf(int16_t handle) {
+    if (!InRange(handle)) return;
+    const Gathered& file = gathered[handle];
+    for (int16_t other = 0; handlesWithBytes > 0 && other < HANDLE_LIMIT; ++other) {
+        if (!gathered[other].bytes.empty() && gathered[other].device == file.device &&
+            gathered[other].inode == file.inode) {
+            FlushWrites(other);
+        }
+    }
 }
 
 void FlushAllWrites() {

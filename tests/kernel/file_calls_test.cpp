@@ -148,13 +148,20 @@ TEST_F(FileCalls, HandleExhaustionAndInvalidHandles) {
 TEST_F(FileCalls, GatheredWritesAreSeenByEveryCall) {
     HFILE file = _lcreat("C:\\pieces.bin", 0);
     ASSERT_NE(file, HFILE_ERROR);
+    HFILE early = _lopen("C:\\pieces.bin", OF_READ);  // open before anything is written
+    ASSERT_NE(early, HFILE_ERROR);
     std::string expected;
     for (int piece = 0; piece < 20; ++piece) {
         std::string bytes(5000, static_cast<char>('a' + piece));
         ASSERT_EQ(_lwrite(file, bytes.data(), 5000), 5000u);
         expected += bytes;
     }
-    // Another handle on the same file, opened by name, reads every byte.
+    // Other handles on the same file read every byte.
+    char first[3];
+    EXPECT_EQ(_lread(early, first, 3), 3u);
+    EXPECT_EQ(std::string(first, 3), "aaa");
+    EXPECT_EQ(_llseek(early, 0, 2), static_cast<LONG>(expected.size()));
+    EXPECT_EQ(_lclose(early), 0);
     HFILE reader = _lopen("C:\\PIECES.BIN", OF_READ);
     ASSERT_NE(reader, HFILE_ERROR);
     EXPECT_EQ(_llseek(reader, 0, 2), static_cast<LONG>(expected.size()));
