@@ -83,7 +83,20 @@ std::vector<std::string> ListFolder(const std::string& dir) {
     return names;
 }
 
+namespace {
+
+// More characters than an 8.3 name can have (most long names): no need to
+// convert them to find out.
+bool TooLongForShortName(std::string_view utf8) {
+    size_t characters = 0;
+    for (char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters > 12;
+}
+
+}  // namespace
+
 bool IsShortName(std::string_view utf8, std::string* upperOem) {
+    if (TooLongForShortName(utf8)) return false;
     std::string oem;
     if (!Utf8ToOem(utf8, &oem)) return false;
     size_t dot = oem.find('.');
