@@ -1,12 +1,14 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "kernel_fixture.h"
+#include "platform/kernel/dos_services.h"
 
 class DosServices : public KernelTest {
 protected:
@@ -256,4 +258,45 @@ TEST_F(DosServices, UnknownFunctions) {
         EXPECT_EQ(regs.ax, 1) << ax;
         EXPECT_EQ(regs.cflag, 1);
     }
+}
+
+// DOS dates and times are local times: in a zone with summer time, every
+// one of them, those around the changes of offset included, stands for the
+// moment mktime gives.
+TEST(DosTime, LocalTimesAsMktimeReadsThem) {
+    const char* saved = std::getenv("TZ");
+    std::string previous = saved != nullptr ? saved : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // central Europe, no zone file needed
+    tzset();
+    int checked = 0;
+    for (int year : {1980, 1996, 2021, 2038, 2107}) {
+        for (int month : {1, 3, 6, 10, 12}) {
+            for (int day = 1; day <= 31; day += (month == 3 || month == 10) ? 1 : 10) {
+                for (int half = 0; half < 48; ++half) {
+                    WORD date = static_cast<WORD>(((year - 1980) << 9) | (month << 5) | day);
+                    WORD time = static_cast<WORD>(((half / 2) << 11) | ((half % 2) * 30 << 5) | 7);
+                    struct tm local = {};
+                    local.tm_year = year - 1900;
+                    local.tm_mon = month - 1;
+                    local.tm_mday = day;
+                    local.tm_hour = half / 2;
+                    local.tm_min = (half % 2) * 30;
+                    local.tm_sec = 14;
+                    local.tm_isdst = -1;
+                    time_t expected = mktime(&local);
+                    if (local.tm_mday != day) continue;  // no such day in that month
+                    EXPECT_EQ(UnpackDosDateTime(date, time), expected) << year << "-" << month << "-" << day << " "
+                                                                         << half / 2 << ":" << (half % 2) * 30;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+    if (saved != nullptr) {
+        setenv("TZ", previous.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
