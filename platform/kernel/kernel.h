@@ -12,6 +12,11 @@
 // Names handed to the DOS services and the run-time calls are OEM bytes
 // (code page 437); the Windows file calls (_lopen, _lcreat) take ANSI
 // (Windows-1252) names and convert them with AnsiToOem first.
+//
+// Writes to a file handle are gathered, as a C run-time gathers them, and
+// written out before anything else reads, seeks, dates or closes that file
+// or names any file by path. Bytes the host refuses (a full disk) make a
+// later write on the handle come up short and the handle's close fail.
 #pragma once
 
 #include "platform/types.h"
