@@ -101,11 +101,14 @@ bool SeenAsTyped(const std::string& host, const std::string& name, Typed typed, 
                  struct stat* info) {
     if (typed == Typed::kMissing) return false;
     if (typed == Typed::kAskIndex || typed == Typed::kIndexOnly) {
+        // A folder that cannot be read tells nothing of its names: look.
         FolderIndex* index = IndexOfFolder(host, stamp);
-        if (index == nullptr || !HasName(index, name)) return false;
-        if (typed == Typed::kIndexOnly) {
-            info->st_mode = S_IFLNK;  // a status not seen tells nothing
-            return true;
+        if (index != nullptr && IsListed(index)) {
+            if (!HasName(index, name)) return false;
+            if (typed == Typed::kIndexOnly) {
+                info->st_mode = S_IFLNK;  // a status not seen tells nothing
+                return true;
+            }
         }
     }
     return lstat(HostChild(host, name).c_str(), info) == 0;

@@ -13,6 +13,7 @@
 
 struct FolderIndex {
     FolderStamp stamp;
+    bool listed = false;
     uint64_t lastUse = 0;
     // Host names by their folded form, each list in byte order. A malformed
     // name stands under its bytes behind a 0xFF, which no folded form has,
@@ -78,7 +79,7 @@ void RemoveName(FolderIndex* index, const std::string& name) {
 }
 
 void Fill(FolderIndex* index, const std::string& dir) {
-    std::vector<std::string> names = ListFolder(dir);
+    std::vector<std::string> names = ListFolder(dir, &index->listed);
     index->byFolded.clear();
     index->names.clear();
     for (const std::string& name : names) {
@@ -158,6 +159,8 @@ FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
     return index;
 }
 
+bool IsListed(FolderIndex* index) { return index->listed; }
+
 bool HasName(FolderIndex* index, const std::string& name) { return index->names.count(name) != 0; }
 
 std::string FindIgnoringCase(FolderIndex* index, std::string_view name) {
@@ -179,7 +182,8 @@ bool ShortNameOfEntry(const std::string& dir, FolderStamp* stamp, const std::str
     // has been listed with it, the folder need not be looked at again.
     std::string own;
     Indexes::value_type* held = Held(dir);
-    if (held != nullptr && IsShortName(host, &own) && OemToUtf8(own) == host && HasName(&held->second, host)) {
+    if (held != nullptr && held->second.listed && IsShortName(host, &own) && OemToUtf8(own) == host &&
+        HasName(&held->second, host)) {
         *shortName = own;
         return true;
     }
@@ -191,7 +195,7 @@ bool HasFolderIndex(const std::string& dir) { return Held(dir) != nullptr; }
 
 bool IndexLacksName(const std::string& dir, const std::string& name) {
     Indexes::value_type* held = Held(dir);
-    return held != nullptr && !HasName(&held->second, name);
+    return held != nullptr && held->second.listed && !HasName(&held->second, name);
 }
 
 void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std::string& name) {

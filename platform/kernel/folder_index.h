@@ -43,7 +43,10 @@ struct FolderIndex;
 // the next call here.
 FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp);
 
-// Whether `name` is there, spelt exactly so.
+// Whether the folder could be read. One that can be entered but not read
+// tells nothing of the names in it, though they can be found as spelt.
+bool IsListed(FolderIndex* index);
+// Whether `name` is there, spelt exactly so, in a folder that was listed.
 bool HasName(FolderIndex* index, const std::string& name);
 // The first host name in byte order that is `name` without regard to case;
 // "" when there is none.

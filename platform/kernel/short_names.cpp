@@ -70,9 +70,10 @@ std::string AliasWithNumber(const AliasParts& parts, int number) {
     return alias;
 }
 
-std::vector<std::string> ListFolder(const std::string& dir) {
+std::vector<std::string> ListFolder(const std::string& dir, bool* listed) {
     std::vector<std::string> names;
     DIR* folder = opendir(dir.c_str());
+    if (listed != nullptr) *listed = folder != nullptr;
     if (folder == nullptr) return names;
     while (dirent* entry = readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;

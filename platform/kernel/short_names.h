@@ -18,8 +18,9 @@ struct ShortEntry {
     std::string shortName;  // its 8.3 name (OEM bytes)
 };
 
-// The names in a host folder, without "." and "..", in byte order.
-std::vector<std::string> ListFolder(const std::string& dir);
+// The names in a host folder, without "." and "..", in byte order. `listed`,
+// when given, says whether the folder could be read at all.
+std::vector<std::string> ListFolder(const std::string& dir, bool* listed = nullptr);
 
 // Every entry of a host folder with its short name (from the folder's index).
 std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir);
