@@ -295,6 +295,15 @@ TEST_F(FolderPackTest, ExcludesWhatThePatternsMatch) {
     EXPECT_EQ(Names(folder, output), "build\ndocs/\ndocs/b.txt\nmain.c\nsrc/\n");
 }
 
+// A name in decomposed form (e and a combining acute accent) is packed
+// with its accented letters.
+TEST_F(FolderPackTest, PutsAccentsTogetherWithTheirLetters) {
+    Write("Re\xCC\x81sume\xCC\x81 e\xCC\x81te\xCC\x81.txt", "x");
+    std::string messages;
+    ASSERT_EQ(Pack("", "", Tree(), output, &messages), 0) << messages;
+    EXPECT_EQ(Names(folder, output), "R\xC3\xA9sum\xC3\xA9 \xC3\xA9t\xC3\xA9.txt\n");
+}
+
 TEST_F(FolderPackTest, FollowsLinksInsideTheFolderWhenAsked) {
     MakeFolders("réel/sous");
     Write("réel/sous/f.txt", "contenu");
@@ -414,7 +423,7 @@ const BadTree BAD_TREES[] = {
      [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/bonhomme \xE2\x98\x83.txt"), "x"); }},
     {"NameWithCharacterWindowsRefuses", "holds the character U+003A", "",
      [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/heure 12:00.txt"), "x"); }},
-    {"NamesDifferingInCaseOnly", "differ only in upper and lower case", "",
+    {"NamesDifferingInCaseOnly", "would be the same file on DOS and Windows", "",
      [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/A.TXT"), "x"); }},
     {"SymbolicLink", "lien.txt is a symbolic link; --follow-links", "",
      [](FolderPackTest& t, std::string*) { fs::create_symlink("a.txt", t.folder.Path("tree/lien.txt")); }},

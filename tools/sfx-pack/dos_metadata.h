@@ -10,7 +10,9 @@
 // The archive name of a path relative to the packed folder ('/' between
 // its parts; a folder's ends in '/'): code page 437, as the extractor and
 // DOS read it. False, with a message naming the path, when a character has
-// no code page 437 form or cannot stand in a DOS or Windows name.
+// no code page 437 form or cannot stand in a DOS or Windows name. A letter
+// written as a letter and a combining accent counts as the accented
+// letter.
 bool DosEntryName(const std::string& relativeUtf8, std::string* name, std::string* error);
 
 // A warning for a name the extractor will not give back as it is (empty

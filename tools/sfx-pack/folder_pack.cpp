@@ -495,7 +495,7 @@ bool MakeNames(const std::vector<TreeEntry>& entries, std::vector<std::string>* 
         auto [known, added] = byDosName.emplace(key, &entry);
         if (!added) {
             *error = known->second->hostPath + " and " + entry.hostPath +
-                     " differ only in upper and lower case, which DOS and Windows names do not tell apart";
+                     " would be the same file on DOS and Windows, which do not tell upper and lower case apart";
             return false;
         }
         names->push_back(std::move(name));
