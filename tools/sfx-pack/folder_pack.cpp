@@ -1,22 +1,20 @@
 #include "folder_pack.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <future>
-#include <map>
 #include <thread>
 
 #include "deflate_entry.h"
 #include "dos_metadata.h"
+#include "entry_names.h"
 #include "exclude.h"
+#include "file_reader.h"
 #include "folder_walk.h"
 #include "output_file.h"
 #include "progress.h"
@@ -36,113 +34,6 @@ constexpr size_t MAX_PARTS_WAITING = 1024;
 constexpr size_t FILES_PER_BATCH = 64;
 constexpr uint64_t BYTES_PER_BATCH = MIB;
 constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
-
-// What tells that a file changed: its size and its modification and change
-// times (the latter moves on every write and cannot be set back).
-struct FileState {
-    off_t size = 0;
-    struct timespec modified {};
-    struct timespec changed {};
-};
-
-FileState StateOf(const struct stat& info) {
-    return {info.st_size, info.st_mtim, info.st_ctim};
-}
-
-bool SameState(const FileState& a, const FileState& b) {
-    return a.size == b.size && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
-           a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
-}
-
-std::string ChangedWhileRead(const TreeEntry& entry) {
-    return entry.hostPath + " changed while it was read; pack the folder again once nothing writes to it";
-}
-
-// Reads up to `size` bytes; returns how many came, or -1.
-ssize_t ReadFully(int fd, char* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t got = read(fd, buffer + done, size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-// An open file of the tree, read to its end in one or more calls and
-// checked against changes at the end.
-class FileReader {
-public:
-    FileReader() = default;
-    ~FileReader() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileReader(const FileReader&) = delete;
-    FileReader& operator=(const FileReader&) = delete;
-
-    bool Open(const TreeEntry& entry, std::string* error) {
-        entry_ = &entry;
-        fd_ = OpenWalkedEntry(entry, &info_, error);
-        if (fd_ < 0) {
-            return false;
-        }
-        if (static_cast<uint64_t>(info_.st_size) > 0xFFFFFFFF) {
-            *error = entry.hostPath + " grew to 4 GiB or more while the folder was packed";
-            return false;
-        }
-        state_ = StateOf(info_);
-        return true;
-    }
-
-    const struct stat& Info() const { return info_; }
-    int Descriptor() const { return fd_; }
-    uint64_t Size() const { return static_cast<uint64_t>(state_.size); }
-    uint64_t Remaining() const { return Size() - done_; }
-
-    // The next `size` bytes, which the file must still hold.
-    bool Read(size_t size, std::string* data, std::string* error) {
-        data->resize(size);
-        ssize_t got = ReadFully(fd_, data->data(), size);
-        if (got < 0) {
-            *error = "cannot read " + entry_->hostPath + ": " + std::strerror(errno);
-            return false;
-        }
-        if (static_cast<size_t>(got) != size) {
-            *error = ChangedWhileRead(*entry_);
-            return false;
-        }
-        done_ += size;
-        return true;
-    }
-
-    // After the last byte: the file must end there and be as it was.
-    bool CheckUnchanged(std::string* error) {
-        char probe;
-        struct stat after;
-        if (ReadFully(fd_, &probe, 1) != 0 || fstat(fd_, &after) != 0 || !SameState(state_, StateOf(after))) {
-            *error = ChangedWhileRead(*entry_);
-            return false;
-        }
-        return true;
-    }
-
-    const FileState& State() const { return state_; }
-
-private:
-    const TreeEntry* entry_ = nullptr;
-    int fd_ = -1;
-    struct stat info_ {};
-    FileState state_;
-    uint64_t done_ = 0;
-};
 
 // One part of the archive for the writer, in archive order: a whole entry,
 // or the start, one piece or the end of an entry whose data is streamed.
@@ -474,32 +365,6 @@ bool FolderPacker::RewriteStored(const Part& end, std::string* error) {
     }
     streamed_.method = METHOD_STORED;
     streamed_.compressedSize = streamed_.size;
-    return true;
-}
-
-// The archive names of the entries; false when one has none, or two name
-// the same file for DOS.
-bool MakeNames(const std::vector<TreeEntry>& entries, std::vector<std::string>* names, std::string* error) {
-    std::map<std::string, const TreeEntry*> byDosName;
-    for (const TreeEntry& entry : entries) {
-        std::string name;
-        if (!DosEntryName(entry.relative, &name, error)) {
-            return false;
-        }
-        std::string warning = DosNameWarning(entry.relative);
-        if (!warning.empty()) {
-            std::fprintf(stderr, "sfx-pack: warning: %s\n", warning.c_str());
-        }
-        std::string key = DosComparisonKey(entry.relative);
-        if (key.ends_with('/')) key.pop_back();
-        auto [known, added] = byDosName.emplace(key, &entry);
-        if (!added) {
-            *error = known->second->hostPath + " and " + entry.hostPath +
-                     " would be the same file on DOS and Windows, which do not tell upper and lower case apart";
-            return false;
-        }
-        names->push_back(std::move(name));
-    }
     return true;
 }
 

@@ -1,0 +1,13 @@
+// The archive names of the folder form's entries.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "folder_walk.h"
+
+// The code page 437 names of the entries, in their order. False, with a
+// message naming the file, when one has no such name, or two would be the
+// same file for DOS. Names the extractor will not give back exactly get a
+// warning on stderr.
+bool MakeNames(const std::vector<TreeEntry>& entries, std::vector<std::string>* names, std::string* error);
