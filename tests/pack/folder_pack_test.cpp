@@ -17,7 +17,7 @@
 #include <random>
 #include <thread>
 
-#include "../extract/driver_run.h"
+#include "../wizard/run_support.h"
 #include "pack_support.h"
 
 namespace {
@@ -231,15 +231,16 @@ TEST_P(FolderPackTreeTest, ReadsBackWithUnzipAndPython) {
     EXPECT_EQ(status.st_mode & 0777, 0755u);
 }
 
-// The whole way back: the extraction driver, run on the packed file, makes
-// the tree again.
+// The whole way back: the packed program, run by a scripted user from the
+// welcome page to Finish, makes the tree again below C:\DEST.
 TEST_F(FolderPackTreeTest, ExtractsBackToTheSameTree) {
     MakeTree();
     std::string messages;
-    ASSERT_EQ(Pack("", "", Tree(), output, &messages), 0) << messages;
-    std::string dest = folder.Path("extrait");
-    DriverRun run = RunDriver(folder, output, dest);
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(Pack("", "--folder 'C:\\DEST'", Tree(), output, &messages), 0) << messages;
+    WizardRunFixture wizard;
+    WizardRun run = wizard.RunPacked(output, "click 101\nclick 101\nwait 102 Terminer\nclick 102\n");
+    ASSERT_EQ(run.trace.back(), "exit 1") << run.Joined();
+    std::string dest = wizard.driveC + "/DEST";
     EXPECT_EQ(RunPython(folder, COMPARE_TREES, ShellQuote(Tree()) + " " + ShellQuote(dest), &messages), 0);
     EXPECT_EQ(messages, "\n");
 }
