@@ -206,6 +206,9 @@ protected:
         Write("bruit.bin", RandomBytes(3 << 20));
         Write("grand texte.txt", TextOfSize(100'000'000));
         SetTime(In("Lisez-moi.txt"), 2001, 5, 6, 7, 8, 9);
+        // Dated ahead of the clock: read a second time, as a file changed
+        // in the tick it is opened in.
+        SetTime(In("Données/Été 2026/résumé.txt"), 2100, 1, 2, 3, 4, 6);
         SetTime(In("Données/Été 2026"), 1999, 12, 31, 23, 59, 58);
     }
 };

@@ -1,9 +1,13 @@
 #include "file_reader.h"
 
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "deflate_entry.h"
 
 namespace {
 
@@ -12,6 +16,35 @@ constexpr uint64_t MAX_FILE_SIZE = 0xFFFFFFFF;
 
 FileState StateOf(const struct stat& info) {
     return {info.st_size, info.st_mtim, info.st_ctim};
+}
+
+constexpr size_t REREAD_PIECE = 1 << 20;
+
+int64_t Nanoseconds(const struct timespec& time) {
+    return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec;
+}
+
+int64_t CoarseNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return Nanoseconds(now);
+}
+
+int64_t CoarseTick() {
+    struct timespec resolution;
+    clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+    return std::max<int64_t>(Nanoseconds(resolution), 1);
+}
+
+// Waits until the coarse clock has left the tick of `time` (a time in the
+// future, from a skewed clock, is waited for at most a few ticks).
+void WaitPastTick(const struct timespec& time) {
+    int64_t tick = CoarseTick();
+    int64_t end = (Nanoseconds(time) / tick + 1) * tick;
+    for (int i = 0; i < 8 && CoarseNow() < end; i++) {
+        struct timespec pause = {0, static_cast<long>(std::min<int64_t>(tick, 100000000))};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // Reads up to `size` bytes; returns how many came, or -1.
@@ -52,6 +85,7 @@ FileReader::~FileReader() {
 
 bool FileReader::Open(const TreeEntry& entry, std::string* error) {
     entry_ = &entry;
+    clock_gettime(CLOCK_REALTIME_COARSE, &opened_);
     fd_ = OpenWalkedEntry(entry, &info_, error);
     if (fd_ < 0) {
         return false;
@@ -84,6 +118,38 @@ bool FileReader::CheckUnchanged(std::string* error) {
     struct stat after;
     if (ReadFully(fd_, &probe, 1) != 0 || fstat(fd_, &after) != 0 || !SameState(state_, StateOf(after))) {
         *error = ChangedWhileRead(*entry_);
+        return false;
+    }
+    return true;
+}
+
+bool FileReader::Racy() const {
+    // The tick in which the file was opened, and anything after it (the
+    // modification time may also have been set ahead).
+    int64_t tick = CoarseTick();
+    int64_t openedTick = Nanoseconds(opened_) / tick * tick;
+    return Nanoseconds(state_.changed) >= openedTick || Nanoseconds(state_.modified) >= openedTick;
+}
+
+bool ConfirmByRereading(const TreeEntry& entry, const FileState& first, uint32_t crc, std::string* error) {
+    WaitPastTick(first.changed);
+    FileReader reader;
+    if (!reader.Open(entry, error)) {
+        return false;
+    }
+    uint32_t again = 0;
+    std::string piece;
+    while (reader.Remaining() > 0) {
+        if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(REREAD_PIECE, reader.Remaining())), &piece, error)) {
+            return false;
+        }
+        again = Crc32(again, piece);
+    }
+    if (!reader.CheckUnchanged(error)) {
+        return false;
+    }
+    if (!SameState(reader.State(), first) || again != crc) {
+        *error = ChangedWhileRead(entry);
         return false;
     }
     return true;

@@ -43,6 +43,11 @@ public:
     bool Read(size_t size, std::string* data, std::string* error);
     // After the last byte: the file must end there and be as it was.
     bool CheckUnchanged(std::string* error);
+    // The file times count in ticks of the system's coarse clock: a file
+    // last changed in the tick in which it was opened may change again
+    // within that tick without its times showing it. Such a file is read a
+    // second time, once the tick is over (ConfirmByRereading).
+    bool Racy() const;
 
 private:
     const TreeEntry* entry_ = nullptr;
@@ -50,4 +55,9 @@ private:
     struct stat info_ {};
     FileState state_;
     uint64_t done_ = 0;
+    struct timespec opened_ {};
 };
+
+// Reads a racy file again, after the tick in which it last changed: it must
+// be as `first` found it and give the same CRC-32.
+bool ConfirmByRereading(const TreeEntry& entry, const FileState& first, uint32_t crc, std::string* error);

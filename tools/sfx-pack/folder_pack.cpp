@@ -83,6 +83,9 @@ Part PackWholeFile(const TreeEntry& entry, const std::string& name, int level) {
     }
     part.info = InfoOf(entry, name, reader.Info(), DosAttributesOf(reader.Descriptor(), reader.Info()));
     part.info.crc = Crc32(0, data);
+    if (reader.Racy() && !ConfirmByRereading(entry, reader.State(), part.info.crc, &part.error)) {
+        return part;
+    }
     part.info.size = static_cast<uint32_t>(data.size());
     part.inputBytes = data.size();
     if (level > 0 && DeflateWhole(level, data, &part.data)) {
@@ -308,7 +311,7 @@ bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, s
             return false;
         }
     }
-    if (!reader.CheckUnchanged(error)) {
+    if (!reader.CheckUnchanged(error) || (reader.Racy() && !ConfirmByRereading(entry, reader.State(), crc, error))) {
         return false;
     }
     Part end;
