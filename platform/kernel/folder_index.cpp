@@ -1,9 +1,13 @@
 #include "platform/kernel/folder_index.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/kernel/alias_table.h"
 #include "platform/kernel/codepages.h"
@@ -11,8 +15,38 @@
 // The indexes kept at one time; the least recently used goes first.
 #define FOLDER_INDEX_LIMIT 64
 
+// The folder itself held open (as a path only), so that after a change of
+// its own the layer looks at it again without walking its path.
+struct HeldFolder {
+    int fd = -1;
+
+    HeldFolder() = default;
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    HeldFolder(HeldFolder&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    HeldFolder& operator=(HeldFolder&& other) noexcept {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~HeldFolder() { Let(); }
+
+    // Holds `dir` when it is still the folder of that stamp.
+    void Hold(const std::string& dir, const FolderStamp& stamp) {
+        Let();
+        fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) Let();
+    }
+
+    void Let() {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+};
+
 struct FolderIndex {
     FolderStamp stamp;
+    HeldFolder folder;
     bool listed = false;
     uint64_t lastUse = 0;
     // Host names by their folded form, each list in byte order. A malformed
@@ -87,6 +121,7 @@ void Fill(FolderIndex* index, const std::string& dir) {
         index->names.insert(name);
     }
     index->aliases.Rebuild(names);
+    index->folder.Hold(dir, index->stamp);
 }
 
 void EvictLeastRecentlyUsed(const std::string& keep) {
@@ -111,6 +146,8 @@ FolderIndex* IndexBefore(const std::string& dir, const FolderStamp& before) {
 // After the layer's own change: the index takes the folder's new stamp.
 bool Restamp(const std::string& dir, FolderIndex* index) {
     FolderStamp after;
+    struct stat info;
+    if (index->folder.fd >= 0 && fstat(index->folder.fd, &info) == 0 && S_ISDIR(info.st_mode)) after = StampOf(info);
     if (SeeFolder(dir, &after)) {
         index->stamp = after;
         return true;
