@@ -2,12 +2,12 @@
 // through the layer and as the same host calls made directly, with many
 // files in one folder.
 //
-// Through the layer, per file: make folder on each parent prefix (existing
+// Through the layer, per file, as the driver makes them with the long-name
+// services (Windows 95): make folder (7139h) on each parent prefix (existing
 // folders, so the calls fail), _lcreat on the ANSI form of the name, _lwrite
-// in pieces, _lclose, the short path name (long names only), open by that
-// short path, set date and time, close, set attributes. On the host: mkdir
-// on each parent, open, write, close, open, futimens, close, chmod and
-// setxattr.
+// in pieces, _lclose, the short path name (7160h), open by that short path,
+// set date and time, close, set attributes. On the host: mkdir on each
+// parent, open, write, close, open, futimens, close, chmod and setxattr.
 //
 // Usage: kernel-files-bench [COUNT...]   (default: 1000 16000)
 // Files are written under /dev/shm where it exists, else under TMPDIR.
@@ -59,11 +59,11 @@ WORD CallWithPath(WORD ax, const char* path, WORD cx = 0) {
     return DOS3Call(&regs, &segs);
 }
 
-void MakeParentFolders(std::string path, bool longNames) {
+void MakeParentFolders(std::string path) {
     for (size_t i = 3; i < path.size(); ++i) {
         if (path[i] != '\\') continue;
         path[i] = '\0';
-        CallWithPath(longNames ? 0x7139 : 0x3900, path.c_str());
+        CallWithPath(0x7139, path.c_str());
         path[i] = '\\';
     }
 }
@@ -99,7 +99,7 @@ void SetDateTime(const char* path) {
 bool ThroughLayer(const std::string& folder, bool longNames, int first, int last) {
     for (int i = first; i <= last; ++i) {
         std::string path = folder + "\\" + EntryName(longNames, i);
-        MakeParentFolders(path, longNames);
+        MakeParentFolders(path);
         std::string ansi = path;
         OemToAnsi(ansi.c_str(), ansi.data());
         HFILE file = _lcreat(ansi.c_str(), 0);
@@ -109,11 +109,7 @@ bool ThroughLayer(const std::string& folder, bool longNames, int first, int last
         }
         if (_lclose(file) != 0) return false;
         char shortPath[260];
-        if (longNames) {
-            ShortPath(path.c_str(), shortPath);
-        } else {
-            std::strcpy(shortPath, path.c_str());
-        }
+        ShortPath(path.c_str(), shortPath);
         SetDateTime(shortPath);
         CallWithPath(0x4301, path.c_str(), _A_ARCH);
     }
