@@ -3,6 +3,8 @@
 // upper-case ASCII codes ('A', '0').
 #pragma once
 
+#include "platform/types.h"
+
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
@@ -22,3 +24,18 @@
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
 #define VK_F4 0x73
+
+// The character TranslateMessage makes from a key press (WM_CHAR), 0 for
+// none. A display sends the characters of these keys as keys only.
+inline BYTE CharacterOfKey(WORD key, bool shift) {
+    if (key >= 'A' && key <= 'Z') return static_cast<BYTE>(shift ? key : key + ('a' - 'A'));
+    if (key >= '0' && key <= '9' && !shift) return static_cast<BYTE>(key);
+    switch (key) {
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_BACK: return '\b';
+        case VK_TAB: return '\t';
+        case VK_ESCAPE: return 0x1B;
+        default: return 0;
+    }
+}

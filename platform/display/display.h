@@ -24,6 +24,7 @@ struct TopLevelPicture {
     // The class icon's picture (RT_ICON_PICTURE layout), or nullptr.
     const BYTE* icon = nullptr;
     bool topmost = false;
+    bool active = false;  // the window the keyboard goes to
     HWND owner = 0;
     // The caption bar, in window coordinates: a press there drags the window.
     RECT caption = {0, 0, 0, 0};
@@ -87,6 +88,9 @@ const DisplayDriver& Display();
 void DisplayResetForTests();
 // Uses `driver` (opened now) until the next reset. Tests only.
 void DisplayUseForTests(const DisplayDriver* driver);
+// The file the window display loads SDL2 from (libSDL2-2.0.so.0); tests
+// name one that does not exist. Tests only.
+void DisplaySdlLibraryForTests(const char* name);
 
 // The desktop in `background` (0x00RRGGBB) with the windows' pictures over
 // it, clipped to a screen of the given size.

@@ -11,7 +11,7 @@
 
 namespace {
 
-const DisplayDriver* const bootstrap[] = {&headlessDisplay};
+const DisplayDriver* const bootstrap[] = {&headlessDisplay, &windowDisplay};
 
 const DisplayDriver* chosen = nullptr;
 

@@ -4,3 +4,4 @@
 #include "platform/display/display.h"
 
 extern const DisplayDriver headlessDisplay;
+extern const DisplayDriver windowDisplay;

@@ -174,29 +174,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     return Retrieve(msg, hwnd, first, last, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
-namespace {
-
-// The character a key makes, 0 for none.
-BYTE CharacterOfKey(WORD key) {
-    bool shift = GetKeyState(VK_SHIFT) < 0;
-    if (key >= 'A' && key <= 'Z') return static_cast<BYTE>(shift ? key : key + ('a' - 'A'));
-    if (key >= '0' && key <= '9' && !shift) return static_cast<BYTE>(key);
-    switch (key) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_BACK: return '\b';
-        case VK_TAB: return '\t';
-        case VK_ESCAPE: return 0x1B;
-        default: return 0;
-    }
-}
-
-}  // namespace
-
 // The character message comes next, ahead of everything queued since.
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    BYTE character = CharacterOfKey(msg->wParam);
+    BYTE character = CharacterOfKey(msg->wParam, GetKeyState(VK_SHIFT) < 0);
     if (character == 0) return FALSE;
     QueueEntry entry;
     entry.msg = *msg;

@@ -27,7 +27,7 @@ Presented presented;
 bool SamePicture(const TopLevelPicture& a, const TopLevelPicture& b) {
     return a.hwnd == b.hwnd && a.surface == b.surface && a.x == b.x && a.y == b.y && a.generation == b.generation &&
            a.surface->width == b.surface->width && a.surface->height == b.surface->height && a.title == b.title &&
-           a.icon == b.icon && a.topmost == b.topmost && a.owner == b.owner;
+           a.icon == b.icon && a.topmost == b.topmost && a.active == b.active && a.owner == b.owner;
 }
 
 bool SameScreen(const std::vector<TopLevelPicture>& a, const std::vector<TopLevelPicture>& b) {
@@ -69,6 +69,7 @@ std::vector<TopLevelPicture> UserTopLevelPictures() {
         picture.title = w->text;
         picture.icon = ClassIconPicture(w);
         picture.topmost = w->topmost;
+        picture.active = h == GetActiveWindow();
         picture.owner = w->owner;
         picture.caption = CaptionDragRect(w);
         pictures.push_back(std::move(picture));

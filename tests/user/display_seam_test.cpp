@@ -210,4 +210,40 @@ TEST(DisplayChoice, WithoutADesktopTheScreenIsHeadless) {
     setenv("SFX_DISPLAY", "headless", 1);
 }
 
+// A window is wanted but SDL2 is missing: the message names the package.
+TEST(DisplayChoiceDeathTest, AWindowWithoutSdlNamesThePackageAndEndsWithStatusTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DisplaySdlLibraryForTests("libSDL2-missing-for-this-test.so.0");
+    setenv("SFX_DISPLAY", "window", 1);
+    EXPECT_EXIT(Display(), ::testing::ExitedWithCode(2), "install the package libsdl2-2.0-0");
+    setenv("SFX_DISPLAY", "headless", 1);
+    DisplaySdlLibraryForTests("libSDL2-2.0.so.0");
+}
+
+// A window display with no desktop to show it on cannot open: neither when
+// DISPLAY names a server that is not there, nor when no desktop is named
+// at all (SDL would fall back on a driver that shows nothing).
+TEST(DisplayChoiceDeathTest, AWindowWithoutADesktopEndsWithStatusTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* display;  // DISPLAY, or nullptr for none
+        const char* choice;   // SFX_DISPLAY, or nullptr for none
+        const char* message;
+    } cases[] = {
+        {":4711", nullptr, "the window display cannot be opened"},
+        {nullptr, "window", "no desktop display"},
+    };
+    unsetenv("WAYLAND_DISPLAY");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.display != nullptr) setenv("DISPLAY", c.display, 1);
+        else unsetenv("DISPLAY");
+        if (c.choice != nullptr) setenv("SFX_DISPLAY", c.choice, 1);
+        else unsetenv("SFX_DISPLAY");
+        EXPECT_EXIT(Display(), ::testing::ExitedWithCode(2), c.message);
+    }
+    unsetenv("DISPLAY");
+    setenv("SFX_DISPLAY", "headless", 1);
+}
+
 }  // namespace
