@@ -295,9 +295,3 @@ std::string FontMappedFamily(const char* faceName, int16_t weight) {
     if (!MatchFace(faceName, weight, 0, &file)) return "";
     return file.family;
 }
-
-// fontconfig 2.14 loses a few hundred bytes once while it parses its
-// configuration files; LeakSanitizer in the sanitizer builds is told to
-// overlook that library's own allocations. Weak, so that a program with
-// suppressions of its own keeps them.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
