@@ -10,6 +10,7 @@
 #include "platform/display/window/native_input.h"
 #include "platform/display/window/native_windows.h"
 #include "platform/display/window/sdl_library.h"
+#include "platform/display/window/x11_errors.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ bool Open() {
         sdl->Quit();
         return false;
     }
+    if (std::strcmp(driver, "x11") == 0) PassOverX11Errors();
     sdl->StartTextInput();
     arrow = sdl->CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     return true;
