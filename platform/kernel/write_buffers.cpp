@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/kernel/file_ops.h"
@@ -40,6 +41,9 @@ int WriteAll(int fd, const char* data, size_t size) {
 
 void NoteHandleFile(int16_t handle, const struct stat& file, bool writing) {
     if (!InRange(handle)) return;
+    // As a C run-time does, what is still gathered is written at exit.
+    static bool flushedAtExit = std::atexit(FlushAllWrites) == 0;
+    (void)flushedAtExit;
     gathered[handle].device = file.st_dev;
     gathered[handle].inode = file.st_ino;
     gathered[handle].gathering = writing;

@@ -5,7 +5,8 @@
 // before any call that names a file by path, so that every call of the
 // layer sees the file as written. A piece the host refuses is
 // reported by the next write on the handle, as a short count of 0 (as a full
-// disk shows), and by the handle's close.
+// disk shows), and by the handle's close. What is still gathered when the
+// program exits is written then.
 #pragma once
 
 #include <sys/stat.h>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -228,4 +229,15 @@ TEST_F(FileCalls, RefusedGatheredWritesFailTheWritesAfterAndTheClose) {
     ASSERT_NE(shortOne, counts.end());
     EXPECT_TRUE(std::all_of(shortOne + 1, counts.end(), [](UINT count) { return count == 0; }));
     EXPECT_EQ(ReadHostFile("small.bin"), "ok");
+}
+
+TEST_F(FileCalls, GatheredWritesReachTheFileWhenTheProgramExits) {
+    EXPECT_EXIT(
+        {
+            HFILE file = _lcreat("C:\\left.txt", 0);
+            _lwrite(file, "left open", 9);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadHostFile("left.txt"), "left open");
 }
