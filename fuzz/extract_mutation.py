@@ -82,7 +82,7 @@ def worker(arguments):
     seeds = SEEDS
     rng = random.Random(1000 + index)
     box = os.path.join(work, "box-%d" % index)
-    stats = {"runs": 0, "statuses": {}, "findings": [], "per seed": {}}
+    stats = {"runs": 0, "statuses": {}, "findings": [], "per seed": {}, "with retry box": 0, "retry boxes": 0}
     while time.time() < deadline:
         seed = rng.choice(seeds)
         mutant = mutations.mutate(seed.data, seed.layout, rng)
@@ -91,6 +91,9 @@ def worker(arguments):
         stats["per seed"][seed.name] = stats["per seed"].get(seed.name, 0) + 1
         key = str(result)
         stats["statuses"][key] = stats["statuses"].get(key, 0) + 1
+        boxes = mutation_target.retry_boxes(box)
+        stats["with retry box"] += boxes > 0
+        stats["retry boxes"] += boxes
         kind = classify(result, box, stderr, target)
         if kind is not None:
             folder = save_finding(out, kind, seed, mutant, stderr, box)
@@ -100,9 +103,10 @@ def worker(arguments):
 
 
 def merge(all_stats):
-    total = {"runs": 0, "statuses": {}, "findings": [], "per seed": {}}
+    total = {"runs": 0, "statuses": {}, "findings": [], "per seed": {}, "with retry box": 0, "retry boxes": 0}
     for stats in all_stats:
-        total["runs"] += stats["runs"]
+        for field in ("runs", "with retry box", "retry boxes"):
+            total[field] += stats[field]
         total["findings"] += stats["findings"]
         for field in ("statuses", "per seed"):
             for key, count in stats[field].items():
@@ -161,6 +165,7 @@ def report(stats, target, seeds, seconds, jobs, leftovers):
           % (target.name, seconds, jobs, stats["runs"], stats["runs"] / seconds))
     print("seeds: " + ", ".join("%s (%d bytes of archive, %d runs)" % (s.name, len(s.data),
                                                                     stats["per seed"].get(s.name, 0)) for s in seeds))
+    print("runs with a retry box (answered No): %d, %d boxes in all" % (stats["with retry box"], stats["retry boxes"]))
     print("exit statuses: " + ", ".join("%s: %d" % item for item in sorted(stats["statuses"].items())))
     print("left in the work folder after the run: %s" % (", ".join(leftovers) if leftovers else "nothing"))
     print("findings: %d" % len(stats["findings"]))

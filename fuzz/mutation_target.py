@@ -11,7 +11,7 @@ import os
 import shutil
 
 DEST_PARTS = ["run", "a", "b", "c", "d", "dest"]
-BOX_FILES = {"program.exe", "script.txt"}
+BOX_FILES = {"program.exe", "script.txt", "trace.txt"}
 # home is drive C:; runtime holds the lock file that keeps a second copy of
 # the program from running.
 BOX_FOLDERS = {"run/home", "run/cwd", "run/runtime"}
@@ -29,6 +29,8 @@ def prepare_box(box):
     """A fresh run folder. The destination exists, as it does once the
     wizard's folder page has made it."""
     shutil.rmtree(os.path.join(box, "run"), ignore_errors=True)
+    if os.path.exists(os.path.join(box, "trace.txt")):
+        os.remove(os.path.join(box, "trace.txt"))  # the layer appends to it
     for folder in BOX_FOLDERS:
         os.makedirs(os.path.join(box, folder))
     os.makedirs(destination(box))
@@ -82,8 +84,17 @@ def _environment(box):
                 "TEMP": dos_path(destination(box)),
                 "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:exitcode=86",
                 "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1"})
-    env.pop("SFX_TRACE", None)
+    env["SFX_TRACE"] = os.path.join(box, "trace.txt")
     return env
+
+
+def retry_boxes(box):
+    """How many retry boxes the run showed, from its trace."""
+    try:
+        with open(os.path.join(box, "trace.txt"), encoding="utf-8", errors="replace") as f:
+            return sum(1 for line in f if line.startswith('messagebox "Erreur lors de l'))
+    except OSError:
+        return 0
 
 
 def _write_script(box, lines):
