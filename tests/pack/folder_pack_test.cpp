@@ -308,6 +308,21 @@ TEST_F(FolderPackTest, PutsAccentsTogetherWithTheirLetters) {
     EXPECT_EQ(Names(folder, output), "R\xC3\xA9sum\xC3\xA9 \xC3\xA9t\xC3\xA9.txt\n");
 }
 
+// The extractor's paths hold 259 characters: the folder, a backslash and
+// the name. A longer one is packed, with a warning.
+TEST_F(FolderPackTest, WarnsAboutPathsTooLongForTheExtractor) {
+    std::string path = std::string(150, 'd') + "/" + std::string(106, 'f');  // 257 characters
+    MakeFolders(std::string(150, 'd'));
+    Write(path, "x");
+    std::string messages;
+    ASSERT_EQ(Pack("", "", Tree(), output, &messages), 0) << messages;
+    EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind a drive's root, the path is 260 characters long; "
+                        "the extractor handles 259\n");
+    ASSERT_EQ(Pack("", "--folder 'C:\\QUILLBRK\\DEMO\\'", Tree(), output, &messages), 0) << messages;
+    EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind the proposed folder, the path is 274 characters "
+                        "long; the extractor handles 259\n");
+}
+
 TEST_F(FolderPackTest, FollowsLinksInsideTheFolderWhenAsked) {
     MakeFolders("réel/sous");
     Write("réel/sous/f.txt", "contenu");

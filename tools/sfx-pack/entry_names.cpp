@@ -4,14 +4,42 @@
 #include <map>
 
 #include "dos_metadata.h"
+#include "platform/kernel/codepages.h"
 
-bool MakeNames(const std::vector<TreeEntry>& entries, std::vector<std::string>* names, std::string* error) {
+namespace {
+
+// The extractor's paths: the destination folder, a backslash and the name,
+// in 259 characters.
+constexpr size_t MAX_PATH_LENGTH = 259;
+// The shortest folder a user may choose: a drive's root, C:\.
+constexpr size_t SHORTEST_FOLDER = 3;
+
+// `folderLength` counts the backslash behind the folder.
+void WarnIfTooLong(const TreeEntry& entry, const std::string& name, size_t folderLength, bool folderGiven) {
+    std::string_view trimmed(name);
+    if (trimmed.ends_with('/')) trimmed.remove_suffix(1);
+    size_t length = folderLength + trimmed.size();
+    if (length > MAX_PATH_LENGTH) {
+        std::fprintf(stderr, "sfx-pack: warning: %s: behind %s, the path is %zu characters long; the extractor "
+                     "handles %zu\n", entry.relative.c_str(), folderGiven ? "the proposed folder" : "a drive's root",
+                     length, MAX_PATH_LENGTH);
+    }
+}
+
+}  // namespace
+
+bool MakeNames(const std::vector<TreeEntry>& entries, const std::string& destination,
+               std::vector<std::string>* names, std::string* error) {
+    std::string folder;
+    bool folderGiven = !destination.empty() && Utf8ToAnsi(destination, &folder);
+    size_t folderLength = !folderGiven ? SHORTEST_FOLDER : folder.size() + (folder.ends_with('\\') ? 0 : 1);
     std::map<std::string, const TreeEntry*> byDosName;
     for (const TreeEntry& entry : entries) {
         std::string name;
         if (!DosEntryName(entry.relative, &name, error)) {
             return false;
         }
+        WarnIfTooLong(entry, name, folderLength, folderGiven);
         std::string warning = DosNameWarning(entry.relative);
         if (!warning.empty()) {
             std::fprintf(stderr, "sfx-pack: warning: %s\n", warning.c_str());

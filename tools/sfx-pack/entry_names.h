@@ -9,5 +9,7 @@
 // The code page 437 names of the entries, in their order. False, with a
 // message naming the file, when one has no such name, or two would be the
 // same file for DOS. Names the extractor will not give back exactly get a
-// warning on stderr.
-bool MakeNames(const std::vector<TreeEntry>& entries, std::vector<std::string>* names, std::string* error);
+// warning on stderr, and so do names too long for the extractor's paths
+// behind `destination` (the proposed folder, UTF-8; "" for none).
+bool MakeNames(const std::vector<TreeEntry>& entries, const std::string& destination,
+               std::vector<std::string>* names, std::string* error);

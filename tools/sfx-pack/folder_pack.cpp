@@ -400,7 +400,7 @@ bool PackFolder(const PackOptions& options, std::string_view image, std::string_
     std::vector<TreeEntry> entries;
     std::vector<std::string> names;
     if (!WalkFolder(folder, WalkOptionsFor(output, options, &exclude), &entries, error) ||
-        !MakeNames(entries, &names, error)) {
+        !MakeNames(entries, options.folder, &names, error)) {
         return false;
     }
     uint64_t bytes = 0;
