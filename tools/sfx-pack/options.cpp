@@ -23,8 +23,19 @@ bool IsTextOption(std::string_view name) {
            name == "--description-file";
 }
 
-// The options of the folder form and the plain ones; true when `arg` was
-// one of them.
+bool ParseLevel(const std::string& value, PackOptions* options, std::string* error) {
+    if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(value) > MAX_LEVEL) {
+        *error = "--level takes a number from 0 to " + std::to_string(MAX_LEVEL);
+        return false;
+    }
+    options->level = std::stoi(value);
+    options->levelGiven = true;
+    return true;
+}
+
+// --quiet and the folder form's options: true when `arg` is one of them,
+// with `error` set when it is used wrongly.
 bool ParseFolderOption(std::string_view arg, int argc, char** argv, int* i, PackOptions* options,
                        std::string* error) {
     if (arg == "--follow-links") {
@@ -34,17 +45,10 @@ bool ParseFolderOption(std::string_view arg, int argc, char** argv, int* i, Pack
     } else if (arg == "--level" || arg == "--exclude") {
         if (*i + 1 >= argc) {
             *error = std::string(arg) + " needs a value";
-            return true;
-        }
-        std::string value = argv[++*i];
-        if (arg == "--exclude") {
-            options->exclude.push_back(value);
-        } else if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
-                   std::stoi(value) > MAX_LEVEL) {
-            *error = "--level takes a number from 0 to " + std::to_string(MAX_LEVEL);
+        } else if (arg == "--exclude") {
+            options->exclude.push_back(argv[++*i]);
         } else {
-            options->level = std::stoi(value);
-            options->levelGiven = true;
+            ParseLevel(argv[++*i], options, error);
         }
     } else {
         return false;
