@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Packs the bundled sample into a self-extracting file and runs it headless
-# under a script that goes through every page, opens the cancel confirmation
-# and the overwrite question once each and saves a snapshot of each.
+# Packs the bundled sample into a self-extracting file and runs it: in a
+# window on a desktop, else headless under a script that goes through every
+# page, opens the cancel confirmation and the overwrite question once each
+# and saves a snapshot of each.
 # Usage: tools/demo.sh BUILD_DIR [--update-docs]
 #   --update-docs  also copies the snapshots into docs/ (for the README)
 set -euo pipefail
@@ -65,6 +66,20 @@ echo "== Self-extracting file: $work/quillbrook-demo.exe ($(stat -c %s "$work/qu
 drive="$work/C"
 mkdir -p "$drive/QUILLBRK/DEMO/DOCS/NOTES"
 printf 'Version 2.01 : premi\xe8re diffusion.\r\n' >"$drive/QUILLBRK/DEMO/DOCS/NOTES/VERSIONS.TXT"
+
+# On a desktop the demo is the real thing: the wizard in a window, for the
+# person at the keyboard (SFX_DISPLAY=headless, or --update-docs, runs the
+# scripted user instead).
+if [ "${SFX_DISPLAY:-}" != headless ] && [ "${2:-}" != --update-docs ] &&
+    { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+    echo "== Running it in a window (drive C: is $drive):"
+    status=0
+    (cd "$work" && env -u TEMP SFX_DISPLAY=window SFX_DRIVE_C="$drive" SFX_TRACE="$work/trace.txt" \
+        ./quillbrook-demo.exe) || status=$?
+    echo "== The program ended with status $status; in $drive/QUILLBRK:"
+    (cd "$drive/QUILLBRK" && find . -mindepth 1 | sort | sed 's/^\.\//   /')
+    exit 0
+fi
 
 echo "== Running it headless under tools/demo.script:"
 status=0
