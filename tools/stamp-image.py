@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the extractor image from the stripped program: writes the program's
-own size into its image size record, the offset at which the extractor reads
-the settings block of a self-extracting file.
+"""Makes a program image from the linked program (stripped in the release
+build): writes the program's own size into its image size record, the offset
+at which the extractor reads the settings block of a self-extracting file.
 
-Usage: stamp-image.py STRIPPED_PROGRAM OUTPUT_IMAGE
+Usage: stamp-image.py PROGRAM OUTPUT_IMAGE
 
 The image must never hold the ZIP end-record signature: the extractor searches
 back from the end of its file for it, through the image when an archive has
@@ -53,7 +53,7 @@ def write_executable(output, data):
 
 def main():
     if len(sys.argv) != 3:
-        fail("usage: stamp-image.py STRIPPED_PROGRAM OUTPUT_IMAGE")
+        fail("usage: stamp-image.py PROGRAM OUTPUT_IMAGE")
     program, output = sys.argv[1:]
     with open(program, "rb") as f:
         data = bytearray(f.read())
