@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libdeflate-dev
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
   zip unzip 7zip libarchive-tools
-  xvfb openbox xdotool x11-apps x11-utils
+  xvfb openbox xdotool x11-apps x11-utils x11-xserver-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

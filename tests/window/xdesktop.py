@@ -147,6 +147,7 @@ class Desktop:
         self.size = (width, height)
         self.dpi = dpi
         self.processes = []
+        self.mapped = set()
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -239,7 +240,20 @@ class Desktop:
         self.xdotool("key", "--delay", "30", *names)
 
     def type(self, text):
+        self.map_keys(text)
         self.xdotool("type", "--delay", "30", text)
+
+    def map_keys(self, text):
+        """Gives each Latin-1 letter of `text` beyond ASCII a key of its own
+        for good. Left to itself, xdotool maps such a letter on a spare key
+        for one press and takes the key back at once, and a program that
+        reads its keyboard map late (a busy machine) finds nothing there."""
+        letters = sorted({c for c in text if 127 < ord(c) < 256} - self.mapped)
+        for c in letters:
+            keycode = 255 - len(self.mapped)
+            lower, upper = c.lower(), c.upper()
+            self.run_tool(["xmodmap", "-e", "keycode %d = 0x%x 0x%x" % (keycode, ord(lower), ord(upper))])
+            self.mapped.add(c)
 
     def screenshot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=30).stdout
