@@ -137,6 +137,7 @@ void ApplySize(RealizedFont* font, FT_F26Dot6 xSize, FT_F26Dot6 ySize, int16_t c
     font->averageWidth = LetterAverage(face);
     font->maxWidth = static_cast<int16_t>((FT_MulFix(face->max_advance_width, face->size->metrics.x_scale) + 63) >> 6);
     font->glyphs.clear();
+    font->firstGlyphs.fill(nullptr);
 }
 
 // Fallback metrics when no font file can be opened: text is measured as if
@@ -257,6 +258,7 @@ RealizedFont* FontOfHandle(HFONT handle) {
 }
 
 const FontGlyph& FontGlyphOf(RealizedFont* font, char32_t ch) {
+    if (ch < font->firstGlyphs.size() && font->firstGlyphs[ch] != nullptr) return *font->firstGlyphs[ch];
     auto it = font->glyphs.find(ch);
     if (it != font->glyphs.end()) return it->second;
     FontGlyph glyph;
@@ -279,7 +281,9 @@ const FontGlyph& FontGlyphOf(RealizedFont* font, char32_t ch) {
             }
         }
     }
-    return font->glyphs.emplace(ch, std::move(glyph)).first->second;
+    const FontGlyph& made = font->glyphs.emplace(ch, std::move(glyph)).first->second;
+    if (ch < font->firstGlyphs.size()) font->firstGlyphs[ch] = &made;
+    return made;
 }
 
 int32_t FontTextWidth(RealizedFont* font, const char* text, int32_t count) {

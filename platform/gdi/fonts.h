@@ -4,6 +4,7 @@
 // for the whole run; font objects only point at them.
 #pragma once
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,10 @@ struct RealizedFont {
     int16_t weight = 400;
     BYTE italic = 0;
     std::unordered_map<char32_t, FontGlyph> glyphs;
+    // The glyphs of the first 256 characters, once made: text is drawn
+    // character by character, so these are looked up without hashing. (The
+    // map's elements never move.)
+    std::array<const FontGlyph*, 256> firstGlyphs{};
 };
 
 // The realized font of a logical font. A negative height asks for that
