@@ -10,6 +10,7 @@
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/read_buffers.h"
 #include "platform/kernel/write_buffers.h"
 
 namespace {
@@ -21,6 +22,7 @@ WORD HandOut(int fd, const struct stat& file, bool writing, int16_t* handle) {
         return DOS_ERROR_TOO_MANY_OPEN_FILES;
     }
     NoteHandleFile(allocated, file, writing);
+    NoteReadHandle(allocated, file, !writing && S_ISREG(file.st_mode));
     *handle = allocated;
     return 0;
 }
@@ -87,6 +89,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     if (!path.exists) NoteNameAdded(folder, before, path.components.back());
     // The handle stays open for writing even when the file is made read-only.
     if (fstat(fd, &info) == 0) {
+        ReadFileChanged(info);  // emptied
         SetDosAttributesOfOpenFile(fd, info, attributes | 0x20);
     } else {
         info = {};
@@ -99,6 +102,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
 WORD DosClose(int16_t handle) {
     if (HandleDescriptor(handle) < 0) return DOS_ERROR_INVALID_HANDLE;
     WORD refused = EndWrites(handle);
+    ForgetReadHandle(handle);
     ReleaseHandle(handle);
     return refused;
 }
@@ -107,6 +111,7 @@ WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
     FlushWritesToFileOf(handle);
+    if (IsReadBuffered(handle)) return BufferedRead(handle, fd, buffer, count, done);
     size_t total = 0;
     while (total < count) {
         ssize_t got = read(fd, static_cast<char*>(buffer) + total, count - total);
@@ -127,6 +132,7 @@ WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
     if (count == 0) {
         FlushWrites(handle);
+        ReadFileChangedBy(handle);
         off_t here = lseek(fd, 0, SEEK_CUR);
         if (here < 0 || ftruncate(fd, here) != 0) return DosErrorFromErrno(errno == EINVAL ? EACCES : errno);
         *done = 0;
@@ -141,6 +147,7 @@ WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
         *done = 0;
         return 0;
     }
+    ReadFileChangedBy(handle);
     size_t total = 0;
     while (total < count) {
         ssize_t put = write(fd, static_cast<const char*>(buffer) + total, count - total);
@@ -161,6 +168,7 @@ WORD DosSeek(int16_t handle, int32_t offset, int origin, uint32_t* position) {
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
     if (origin < 0 || origin > 2) return DOS_ERROR_INVALID_FUNCTION;
     FlushWritesToFileOf(handle);
+    if (IsReadBuffered(handle)) return BufferedSeek(handle, fd, offset, origin, position);
     off_t base = 0;
     if (origin == 1) base = lseek(fd, 0, SEEK_CUR);
     struct stat info;

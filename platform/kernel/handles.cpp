@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/kernel/read_buffers.h"
 #include "platform/kernel/write_buffers.h"
 
 namespace {
@@ -48,6 +49,7 @@ void CloseAllHandles() {
     for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
         if (HandleDescriptor(handle) < 0) continue;
         EndWrites(handle);
+        ForgetReadHandle(handle);
         ReleaseHandle(handle);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/read_buffers.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ bool FlushWrites(int16_t handle) {
     if (!file.bytes.empty()) {
         int fd = HandleDescriptor(handle);
         int error = fd < 0 ? EBADF : WriteAll(fd, file.bytes.data(), file.bytes.size());
+        ReadFileChangedBy(handle);
         if (file.error == 0) file.error = error;
         file.bytes.clear();
         --handlesWithBytes;

@@ -1,0 +1,165 @@
+#include "platform/kernel/read_buffers.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel/file_ops.h"
+#include "platform/kernel/handles.h"
+
+namespace {
+
+struct Span {
+    int64_t start = 0;
+    size_t length = 0;  // 0: holds nothing
+    uint64_t lastUse = 0;
+    std::vector<char> bytes;
+
+    bool Holds(int64_t position) const {
+        return length > 0 && position >= start && position < start + static_cast<int64_t>(length);
+    }
+};
+
+struct ReadState {
+    dev_t device = 0;  // the file the handle is open on
+    ino_t inode = 0;
+    bool buffered = false;
+    int64_t position = 0;  // where the next read starts
+    Span spans[READ_SPANS];
+};
+
+ReadState states[HANDLE_LIMIT];
+uint64_t uses = 0;
+
+bool InRange(int16_t handle) { return handle >= 0 && handle < HANDLE_LIMIT; }
+
+void DropSpans(ReadState* state) {
+    for (Span& span : state->spans) span.length = 0;
+}
+
+// Reads at `position` until `size` bytes or the end of the file; -1 (errno
+// set) when the host refused before anything was read.
+ssize_t ReadAt(int fd, char* into, size_t size, int64_t position) {
+    size_t total = 0;
+    while (total < size) {
+        ssize_t got = pread(fd, into + total, size - total, static_cast<off_t>(position + static_cast<int64_t>(total)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            if (total > 0) break;
+            return -1;
+        }
+        if (got == 0) break;
+        total += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(total);
+}
+
+// The span least recently used, read again from `position`.
+ssize_t Refill(ReadState* state, int fd, Span** filled) {
+    Span* oldest = &state->spans[0];
+    for (Span& span : state->spans) {
+        if (span.lastUse < oldest->lastUse) oldest = &span;
+    }
+    oldest->bytes.resize(READ_SPAN_SIZE);
+    oldest->length = 0;
+    ssize_t got = ReadAt(fd, oldest->bytes.data(), READ_SPAN_SIZE, state->position);
+    if (got <= 0) return got;
+    oldest->start = state->position;
+    oldest->length = static_cast<size_t>(got);
+    *filled = oldest;
+    return got;
+}
+
+Span* SpanHolding(ReadState* state, int64_t position) {
+    for (Span& span : state->spans) {
+        if (span.Holds(position)) return &span;
+    }
+    return nullptr;
+}
+
+WORD ReadError() { return DosErrorFromErrno(errno == EBADF ? EACCES : errno); }
+
+}  // namespace
+
+void NoteReadHandle(int16_t handle, const struct stat& file, bool buffered) {
+    if (!InRange(handle)) return;
+    ReadState& state = states[handle];
+    state.device = file.st_dev;
+    state.inode = file.st_ino;
+    state.buffered = buffered;
+    state.position = 0;
+    DropSpans(&state);
+}
+
+bool IsReadBuffered(int16_t handle) { return InRange(handle) && states[handle].buffered; }
+
+WORD BufferedRead(int16_t handle, int fd, void* buffer, uint16_t count, uint16_t* done) {
+    ReadState& state = states[handle];
+    char* into = static_cast<char*>(buffer);
+    size_t total = 0;
+    while (total < count) {
+        size_t wanted = count - total;
+        Span* span = SpanHolding(&state, state.position);
+        if (span == nullptr && wanted >= READ_SPAN_SIZE) {
+            // A read as large as a span goes straight to the caller.
+            ssize_t got = ReadAt(fd, into + total, wanted, state.position);
+            if (got < 0 && total == 0) return ReadError();
+            if (got <= 0) break;
+            total += static_cast<size_t>(got);
+            state.position += got;
+            continue;
+        }
+        if (span == nullptr) {
+            ssize_t got = Refill(&state, fd, &span);
+            if (got < 0 && total == 0) return ReadError();
+            if (got <= 0) break;
+        }
+        span->lastUse = ++uses;
+        size_t offset = static_cast<size_t>(state.position - span->start);
+        size_t taken = std::min(wanted, span->length - offset);
+        std::memcpy(into + total, span->bytes.data() + offset, taken);
+        total += taken;
+        state.position += static_cast<int64_t>(taken);
+    }
+    *done = static_cast<uint16_t>(total);
+    return 0;
+}
+
+WORD BufferedSeek(int16_t handle, int fd, int32_t offset, int origin, uint32_t* position) {
+    ReadState& state = states[handle];
+    int64_t base = 0;
+    if (origin == 1) base = state.position;
+    struct stat info;
+    if (origin == 2) base = fstat(fd, &info) == 0 ? info.st_size : -1;
+    if (base < 0) return DOS_ERROR_SEEK;
+    // Positions before the start or beyond what 32 bits hold are refused
+    // rather than wrapped.
+    int64_t target = base + offset;
+    if (target < 0 || target > static_cast<int64_t>(UINT32_MAX)) return DOS_ERROR_SEEK;
+    state.position = target;
+    *position = static_cast<uint32_t>(target);
+    return 0;
+}
+
+void ReadFileChangedBy(int16_t handle) {
+    if (!InRange(handle)) return;
+    struct stat file = {};
+    file.st_dev = states[handle].device;
+    file.st_ino = states[handle].inode;
+    ReadFileChanged(file);
+}
+
+void ReadFileChanged(const struct stat& file) {
+    for (ReadState& state : states) {
+        if (state.buffered && state.device == file.st_dev && state.inode == file.st_ino) DropSpans(&state);
+    }
+}
+
+void ForgetReadHandle(int16_t handle) {
+    if (!InRange(handle)) return;
+    states[handle].buffered = false;
+    DropSpans(&states[handle]);
+}
