@@ -9,6 +9,10 @@
 // set date and time, close, set attributes. On the host: mkdir on each
 // parent, open, write, close, open, futimens, close, chmod and setxattr.
 //
+// Files are made in a scattered order (fixed), as Info-ZIP's zip stores a
+// folder listed by a file system that hashes its names: each new name lands
+// anywhere among those already there.
+//
 // Usage: kernel-files-bench [COUNT...]   (default: 1000 16000)
 // Files are written under /dev/shm where it exists, else under TMPDIR.
 // Times are processor time (program and host kernel) per file.
@@ -23,6 +27,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,7 @@ const WORD kDate = ((2024 - 1980) << 9) | (5 << 5) | 17;
 const WORD kTime = (10 << 11) | (30 << 5) | 0;
 
 char content[FILE_SIZE];
+std::vector<int> order;  // order[i]: the number of the i-th file made
 
 // "Fichier numéro 00001 du rapport.txt" in OEM bytes, as stored in a ZIP
 // written on DOS, or an 8.3 name.
@@ -98,7 +105,7 @@ void SetDateTime(const char* path) {
 // Files `first` to `last` of a run, through the layer.
 bool ThroughLayer(const std::string& folder, bool longNames, int first, int last) {
     for (int i = first; i <= last; ++i) {
-        std::string path = folder + "\\" + EntryName(longNames, i);
+        std::string path = folder + "\\" + EntryName(longNames, order[i]);
         MakeParentFolders(path);
         std::string ansi = path;
         OemToAnsi(ansi.c_str(), ansi.data());
@@ -128,7 +135,7 @@ bool Direct(const std::string& folder, bool longNames, int first, int last) {
     std::string parent = folder.substr(0, folder.rfind('/'));
     struct timespec times[2] = {{0, UTIME_OMIT}, {1715934600, 0}};
     for (int i = first; i <= last; ++i) {
-        std::string path = folder + "/" + HostName(longNames, i);
+        std::string path = folder + "/" + HostName(longNames, order[i]);
         mkdir(parent.c_str(), 0777);
         mkdir(folder.c_str(), 0777);
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -194,6 +201,9 @@ int main(int argc, char** argv) {
         for (bool longNames : {true, false}) {
             ++run;
             std::string name = "RUN" + std::to_string(run);
+            order.resize(static_cast<size_t>(count) + 1);
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin() + 1, order.end(), std::mt19937(static_cast<unsigned>(count)));
             std::filesystem::create_directories(scratch + "/DEST/" + name);
             std::filesystem::create_directories(scratch + "/host/DEST/" + name);
             // In turns of a few hundred files, so that both see the same

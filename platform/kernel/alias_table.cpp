@@ -40,6 +40,17 @@ std::string FoldedShortName(const std::string& shortName) {
     return folded;
 }
 
+bool SameParts(const AliasParts& a, const AliasParts& b) { return a.base == b.base && a.extension == b.extension; }
+
+// Families are kept for ASCII parts: their aliases then match a name
+// without regard to case exactly when they match its upper case.
+bool IsAscii(const AliasParts& parts) {
+    auto ascii = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    return ascii(parts.base) && ascii(parts.extension);
+}
+
 void InsertSorted(std::vector<std::string>* names, const std::string& name) {
     names->insert(std::lower_bound(names->begin(), names->end(), name), name);
 }
@@ -91,7 +102,7 @@ bool AliasTable::ShortNameOf(const std::string& host, std::string* shortName) {
     MakeCurrent();
     auto found = slots_.find(host);
     if (found == slots_.end()) return false;
-    *shortName = found->second.shortName;
+    *shortName = found->second.family.empty() ? found->second.shortName : FamilyAlias(host, found->second);
     return true;
 }
 
@@ -100,14 +111,19 @@ std::string AliasTable::HostOfShortName(std::string_view name) {
     std::string folded;
     if (!FoldedName(name, &folded)) return "";
     auto found = byFolded_.find(folded);
-    return found == byFolded_.end() ? "" : found->second.front();
+    std::string host = found == byFolded_.end() ? "" : found->second.front();
+    std::string inFamily = FamilyHostOf(name);
+    if (!inFamily.empty() && (host.empty() || inFamily < host)) host = inFamily;
+    return host;
 }
 
 std::vector<ShortEntry> AliasTable::Entries() {
     MakeCurrent();
     std::vector<ShortEntry> entries;
     entries.reserve(slots_.size());
-    for (const auto& [host, slot] : slots_) entries.push_back({host, slot.shortName});
+    for (const auto& [host, slot] : slots_) {
+        entries.push_back({host, slot.family.empty() ? slot.shortName : FamilyAlias(host, slot)});
+    }
     return entries;
 }
 
@@ -120,22 +136,54 @@ void AliasTable::MakeCurrent() {
     claims_.clear();
     aliasHolders_.clear();
     nextNumbers_.clear();
+    families_.clear();
+    shapedOwn_.clear();
     std::vector<Entry*> needAlias;
     for (Entry& entry : slots_) {
+        entry.second.shortName.clear();
+        entry.second.family.clear();
         std::string own;
         if (IsShortName(entry.first, &own)) {
             std::vector<std::string>& claimants = claims_[own];
             claimants.push_back(entry.first);
             if (claimants.size() == 1) {
                 Assign(&entry, own);
+                std::string key;
+                int number;
+                if (AliasShape(own, &key, &number)) ++shapedOwn_[key];
                 continue;
             }
         }
         needAlias.push_back(&entry);
     }
+    // Keys whose alias holders all share their parts become families.
+    struct Candidate {
+        AliasParts parts;
+        bool family;
+    };
+    std::unordered_map<std::string, Candidate> keys;
+    std::vector<std::pair<AliasParts, std::string>> partsOf;
+    partsOf.reserve(needAlias.size());
     for (Entry* entry : needAlias) {
         AliasParts parts = AliasPartsOf(entry->first);
-        AssignNextAlias(entry, parts, CompetitionKey(parts));
+        std::string key = CompetitionKey(parts);
+        auto [candidate, fresh] = keys.try_emplace(key, Candidate{parts, true});
+        if (fresh) {
+            candidate->second.family = IsAscii(parts) && shapedOwn_.count(key) == 0 && slots_.size() < COMPETITION_LIMIT;
+        } else if (!SameParts(candidate->second.parts, parts)) {
+            candidate->second.family = false;
+        }
+        partsOf.emplace_back(std::move(parts), std::move(key));
+    }
+    for (size_t i = 0; i < needAlias.size(); ++i) {
+        const auto& [parts, key] = partsOf[i];
+        if (keys.at(key).family) {
+            Family& family = families_.try_emplace(key, Family{parts, {}}).first->second;
+            family.holders.insert(needAlias[i]->first);
+            needAlias[i]->second.family = key;
+        } else {
+            AssignNextAlias(needAlias[i], parts, key);
+        }
     }
     stale_ = false;
     tombstones_ = 0;
@@ -177,9 +225,14 @@ bool AliasTable::AddFresh(Entry* entry) {
     if (IsShortName(host, &own)) {
         std::vector<std::string>& claimants = claims_[own];
         if (claimants.empty()) {
+            std::string key;
+            int number;
+            bool shaped = AliasShape(own, &key, &number);
+            if (shaped) DissolveFamily(key);  // its aliases may hold the name
             if (holders_.count(own) != 0) return false;  // an alias holds it now
             claimants.push_back(host);
             Assign(entry, own);
+            if (shaped) ++shapedOwn_[key];
             return true;
         }
         if (host < claimants.front()) return false;  // it would take the name from its holder
@@ -189,9 +242,70 @@ bool AliasTable::AddFresh(Entry* entry) {
     // rules would have it, when none of their holders sorts after it.
     AliasParts parts = AliasPartsOf(host);
     std::string key = CompetitionKey(parts);
+    if (JoinFamily(entry, parts, key)) return true;
     if (HasLaterHolder(key, host)) return false;
     AssignNextAlias(entry, parts, key);
     return true;
+}
+
+// Puts the name into its key's family, or starts one; false, with the
+// family (if any) given up, when its parts or the key's other names do not
+// allow it.
+bool AliasTable::JoinFamily(Entry* entry, const AliasParts& parts, const std::string& key) {
+    auto family = families_.find(key);
+    if (family == families_.end()) {
+        auto holders = aliasHolders_.find(key);
+        bool othersThere = holders != aliasHolders_.end() && !holders->second.empty();
+        if (othersThere || !IsAscii(parts) || shapedOwn_.count(key) != 0 || slots_.size() >= COMPETITION_LIMIT) {
+            return false;
+        }
+        family = families_.try_emplace(key, Family{parts, {}}).first;
+    } else if (!SameParts(family->second.parts, parts)) {
+        DissolveFamily(key);
+        return false;
+    }
+    family->second.holders.insert(entry->first);
+    entry->second.family = key;
+    return true;
+}
+
+// Gives every holder of a family its alias for good, numbered in order.
+void AliasTable::DissolveFamily(const std::string& key) {
+    auto found = families_.find(key);
+    if (found == families_.end()) return;
+    Family family = std::move(found->second);
+    families_.erase(found);
+    std::set<std::string>& holders = aliasHolders_[key];
+    int number = 0;
+    for (const std::string& host : family.holders) {
+        Entry* entry = &*slots_.find(host);
+        entry->second.family.clear();
+        Assign(entry, AliasWithNumber(family.parts, ++number));
+        holders.emplace_hint(holders.end(), host);
+    }
+    nextNumbers_[key][family.parts.base + "." + family.parts.extension] = number + 1;
+}
+
+std::string AliasTable::FamilyAlias(const std::string& host, const Slot& slot) const {
+    const Family& family = families_.at(slot.family);
+    return AliasWithNumber(family.parts, static_cast<int>(family.holders.order_of_key(host)) + 1);
+}
+
+// The family holder whose alias is `name`, without regard to case; "".
+std::string AliasTable::FamilyHostOf(std::string_view name) const {
+    if (families_.empty()) return "";
+    std::string upper;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return "";  // family aliases are ASCII
+        upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c);
+    }
+    std::string key;
+    int number = 0;
+    if (!AliasShape(upper, &key, &number) || number <= 0) return "";
+    auto found = families_.find(key);
+    if (found == families_.end() || static_cast<size_t>(number) > found->second.holders.size()) return "";
+    if (AliasWithNumber(found->second.parts, number) != upper) return "";
+    return *found->second.holders.find_by_order(static_cast<size_t>(number) - 1);
 }
 
 // A name removed from a table that is up to date: true when no other short
@@ -200,6 +314,13 @@ bool AliasTable::RemoveFresh(const std::string& host, const Slot& slot) {
     std::string shortName = slot.shortName;
     std::string own;
     bool valid = IsShortName(host, &own);
+    if (!slot.family.empty()) {  // the later holders move up by themselves
+        auto family = families_.find(slot.family);
+        family->second.holders.erase(host);
+        if (family->second.holders.empty()) families_.erase(family);
+        if (valid) EraseSorted(&claims_[own], host);
+        return true;
+    }
     std::string key;
     int number = 0;
     if (valid && own == shortName) {
@@ -207,6 +328,7 @@ bool AliasTable::RemoveFresh(const std::string& host, const Slot& slot) {
         bool shaped = AliasShape(shortName, &key, &number);
         if (shaped && aliasHolders_.count(key) != 0 && !aliasHolders_[key].empty()) return false;
         claims_.erase(own);
+        if (shaped && --shapedOwn_[key] == 0) shapedOwn_.erase(key);
     } else {
         key = CompetitionKey(AliasPartsOf(host));
         if (HasLaterHolder(key, host)) return false;

@@ -10,7 +10,17 @@
 // whole folder out again. A removed name whose going would move other
 // aliases is kept as a tombstone, so that removing and creating the same
 // name again (replacing a file) changes nothing.
+//
+// Most long names of a folder compete only with names made alike
+// ("fichier-00001.txt", "fichier-00002.txt"...). Where every alias holder
+// that could compete has the same parts and no 8.3 name stands in the way,
+// the n-th of them in byte order holds number n: such a family keeps its
+// holders in an ordered set that tells ranks, and names come and go in it
+// in any order without working anything out again.
 #pragma once
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 
 #include <map>
 #include <set>
@@ -36,8 +46,16 @@ public:
 
 private:
     struct Slot {
-        std::string shortName;  // "" while the table is stale
+        std::string shortName;  // "" while the table is stale or the name is in a family
+        std::string family;     // the family's key, "" when in none
         bool removed = false;   // a tombstone
+    };
+
+    using OrderedNames = __gnu_pbds::tree<std::string, __gnu_pbds::null_type, std::less<std::string>,
+                                          __gnu_pbds::rb_tree_tag, __gnu_pbds::tree_order_statistics_node_update>;
+    struct Family {
+        AliasParts parts;
+        OrderedNames holders;  // in byte order; the n-th holds number n
     };
 
     void MakeCurrent();
@@ -49,6 +67,10 @@ private:
     bool AddFresh(Entry* entry);
     bool RemoveFresh(const std::string& host, const Slot& slot);
     bool HasLaterHolder(const std::string& key, const std::string& host) const;
+    bool JoinFamily(Entry* entry, const AliasParts& parts, const std::string& key);
+    void DissolveFamily(const std::string& key);
+    std::string FamilyAlias(const std::string& host, const Slot& slot) const;
+    std::string FamilyHostOf(std::string_view name) const;
 
     std::map<std::string, Slot> slots_;  // every host name, in byte order
     std::unordered_map<std::string, std::string> holders_;  // short name -> host name
@@ -56,6 +78,8 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> claims_;    // 8.3 host names by their upper-case form
     std::unordered_map<std::string, std::set<std::string>> aliasHolders_;  // competition key -> holders of aliases
     std::unordered_map<std::string, std::unordered_map<std::string, int>> nextNumbers_;  // key -> parts -> number
+    std::unordered_map<std::string, Family> families_;  // competition key -> family
+    std::unordered_map<std::string, int> shapedOwn_;   // competition key -> 8.3 names shaped like its aliases
     bool stale_ = false;
     size_t tombstones_ = 0;
 };

@@ -82,6 +82,7 @@ std::vector<std::string> NamePool() {
         "Longnc.text", "x",
     };
     for (int i = 1; i <= 14; ++i) names.push_back("Long name " + std::to_string(i) + ".txt");
+    for (int i = 1; i <= 12; ++i) names.push_back("fichier-" + std::to_string(10000 + i) + ".txt");
     return names;
 }
 
@@ -96,9 +97,11 @@ TEST(AliasTable, AddsAndRemovesInAnyOrderMatchTheRules) {
     // name an alias holds (its lookups find those first); others may.
     std::vector<std::string> pool = NamePool();
     for (const char* more : {"readme.TXT", "Readme.txt", "LONGNA~1.TXT", "LONGNA~2.TXT", "LONGN~11.TXT", "longna~3.txt",
-                             "REA~1", "Rea me", "Rea~2", "été long 2.txt", "ÉTÉLON~2.TXT"}) {
+                             "REA~1", "Rea me", "Rea~2", "été long 2.txt", "ÉTÉLON~2.TXT", "FICHIE~3.TXT",
+                             "fichier.txt", "Fichier", "FICHI~12.TXT"}) {
         pool.push_back(more);
     }
+    for (int i = 13; i <= 30; ++i) pool.push_back("fichier-" + std::to_string(10000 + i) + ".txt");
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
         AliasTable table;
@@ -119,12 +122,13 @@ TEST(AliasTable, AddsAndRemovesInAnyOrderMatchTheRules) {
             if (random() % 4 != 0) continue;
             std::vector<ShortEntry> expected = ShortNamesByTheRules(std::vector<std::string>(names.begin(), names.end()));
             ASSERT_EQ(Listed(table.Entries()), Listed(expected)) << "round " << round << " step " << step;
-            for (const ShortEntry& entry : expected) {
-                std::string query = OemToUtf8(entry.shortName);
+            std::vector<std::string> queries = {"FICHI~5.TXT", "fichie~12.txt", "FICHIE~13.TXT", "LONGN~3.TXT"};
+            for (const ShortEntry& entry : expected) queries.push_back(OemToUtf8(entry.shortName));
+            for (const std::string& query : queries) {
                 auto first = std::find_if(expected.begin(), expected.end(), [&](const ShortEntry& other) {
                     return SameNameIgnoringCase(OemToUtf8(other.shortName), query);
                 });
-                EXPECT_EQ(table.HostOfShortName(query), first->host) << query;
+                EXPECT_EQ(table.HostOfShortName(query), first == expected.end() ? "" : first->host) << query;
             }
         }
     }
@@ -159,7 +163,10 @@ protected:
             typed.push_back(Upper(name));
         }
         for (const ShortEntry& entry : ShortNamesFromListing(dir)) typed.push_back(OemToUtf8(entry.shortName));
-        typed.push_back("LONGNA~9.TXT");
+        // Aliases cut the wrong way for their number lead nowhere.
+        for (const char* wrong : {"LONGNA~9.TXT", "LONGN~9.TXT", "LONGNA~11.TXT", "FICHI~5.TXT", "FICHIE~11.TXT"}) {
+            typed.push_back(wrong);
+        }
         for (const std::string& name : typed) {
             HostPath host;
             ASSERT_EQ(ResolveDosPath(PathOf(name), &host), 0) << name << " " << when;
