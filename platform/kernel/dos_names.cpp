@@ -65,11 +65,13 @@ WORD ServiceShortPathName(DOSREGS* regs, DOSSEGS* segs) {
         FolderStamp stamp = host.folders[i];
         std::string name;
         if (!ShortNameOfEntry(folder, &stamp, host.components[i], &name)) return DOS_ERROR_FILE_NOT_FOUND;
+        host.folders[i] = stamp;
         if (i > 0) text += '\\';
         text += name;
         folder = HostChild(folder, host.components[i]);
     }
     if (text.size() >= SHORT_PATH_BUFFER) return DOS_ERROR_PATH_NOT_FOUND;
     std::memcpy(out, text.c_str(), text.size() + 1);
+    RememberDosPath(text, host);  // the program opens by it next, as a rule
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/resolution_memo.h"
 #include "platform/kernel/short_names.h"
 #include "platform/kernel/write_buffers.h"
 
@@ -204,6 +205,41 @@ WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissin
 
 }  // namespace
 
+namespace {
+
+// Whether the folders' indexes, as of the stamps in `resolved`, take
+// `parsed` name by name to the host names of `resolved`, as the walk
+// above would: each name as spelt when it is there, else in other letter
+// case or as an alias.
+bool IndexesResolve(const DosPath& parsed, const HostPath& resolved) {
+    const Drive* drive = DriveAt(parsed.drive);
+    if (drive == nullptr || !drive->mapped || parsed.drive != resolved.drive || !resolved.exists || parsed.components.empty() ||
+        parsed.components.size() != resolved.components.size() || resolved.folders.size() != resolved.components.size()) {
+        return false;
+    }
+    std::string dir = HostPathOf(*drive, {});
+    for (size_t i = 0; i < parsed.components.size(); ++i) {
+        FolderStamp stamp = resolved.folders[i];
+        if (!stamp.known) return false;
+        FolderIndex* index = IndexOfFolder(dir, &stamp);
+        if (index == nullptr || !IsListed(index)) return false;
+        const std::string& typed = parsed.components[i];
+        std::string found = HasName(index, typed) ? typed : FindInIndex(index, typed);
+        if (found != resolved.components[i]) return false;
+        dir = HostChild(dir, found);
+    }
+    return true;
+}
+
+}  // namespace
+
+void RememberDosPath(std::string_view oem, const HostPath& resolved) {
+    DosPath parsed;
+    if (ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed) && IndexesResolve(parsed, resolved)) {
+        RememberResolution(parsed, resolved);
+    }
+}
+
 std::string FindHostName(const std::string& dir, const std::string& name) {
     struct stat info;
     if (lstat(HostChild(dir, name).c_str(), &info) == 0) return name;
@@ -225,6 +261,7 @@ WORD ResolveDosPath(std::string_view oem, HostPath* out) {
     FlushAllWrites();
     DosPath parsed;
     if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
+    if (RecallResolution(parsed, out)) return 0;
     return ResolveComponents(parsed, parsed.components.size(), true, false, out);
 }
 
@@ -232,6 +269,7 @@ WORD ResolveDosNames(std::string_view oem, HostPath* out) {
     FlushAllWrites();
     DosPath parsed;
     if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
+    if (RecallResolution(parsed, out)) return 0;
     return ResolveComponents(parsed, parsed.components.size(), true, true, out);
 }
 

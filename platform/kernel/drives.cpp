@@ -12,6 +12,7 @@
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/folder_index.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/resolution_memo.h"
 
 namespace {
 
@@ -102,4 +103,5 @@ void KernelResetForTests() {
     CloseAllHandles();
     ResetFindState();
     ForgetFolderIndexes();
+    ForgetResolutions();
 }

@@ -170,6 +170,8 @@ FolderStamp StampOf(const struct stat& info) {
     return stamp;
 }
 
+bool SameFolderStamp(const FolderStamp& a, const FolderStamp& b) { return SameStamp(a, b); }
+
 bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
     if (stamp->known) return true;
     struct stat info;

@@ -31,6 +31,8 @@ struct FolderStamp {
 
 // The stamp of a folder from its status.
 FolderStamp StampOf(const struct stat& info);
+// Whether two stamps are known and the same: the folder is as it was.
+bool SameFolderStamp(const FolderStamp& a, const FolderStamp& b);
 // Looks at the folder when its stamp is not known yet; false when it is not
 // a folder.
 bool SeeFolder(const std::string& dir, FolderStamp* stamp);
