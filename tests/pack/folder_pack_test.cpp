@@ -152,11 +152,13 @@ void SetDosAttribute(const std::string& path, const char* value) {
     ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0) << path;
 }
 
-// Runs sfx-pack with `environment` (VAR=value words) in front.
+// Runs sfx-pack (or the copy `program`) with `environment` (VAR=value
+// words) in front.
 int Pack(const std::string& environment, const std::string& options, const std::string& input,
-         const std::string& output, std::string* messages = nullptr) {
-    return RunCommand(environment + " " + ShellQuote(SfxPackProgram()) + " " + options + " " + ShellQuote(input) +
-                          " " + ShellQuote(output),
+         const std::string& output, std::string* messages = nullptr,
+         const std::string& program = SfxPackProgram()) {
+    return RunCommand(environment + " " + ShellQuote(program) + " " + options + " " + ShellQuote(input) + " " +
+                          ShellQuote(output),
                       messages);
 }
 
@@ -405,11 +407,20 @@ TEST_F(FolderPackTest, TellsUsageVersionAndMisuse) {
 }
 
 // Runs sfx-pack as another user than root, who would read everything.
-std::string AsUnprivilegedUser(ScratchFolder& folder) {
+// That user may not be able to reach the build tree (a clone in a private
+// folder), so the programs run from copies in the scratch folder; sfx-pack
+// finds the image next to itself.
+std::string AsUnprivilegedUser(ScratchFolder& folder, std::string* program) {
     if (geteuid() != 0) {
         return "";
     }
     chmod(folder.path.c_str(), 0777);
+    std::string bin = folder.Path("bin");
+    fs::create_directories(bin);
+    fs::copy_file(SfxPackProgram(), bin + "/sfx-pack");
+    fs::copy_file(ExtractorImage(), bin + "/sfx-extractor");
+    chmod(bin.c_str(), 0755);
+    *program = bin + "/sfx-pack";
     return "setpriv --reuid=nobody --regid=nogroup --clear-groups";
 }
 
@@ -491,9 +502,10 @@ TEST_P(FolderPackErrorTest, FailsWithMessageAndNoOutput) {
     Write("a.txt", "a");
     std::string input = Tree();
     bad.spoil(*this, &input);
-    std::string user = bad.unprivileged ? AsUnprivilegedUser(folder) : "";
+    std::string program = SfxPackProgram();
+    std::string user = bad.unprivileged ? AsUnprivilegedUser(folder, &program) : "";
     std::string messages;
-    EXPECT_NE(Pack(user, bad.options, input, output, &messages), 0);
+    EXPECT_NE(Pack(user, bad.options, input, output, &messages, program), 0);
     EXPECT_NE(messages.find("sfx-pack: error:"), std::string::npos) << messages;
     EXPECT_NE(messages.find(bad.expectedMessage), std::string::npos) << messages;
     EXPECT_FALSE(FileExists(output));
