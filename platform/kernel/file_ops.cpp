@@ -15,6 +15,15 @@
 
 namespace {
 
+// Handles not read, written or moved since they were opened: they stand at
+// the file's start, and a seek there (a program's habit before writing a
+// file it has just created) asks nothing of the host.
+bool untouched[HANDLE_LIMIT];
+
+void Touch(int16_t handle) {
+    if (handle >= 0 && handle < HANDLE_LIMIT) untouched[handle] = false;
+}
+
 WORD HandOut(int fd, const struct stat& file, bool writing, int16_t* handle) {
     int16_t allocated = AllocateHandle(fd);
     if (allocated < 0) {
@@ -23,6 +32,7 @@ WORD HandOut(int fd, const struct stat& file, bool writing, int16_t* handle) {
     }
     NoteHandleFile(allocated, file, writing);
     NoteReadHandle(allocated, file, !writing && S_ISREG(file.st_mode));
+    untouched[allocated] = true;
     *handle = allocated;
     return 0;
 }
@@ -110,6 +120,7 @@ WORD DosClose(int16_t handle) {
 WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    Touch(handle);
     FlushWritesToFileOf(handle);
     if (IsReadBuffered(handle)) return BufferedRead(handle, fd, buffer, count, done);
     size_t total = 0;
@@ -130,6 +141,7 @@ WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
 WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    Touch(handle);
     if (count == 0) {
         FlushWrites(handle);
         ReadFileChangedBy(handle);
@@ -169,6 +181,11 @@ WORD DosSeek(int16_t handle, int32_t offset, int origin, uint32_t* position) {
     if (origin < 0 || origin > 2) return DOS_ERROR_INVALID_FUNCTION;
     FlushWritesToFileOf(handle);
     if (IsReadBuffered(handle)) return BufferedSeek(handle, fd, offset, origin, position);
+    if (untouched[handle] && origin != 2 && offset == 0) {
+        *position = 0;
+        return 0;
+    }
+    Touch(handle);
     off_t base = 0;
     if (origin == 1) base = lseek(fd, 0, SEEK_CUR);
     struct stat info;

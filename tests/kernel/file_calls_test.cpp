@@ -241,3 +241,34 @@ TEST_F(FileCalls, GatheredWritesReachTheFileWhenTheProgramExits) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadHostFile("left.txt"), "left open");
 }
+
+// A handle's first use moves it from the start; a seek back to the start
+// after any of them must reach the host.
+TEST_F(FileCalls, SeeksBackToTheStartAfterEachFirstUse) {
+    struct FirstUse {
+        const char* what;
+        void (*apply)(HFILE file);
+        const char* expected;  // after "X" is written at the start
+    };
+    static const FirstUse uses[] = {
+        {"nothing", [](HFILE) {}, "X123456789"},
+        {"a write", [](HFILE file) { _lwrite(file, "ab", 2); }, "Xb23456789"},
+        {"a read", [](HFILE file) {
+             char byte;
+             _lread(file, &byte, 1);
+         }, "X123456789"},
+        {"a seek elsewhere", [](HFILE file) { _llseek(file, 5, 0); }, "X123456789"},
+        {"a seek to the end", [](HFILE file) { _llseek(file, 0, 2); }, "X123456789"},
+    };
+    for (const FirstUse& use : uses) {
+        WriteHostFile("data.bin", "0123456789");
+        HFILE file = _lopen("C:\\DATA.BIN", OF_READWRITE);
+        ASSERT_NE(file, HFILE_ERROR);
+        use.apply(file);
+        EXPECT_EQ(_llseek(file, 0, 0), 0) << use.what;
+        EXPECT_EQ(_lwrite(file, "X", 1), 1u) << use.what;
+        EXPECT_EQ(_llseek(file, 0, 1), 1) << use.what;
+        EXPECT_EQ(_lclose(file), 0);
+        EXPECT_EQ(ReadHostFile("data.bin"), use.expected) << use.what;
+    }
+}
