@@ -2,22 +2,17 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 
 #include "startup/catalogue.h"
 #include "zip_bytes.h"
+#include "zip_format.h"
 #include "zip_rebuild.h"
 
 namespace {
 
-constexpr uint32_t LOCAL_SIGNATURE = 0x04034B50;
-constexpr uint32_t CENTRAL_SIGNATURE = 0x02014B50;
-constexpr uint32_t END_SIGNATURE = 0x06054B50;
 constexpr uint32_t ZIP64_LOCATOR_SIGNATURE = 0x07064B50;
 constexpr uint16_t ZIP64_EXTRA_ID = 0x0001;
 constexpr size_t MAX_COMMENT = 0xFFFF;
-// The extractor seeks with signed 32-bit offsets.
-constexpr uint64_t MAX_OUTPUT_SIZE = std::numeric_limits<int32_t>::max();
 
 // The end record is the last signature whose comment runs exactly to the end.
 bool FindEndRecord(const std::string& zip, size_t* position) {

@@ -1,23 +1,18 @@
 #include "zip_writer.h"
 
 #include <cstring>
-#include <limits>
 
 #include "startup/catalogue.h"
+#include "zip_format.h"
 
 namespace {
 
-constexpr uint32_t LOCAL_SIGNATURE = 0x04034B50;
-constexpr uint32_t CENTRAL_SIGNATURE = 0x02014B50;
-constexpr uint32_t END_SIGNATURE = 0x06054B50;
 // Version 2.0 reads folders and deflate; 1.0 stored files. The high byte of
 // "made by" 0 is MS-DOS: names in code page 437, DOS attributes.
 constexpr uint16_t VERSION_DEFLATE = 20;
 constexpr uint16_t VERSION_STORED = 10;
 constexpr uint16_t MADE_BY_DOS = VERSION_DEFLATE;
 constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
-// The extractor seeks with signed 32-bit offsets.
-constexpr uint64_t MAX_OUTPUT_SIZE = std::numeric_limits<int32_t>::max();
 
 uint16_t VersionNeeded(const ZipEntryInfo& entry) {
     bool folder = (entry.attributes & ATTRIBUTE_FOLDER) != 0;
