@@ -17,14 +17,6 @@ std::string Describe(const std::string& path) {
     return path + ": " + std::strerror(errno);
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return "./";
-    }
-    return path.substr(0, slash + 1);
-}
-
 bool IsRegularFile(const struct stat& status) {
     return S_ISREG(status.st_mode);
 }
@@ -84,6 +76,14 @@ bool WriteExecutableFile(const std::string& path, std::initializer_list<std::str
         }
     }
     return output.Commit(error);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return "./";
+    }
+    return path.substr(0, slash + 1);
 }
 
 std::string ProgramFolder() {

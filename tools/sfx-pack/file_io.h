@@ -1,4 +1,5 @@
-// Whole-file reading and the all-or-nothing writing of sfx-pack.
+// Whole-file reading, the all-or-nothing writing of sfx-pack, and the
+// folders it writes into and runs from.
 #pragma once
 
 #include <initializer_list>
@@ -12,6 +13,9 @@ bool ReadWholeFile(const std::string& path, std::string* data, std::string* erro
 // failure nothing is left behind.
 bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts,
                          std::string* error);
+
+// The folder part of `path` with its trailing slash; "./" for a bare name.
+std::string FolderOf(const std::string& path);
 
 // The folder of the running program, with a trailing slash.
 std::string ProgramFolder();

@@ -9,15 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_io.h"
+
 namespace {
 
 // Writes smaller than this are gathered first.
 constexpr size_t GATHER_SIZE = 1 << 20;
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
