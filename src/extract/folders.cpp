@@ -38,20 +38,14 @@ void MakeParentFolders(char* path) {
     }
 }
 
-// C:\ and C: end the recursion: they are roots, made by nobody.
-void MakeFolderChain(const char* path) {
-    if (std::strlen(path) < 4) return;
-    char parent[PATH_SIZE];
-    ParentOf(path, parent);
-    MakeFolderChain(parent);
-    MakeFolder(path);
-}
+void MakeFolderChain(const char* path) { MakeFolderTree(path); }
 
-// A folder that was already there answers 0, as one that could not be made.
+// C:\ and C: end the recursion: they are roots, made by nobody. A folder
+// that was already there answers 0, as one that could not be made.
 int16_t MakeFolderTree(const char* path) {
     if (std::strlen(path) < 4) return 0;
     char parent[PATH_SIZE];
     ParentOf(path, parent);
-    MakeFolderChain(parent);
+    MakeFolderTree(parent);
     return MakeFolder(path) >= 0 ? 1 : 0;
 }
