@@ -123,6 +123,21 @@ bool FileReader::CheckUnchanged(std::string* error) {
     return true;
 }
 
+bool FileReader::ReadToEnd(size_t pieceSize, uint32_t* crc, const std::function<bool(const std::string&)>& use,
+                           std::string* error) {
+    std::string piece;
+    while (Remaining() > 0) {
+        if (!Read(static_cast<size_t>(std::min<uint64_t>(pieceSize, Remaining())), &piece, error)) {
+            return false;
+        }
+        *crc = Crc32(*crc, piece);
+        if (!use(piece)) {
+            return false;
+        }
+    }
+    return CheckUnchanged(error);
+}
+
 bool FileReader::Racy() const {
     // The tick in which the file was opened, and anything after it (the
     // modification time may also have been set ahead).
@@ -138,14 +153,7 @@ bool ConfirmByRereading(const TreeEntry& entry, const FileState& first, uint32_t
         return false;
     }
     uint32_t again = 0;
-    std::string piece;
-    while (reader.Remaining() > 0) {
-        if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(REREAD_PIECE, reader.Remaining())), &piece, error)) {
-            return false;
-        }
-        again = Crc32(again, piece);
-    }
-    if (!reader.CheckUnchanged(error)) {
+    if (!reader.ReadToEnd(REREAD_PIECE, &again, [](const std::string&) { return true; }, error)) {
         return false;
     }
     if (!SameState(reader.State(), first) || again != crc) {

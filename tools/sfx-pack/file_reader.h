@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "folder_walk.h"
@@ -43,6 +44,11 @@ public:
     bool Read(size_t size, std::string* data, std::string* error);
     // After the last byte: the file must end there and be as it was.
     bool CheckUnchanged(std::string* error);
+    // Reads what is left in pieces of at most `pieceSize` bytes, extending
+    // `crc` over each piece and handing it to `use` (false stops there, with
+    // the error `use` gave), then checks the file as CheckUnchanged does.
+    bool ReadToEnd(size_t pieceSize, uint32_t* crc, const std::function<bool(const std::string&)>& use,
+                   std::string* error);
     // The file times count in ticks of the system's coarse clock: a file
     // last changed in the tick in which it was opened may change again
     // within that tick without its times showing it. Such a file is read a

@@ -349,17 +349,8 @@ bool FolderPacker::RewriteStored(const Part& end, std::string* error) {
         return false;
     }
     uint32_t crc = 0;
-    std::string piece;
-    while (reader.Remaining() > 0) {
-        if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(PIECE_SIZE, reader.Remaining())), &piece, error)) {
-            return false;
-        }
-        crc = Crc32(crc, piece);
-        if (!zip_.WriteData(piece, error)) {
-            return false;
-        }
-    }
-    if (!reader.CheckUnchanged(error)) {
+    auto write = [this, error](const std::string& piece) { return zip_.WriteData(piece, error); };
+    if (!reader.ReadToEnd(PIECE_SIZE, &crc, write, error)) {
         return false;
     }
     if (crc != end.info.crc) {
