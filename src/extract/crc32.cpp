@@ -108,14 +108,32 @@ __attribute__((target("pclmul,sse2"))) __m128i Load128(const BYTE* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// The multipliers that carry a block 16 bytes forward.
+__attribute__((target("pclmul,sse2"))) __m128i OneBlockMultipliers() {
+    return _mm_set_epi64x(static_cast<int64_t>(LowLaneMultiplier(1)), static_cast<int64_t>(HighLaneMultiplier(1)));
+}
+
+// The end of both foldings: the single blocks behind `block` fold into it,
+// then the tables take that block and the tail of under 16 bytes.
+__attribute__((target("pclmul,sse2"))) uint32_t FinishFolding(__m128i block, const BYTE* data, size_t length) {
+    const __m128i byOne = OneBlockMultipliers();
+    while (length >= 16) {
+        block = Fold(block, byOne, Load128(data));
+        data += 16;
+        length -= 16;
+    }
+    BYTE last[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), block);
+    return TableCrc(TableCrc(0, last, sizeof last), data, length);
+}
+
 // At least 64 bytes: four lanes 64 bytes apart fold forward together, then
 // into each other, then single blocks follow; the tables take the one block
 // left and the tail.
 __attribute__((target("pclmul,sse2"))) uint32_t FoldedCrc(uint32_t crc, const BYTE* data, size_t length) {
     const __m128i byFour = _mm_set_epi64x(static_cast<int64_t>(LowLaneMultiplier(4)),
                                           static_cast<int64_t>(HighLaneMultiplier(4)));
-    const __m128i byOne = _mm_set_epi64x(static_cast<int64_t>(LowLaneMultiplier(1)),
-                                         static_cast<int64_t>(HighLaneMultiplier(1)));
+    const __m128i byOne = OneBlockMultipliers();
     // The running CRC is the same as these bits added into the first four bytes.
     __m128i lane0 = _mm_xor_si128(Load128(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
     __m128i lane1 = Load128(data + 16);
@@ -132,14 +150,7 @@ __attribute__((target("pclmul,sse2"))) uint32_t FoldedCrc(uint32_t crc, const BY
         length -= 64;
     }
     __m128i block = Fold(Fold(Fold(lane0, byOne, lane1), byOne, lane2), byOne, lane3);
-    while (length >= 16) {
-        block = Fold(block, byOne, Load128(data));
-        data += 16;
-        length -= 16;
-    }
-    BYTE last[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), block);
-    return TableCrc(TableCrc(0, last, sizeof last), data, length);
+    return FinishFolding(block, data, length);
 }
 
 __attribute__((target("avx2"))) __m256i Load256(const BYTE* p) {
@@ -165,8 +176,7 @@ __attribute__((target("vpclmulqdq,avx2,pclmul"))) uint32_t WideFoldedCrc(uint32_
                                                                         size_t length) {
     const __m256i byEight = BothLanes(HighLaneMultiplier(8), LowLaneMultiplier(8));
     const __m256i byTwo = BothLanes(HighLaneMultiplier(2), LowLaneMultiplier(2));
-    const __m128i byOne = _mm_set_epi64x(static_cast<int64_t>(LowLaneMultiplier(1)),
-                                         static_cast<int64_t>(HighLaneMultiplier(1)));
+    const __m128i byOne = OneBlockMultipliers();
     __m256i lane0 = _mm256_xor_si256(Load256(data), _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(crc)));
     __m256i lane1 = Load256(data + 32);
     __m256i lane2 = Load256(data + 64);
@@ -183,14 +193,7 @@ __attribute__((target("vpclmulqdq,avx2,pclmul"))) uint32_t WideFoldedCrc(uint32_
     }
     __m256i pair = Fold256(Fold256(Fold256(lane0, byTwo, lane1), byTwo, lane2), byTwo, lane3);
     __m128i block = Fold(_mm256_castsi256_si128(pair), byOne, _mm256_extracti128_si256(pair, 1));
-    while (length >= 16) {
-        block = Fold(block, byOne, Load128(data));
-        data += 16;
-        length -= 16;
-    }
-    BYTE last[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), block);
-    return TableCrc(TableCrc(0, last, sizeof last), data, length);
+    return FinishFolding(block, data, length);
 }
 
 bool HasCarrylessMultiply() {
