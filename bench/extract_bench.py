@@ -8,13 +8,16 @@ by our side, and the plain archive by `unzip -qo`, `7zz x -y` and
 /dev/shm where it exists); every time is the best of three wall-clock runs,
 process start included. Our side is measured twice where it can be: the
 extraction driver alone, run by the extraction test window, and the whole
-program, run headless by a script through the wizard's pages.
+program, run headless by a script through the wizard's pages, and the same
+again with the window display on a private X server (Xvfb) when there is
+one, whose time should stay within 10% of the headless one.
 
 Ratios are the peer's time divided by ours: above 1.0 we are faster. Once
 per archive, outside the timed runs, our trees are compared with unzip's.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -26,6 +29,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import extract_archives  # noqa: E402
 import our_side  # noqa: E402
 import same_tree  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
+import xdesktop  # noqa: E402
 
 PEERS = {
     "unzip": lambda archive, dest: ["unzip", "-qo", archive, "-d", dest],
@@ -89,8 +95,8 @@ class Extractor:
         self.ok_statuses = ok_statuses
 
 
-def extractors(build):
-    found = [Extractor(name, command, True, ok) for name, command, ok in our_side.runners(build)]
+def extractors(build, display):
+    found = [Extractor(name, command, True, ok) for name, command, ok in our_side.runners(build, display)]
     for name, make in PEERS.items():
         if shutil.which(make("a", "b")[0]):
             found.append(Extractor(name, lambda archive, dest, make=make: (make(archive, dest), None), False))
@@ -184,13 +190,22 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--timeout", type=int, default=600, help="seconds before one extraction is given up")
     parser.add_argument("--only", nargs="*", help="archive names to run")
+    parser.add_argument("--no-window", action="store_true", help="leave out the run in a window under Xvfb")
     args = parser.parse_args()
+    with contextlib.ExitStack() as stack:
+        display = None
+        if not args.no_window and shutil.which("Xvfb") and shutil.which("openbox"):
+            display = stack.enter_context(xdesktop.Desktop(1024, 768)).display
+        run(args, display)
+
+
+def run(args, display):
 
     build = os.path.abspath(args.build)
     cache = os.path.abspath(args.cache or os.path.join(build, "bench", "extract-data"))
     log = lambda text: print(text, file=sys.stderr, flush=True)  # noqa: E731
     archives = extract_archives.make_archives(cache, args.only, log)
-    tools = extractors(build)
+    tools = extractors(build, display)
     ours = [t.name for t in tools if t.uses_packed]
     peers = [t.name for t in tools if not t.uses_packed]
     if not ours:
@@ -257,6 +272,18 @@ def report(rows, ours, peers, rounds):
     if slowest_first is not None:
         value, text, name = slowest_first
         print("slowest extraction ratio vs unzip, %s alone: %.2f%s" % (ours[0], value, " (at most)" if text.startswith("<") else ""))
+    report_window(rows, ours)
+
+
+def report_window(rows, ours):
+    """The whole program in a window against the same program headless."""
+    if "window" not in ours or "program" not in ours:
+        return
+    costs = [(t["window"].best / t["program"].best, name) for name, _, t, _ in rows
+             if t["window"].best is not None and t["program"].best]
+    if costs:
+        worst, name = max(costs)
+        print("window display under Xvfb / headless, whole program: worst %.2f (%s), goal at most 1.10" % (worst, name))
 
 
 if __name__ == "__main__":

@@ -61,13 +61,35 @@ def _program(build):
     return os.path.join(build, "sfx-extractor"), command
 
 
-def runners(build):
+def _program_in_window(display):
+    """The whole program as _program runs it, with the window display on the
+    X server `display`: the same script, the pages in real windows."""
+    def make(build):
+        program, headless = _program(build)
+
+        def command(packed, dest):
+            line, env = headless(packed, dest)
+            env = dict(env, SFX_DISPLAY="window", DISPLAY=display)
+            env.pop("WAYLAND_DISPLAY", None)
+            return line, env
+
+        return program, command
+
+    return make
+
+
+def runners(build, display=None):
     """(name, function(packed file, destination) -> (command, environment),
     exit statuses of a run that went well) for each of our programs that the
     build has: the driver alone (0: every entry processed), then the whole
-    program (1: the wizard ran its course)."""
+    program (1: the wizard ran its course) in a window on the X server
+    `display` when one is given, then headless."""
+    makers = [("driver", _driver, (0,))]
+    if display is not None:
+        makers.append(("window", _program_in_window(display), (1,)))
+    makers.append(("program", _program, (1,)))
     found = []
-    for name, make, ok in (("driver", _driver, (0,)), ("program", _program, (1,))):
+    for name, make, ok in makers:
         program, command = make(build)
         if os.path.exists(program):
             found.append((name, command, ok))
