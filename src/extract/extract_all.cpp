@@ -71,6 +71,21 @@ void NormaliseSeparators() {
     if (length > 0 && destPath[length - 1] == '\\') destPath[length - 1] = '\0';
 }
 
+// The output path in the form the DOS file services take. The folder was
+// typed in the wizard (or came from the settings) in the Windows character
+// set, while entry names are stored in the OEM one: DOS would read the
+// folder's accented letters as other characters, so the folder part is
+// turned into OEM here. destPath keeps the path as the texts show it.
+char outputPath[PATH_SIZE];
+
+void MakeOutputPath(const RunState& run) {
+    AnsiToOem(destPath, outputPath);
+    size_t length = std::strlen(destPath);
+    if (length > run.folderLength) {
+        std::memcpy(outputPath + run.folderLength, destPath + run.folderLength, length - run.folderLength);
+    }
+}
+
 // Whether a component of the name is "..", which would climb out of the
 // destination folder.
 bool ClimbsOut(const char* name) {
@@ -94,22 +109,22 @@ void SetAttributes(const char* path, WORD attributes) {
 
 // A file of that name, or a folder entry's name, is cleared out of the way.
 void ClearAndRemove() {
-    SetAttributes(destPath, 0);
-    RemoveFile(destPath);
+    SetAttributes(outputPath, 0);
+    RemoveFile(outputPath);
 }
 
 // Results are ignored: a folder that is already there is as good as a new one.
 void MakeFolderEntry() {
-    MakeParentFolders(destPath);
+    MakeParentFolders(outputPath);
     ClearAndRemove();
-    MakeFolder(destPath);
+    MakeFolder(outputPath);
 }
 
 // Both the existence test and the creation take the Windows form of the
 // name, so that they look at the same file.
 bool FileExists() {
     char ansiPath[PATH_SIZE];
-    OemToAnsi(destPath, ansiPath);
+    OemToAnsi(outputPath, ansiPath);
     HFILE file = _lopen(ansiPath, OF_READ);
     if (file == HFILE_ERROR) return false;
     _lclose(file);
@@ -130,7 +145,7 @@ bool MayWrite() {
 // Date and time go through the 8.3 form of the path, opened read-only.
 void SetDateAndTime(const CentralHeader& header) {
     char shortPath[PATH_SIZE];
-    ShortPathName(destPath, shortPath, PATH_SIZE);
+    ShortPathName(outputPath, shortPath, PATH_SIZE);
     DOSREGS registers = {};
     DOSSEGS segments = {};
     registers.ax = 0x3D00;
@@ -151,7 +166,7 @@ void SetDateAndTime(const CentralHeader& header) {
 
 bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
     uint32_t dataOffset = header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength + local.extraLength;
-    if (!ExtractEntry(destPath, archiveFile, static_cast<int32_t>(dataOffset), header.method,
+    if (!ExtractEntry(outputPath, archiveFile, static_cast<int32_t>(dataOffset), header.method,
                       static_cast<int32_t>(header.compressedSize), header.crc32)) {
         return false;
     }
@@ -177,6 +192,7 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     *headerSize = sizeof header + uint32_t{header.nameLength} + header.extraLength + header.commentLength;
     bool fits = ReadEntryName(run, header.nameLength);
     NormaliseSeparators();
+    MakeOutputPath(run);
 
     char status[sizeof STR_COPYING_FORMAT + PATH_SIZE];
     wsprintf(status, STR_COPYING_FORMAT, destPath);
@@ -198,7 +214,7 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
         write = MayWrite();
         if (write) succeeded = WriteFileEntry(header, local);
     }
-    if (succeeded) SetAttributes(destPath, static_cast<WORD>(header.externalAttributes & 0xFFFF & ~FOLDER_ATTRIBUTE));
+    if (succeeded) SetAttributes(outputPath, static_cast<WORD>(header.externalAttributes & 0xFFFF & ~FOLDER_ATTRIBUTE));
     if (succeeded || !write) return Next::Advance;
 
     switch (AskRetry()) {

@@ -54,5 +54,11 @@ int16_t IsExistingFolder(LPCSTR path) {
     return FindsFolder(path) ? 1 : 0;
 }
 
-// A folder that already exists cannot be created, and is as good.
-int16_t AcceptFolder() { return MakeFolderTree(destPath) != 0 || IsExistingFolder(destPath) != 0 ? 1 : 0; }
+// A folder that already exists cannot be created, and is as good. The DOS
+// services read names in the OEM character set; the typed folder is in the
+// Windows one.
+int16_t AcceptFolder() {
+    char folder[PATH_SIZE];
+    AnsiToOem(destPath, folder);
+    return MakeFolderTree(folder) != 0 || IsExistingFolder(folder) != 0 ? 1 : 0;
+}

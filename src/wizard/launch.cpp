@@ -62,7 +62,11 @@ void LaunchProgram() {
     char savedFolder[PATH_SIZE];
     bool folderKnown = GetCurrentFolder(savedDrive, savedFolder);
     SelectDrive(DriveOfPath(destPath));
-    ChangeFolder(destPath);
+    // DOS takes the folder in the OEM character set; ShellExecute, like
+    // every Windows call, takes it as typed.
+    char folder[PATH_SIZE];
+    AnsiToOem(destPath, folder);
+    ChangeFolder(folder);
     ShellExecute(hwndMain, "open", launchProgram, "", destPath, SW_SHOWNORMAL);
     SelectDrive(savedDrive);
     if (folderKnown) ChangeFolder(savedFolder);

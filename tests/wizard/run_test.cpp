@@ -66,6 +66,18 @@ TEST_F(WizardRunTest, BackKeepsTheTypedFolder) {
     EXPECT_FALSE(FileExists(Dest()));
 }
 
+// A folder typed with accented letters is the host folder of that name, and
+// the program started on Finish runs in it.
+TEST_F(WizardRunTest, AnAccentedFolderIsTheFolderTyped) {
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    WizardRun run = RunPacked(packed, "click 101\ntext 103 C:\\\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9\n"
+                                      "click 101\nwait 102 Terminer\nclick 102\n");
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    const std::string folder = driveC + "/\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9";
+    EXPECT_EQ(ReadFile(folder + "/lisezmoi.txt"), ReadFile(tree + "/lisezmoi.txt")) << run.Joined();
+    EXPECT_TRUE(FileExists(folder + "/docs/notes/vide.txt"));
+}
+
 // Cancel on the first two pages ends at once, without a question and
 // without touching the disk.
 TEST_F(WizardRunTest, CancelOnTheFirstPagesEndsAtOnce) {
