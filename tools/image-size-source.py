@@ -24,7 +24,7 @@ def main():
     except ValueError as error:
         sys.exit(f"image-size-source: error: {image} {error}")
     source = (f"// Made by tools/image-size-source.py from {image}.\n"
-              f'#include "startup/image_size.h"\n\n'
+              f'#include "archive/image_size.h"\n\n'
               f"const volatile ImageSizeRecord imageSizeRecord = MarkedImageSizeRecord({size});\n")
     with open(output, "w") as f:
         f.write(source)

@@ -1,6 +1,6 @@
 """The marked record in which the extractor image carries its own size.
 
-src/startup/image_size.h lays it out: the marker, NUL-padded to 24 bytes,
+src/archive/image_size.h lays it out: the marker, NUL-padded to 24 bytes,
 then the size as a little-endian 32-bit integer, 0 until the build writes it.
 """
 import struct

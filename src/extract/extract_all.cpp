@@ -8,8 +8,8 @@
 #include "common/globals.h"
 #include "extract/extract.h"
 #include "resources/strings.h"
-#include "startup/catalogue.h"
-#include "startup/settings.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
 #include "wizard/wizard.h"
 
 namespace {

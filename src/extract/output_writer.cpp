@@ -4,7 +4,7 @@
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 #include "wizard/wizard.h"
 
 int32_t bytesSinceYield;

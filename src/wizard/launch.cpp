@@ -5,7 +5,7 @@
 #include "common/globals.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
-#include "startup/settings.h"
+#include "archive/settings.h"
 #include "wizard/wizard.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "resources/strings.h"
-#include "startup/catalogue.h"
-#include "startup/settings.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
 #include "wizard/page_frame.h"
 #include "wizard/wizard.h"
 

@@ -27,7 +27,7 @@
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/trace.h"
 #include "platform/user/user.h"
-#include "startup/settings.h"
+#include "archive/settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 #include "wizard/wizard.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "pack_support.h"
-#include "startup/settings.h"
+#include "archive/settings.h"
 
 namespace {
 

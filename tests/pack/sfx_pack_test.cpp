@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "pack_support.h"
-#include "startup/image_size.h"
-#include "startup/settings.h"
+#include "archive/image_size.h"
+#include "archive/settings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "common/globals.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
-#include "startup/settings.h"
+#include "archive/settings.h"
 #include "wizard/wizard.h"
 
 namespace fs = std::filesystem;

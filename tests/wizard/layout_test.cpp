@@ -13,9 +13,9 @@
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "resources/strings.h"
-#include "startup/catalogue.h"
-#include "startup/program_start.h"
-#include "startup/settings.h"
+#include "archive/catalogue.h"
+#include "program/program_start.h"
+#include "archive/settings.h"
 #include "wizard/wizard.h"
 
 namespace {

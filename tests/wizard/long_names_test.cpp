@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "startup/program_start.h"
+#include "program/program_start.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "image_location.h"
 #include "options.h"
 #include "settings_block.h"
-#include "startup/image_size.h"
+#include "archive/image_size.h"
 #include "zip_relocate.h"
 
 namespace {

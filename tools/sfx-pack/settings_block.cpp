@@ -5,7 +5,7 @@
 
 #include "file_io.h"
 #include "platform/kernel/codepages.h"
-#include "startup/settings.h"
+#include "archive/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 
 // General purpose bit 11: the name and comment are UTF-8.
 constexpr uint16_t UTF8_NAME_FLAG = 0x0800;

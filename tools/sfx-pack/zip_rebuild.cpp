@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 #include "zip_bytes.h"
 #include "zip_names.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 #include "zip_bytes.h"
 #include "zip_format.h"
 #include "zip_rebuild.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 #include "zip_format.h"
 
 namespace {

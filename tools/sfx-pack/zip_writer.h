@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "output_file.h"
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 
 constexpr uint16_t METHOD_STORED = 0;
 constexpr uint16_t METHOD_DEFLATED = 8;

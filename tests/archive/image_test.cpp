@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../pack/pack_support.h"
-#include "startup/image_size.h"
-#include "startup/settings.h"
+#include "archive/image_size.h"
+#include "archive/settings.h"
 
 namespace {
 

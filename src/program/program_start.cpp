@@ -1,7 +1,7 @@
 // The program's start: the shared drawing objects and metrics, the wizard's
 // class and window, the proposed folder; and the message loop and the
 // clean-up at the end.
-#include "startup/program_start.h"
+#include "program/program_start.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include "platform/user/user.h"
 #include "resources/resource_ids.h"
 #include "resources/strings.h"
-#include "startup/settings.h"
+#include "archive/settings.h"
 #include "wizard/wizard.h"
 
 int16_t LongNamesAvailable() {

@@ -4,8 +4,8 @@
 
 #include "common/globals.h"
 #include "platform/kernel/kernel.h"
-#include "startup/catalogue.h"
-#include "startup/settings.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
 
 namespace {
 

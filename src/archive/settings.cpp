@@ -1,8 +1,8 @@
-#include "startup/settings.h"
+#include "archive/settings.h"
 
 #include "common/globals.h"
 #include "platform/kernel/kernel.h"
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 
 BYTE confirmOverwrite;
 char defaultFolder[DEFAULT_FOLDER_SIZE];

@@ -6,8 +6,8 @@
 #include "archive_fixture.h"
 #include "common/globals.h"
 #include "platform/kernel/kernel.h"
-#include "startup/catalogue.h"
-#include "startup/settings.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
-#include "startup/image_size.h"
+#include "archive/image_size.h"
 
 // The block starts right behind the extractor image: at the image's own
 // size, which the build writes into the finished image.

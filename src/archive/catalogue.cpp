@@ -1,4 +1,4 @@
-#include "startup/catalogue.h"
+#include "archive/catalogue.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #include "archive_fixture.h"
 #include "common/globals.h"
-#include "startup/catalogue.h"
-#include "startup/settings.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
 
 namespace {
 

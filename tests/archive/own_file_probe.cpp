@@ -7,8 +7,8 @@
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
-#include "startup/catalogue.h"
-#include "startup/settings.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
 
 int main(int argc, char** argv) {
     KernelSetProgramArguments(argc, argv);

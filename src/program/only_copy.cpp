@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "startup/program_start.h"
+#include "program/program_start.h"
 
 namespace {
 

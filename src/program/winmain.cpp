@@ -3,8 +3,8 @@
 // window is gone.
 #include "common/globals.h"
 #include "platform/kernel/kernel.h"
-#include "startup/program_start.h"
-#include "startup/settings.h"
+#include "program/program_start.h"
+#include "archive/settings.h"
 #include "wizard/wizard.h"
 
 // 0 when the program ends at once (a second copy, or no window), else 1.
