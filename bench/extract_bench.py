@@ -14,6 +14,9 @@ one, whose time should stay within 10% of the headless one.
 
 Ratios are the peer's time divided by ours: above 1.0 we are faster. Once
 per archive, outside the timed runs, our trees are compared with unzip's.
+Outside the timed runs too: the host calls per file of one whole run of the
+program and of unzip on the small-file archives (strace -f -c), and, under
+Xvfb, the time from start to the first page shown in a window.
 """
 
 import argparse
@@ -27,6 +30,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import extract_archives  # noqa: E402
+import host_calls  # noqa: E402
 import our_side  # noqa: E402
 import same_tree  # noqa: E402
 
@@ -38,6 +42,10 @@ PEERS = {
     "7zz": lambda archive, dest: ["7zz", "x", "-y", "-o" + dest, archive],
     "bsdtar": lambda archive, dest: ["bsdtar", "-xf", archive, "-C", dest],
 }
+
+# The archives of many small files, where the cost of each file shows: their
+# host calls per file are counted for our whole program and for unzip.
+SMALL_FILE_ARCHIVES = ("small-one-folder", "small-160-folders")
 
 
 class Timing:
@@ -190,7 +198,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--timeout", type=int, default=600, help="seconds before one extraction is given up")
     parser.add_argument("--only", nargs="*", help="archive names to run")
-    parser.add_argument("--no-window", action="store_true", help="leave out the run in a window under Xvfb")
+    parser.add_argument("--no-window", action="store_true", help="leave out the runs in a window under Xvfb")
+    parser.add_argument("--no-host-calls", action="store_true",
+                        help="leave out counting the host calls per file with strace")
     args = parser.parse_args()
     with contextlib.ExitStack() as stack:
         display = None
@@ -213,15 +223,81 @@ def run(args, display):
     base = args.work or ("/dev/shm" if os.path.isdir("/dev/shm") else cache)
     work = tempfile.mkdtemp(prefix="extract-bench-", dir=base)
     try:
-        rows = []
+        rows, calls, startups = [], [], []
         for name, description, archive in archives:
             packed = our_side.pack(build, archive, cache)
             log("%s: %s" % (name, description))
             timings, notes = measure(archive, packed, tools, work, args.rounds, args.timeout, log)
             rows.append((name, archive, timings, notes))
+            if display is not None:
+                startups.append((name, first_page_time(build, display, packed, work, args.rounds, log)))
+            if not args.no_host_calls and name in SMALL_FILE_ARCHIVES and host_calls.available():
+                calls.append((name, archive, count_host_calls(build, archive, packed, work, args.timeout, log)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     report(rows, ours, peers, args.rounds)
+    report_host_calls(calls)
+    report_startup(startups, args.rounds)
+
+
+def first_page_time(build, display, packed, work, rounds, log):
+    """Best time from start to the first page shown in a window, or None."""
+    program, command, ok = our_side.first_page_in_window(build, display)
+    if not os.path.exists(program):
+        return None
+    timing = Timing()
+    dest = os.path.join(work, "first-page")
+    for _ in range(rounds):
+        fresh_folder(dest)
+        line, env = command(packed, dest)
+        seconds, failure = run_timed(line, env, 60, ok)
+        if failure is not None:
+            log("  first page in a window: %s" % failure)
+            return None
+        timing.add(seconds)
+    shutil.rmtree(dest, ignore_errors=True)
+    return timing.best
+
+
+def count_host_calls(build, archive, packed, work, timeout, log):
+    """{"ours": counts, "unzip": counts} for one run of each, counts being
+    (total, {call: number}) or None."""
+    found = {}
+    program = dict((name, command) for name, command, _ in our_side.runners(build)).get("program")
+    sides = [("unzip", lambda dest: (PEERS["unzip"](archive, dest), None))]
+    if program is not None:
+        sides.insert(0, ("ours", lambda dest: program(packed, dest)))
+    for side, command in sides:
+        dest = os.path.join(work, "calls-" + side)
+        fresh_folder(dest)
+        line, env = command(dest)
+        found[side] = host_calls.count(line, env, work, timeout)
+        if found[side] is None:
+            log("  host calls of %s: not counted" % side)
+        shutil.rmtree(dest, ignore_errors=True)
+    return found
+
+
+def report_host_calls(calls):
+    for name, archive, found in calls:
+        entries = entries_and_size(archive)[0]
+        ours, unzip = found.get("ours"), found.get("unzip")
+        if ours is None or unzip is None or entries == 0:
+            continue
+        print("host calls per file: ours %.1f, unzip %.1f (%s, strace -f -c of the whole run)"
+              % (ours[0] / entries, unzip[0] / entries, name))
+        print("  ours:  " + host_calls.commonest(ours[1], entries))
+        print("  unzip: " + host_calls.commonest(unzip[1], entries))
+
+
+def report_startup(startups, rounds):
+    times = [(seconds, name) for name, seconds in startups if seconds is not None]
+    if not times:
+        return
+    print("start-up to the first page in a window, best of %d (the run ends there): %s" %
+          (rounds, ", ".join("%s %.3f s" % (name, seconds) for seconds, name in times)))
+    worst, name = max(times)
+    print("start-up to the first page in a window: worst %.3f s (%s), goal at most 0.25" % (worst, name))
 
 
 def report(rows, ours, peers, rounds):
@@ -282,6 +358,8 @@ def report_window(rows, ours):
     costs = [(t["window"].best / t["program"].best, name) for name, _, t, _ in rows
              if t["window"].best is not None and t["program"].best]
     if costs:
+        print("window display under Xvfb / headless, whole program: " +
+              ", ".join("%s %.2f" % (name, cost) for cost, name in costs))
         worst, name = max(costs)
         print("window display under Xvfb / headless, whole program: worst %.2f (%s), goal at most 1.10" % (worst, name))
 

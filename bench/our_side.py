@@ -78,6 +78,20 @@ def _program_in_window(display):
     return make
 
 
+def first_page_in_window(build, display):
+    """The whole program in a window on the X server `display` with a script
+    that holds no action: it shows its first page, finds the script used up
+    when it waits for the user, and ends (status 3). The run's time is the
+    start-up to the first page drawn, the exit included."""
+    def command(packed, dest):
+        script = write_script(dest, ["# the first page, then the end"])
+        env = dict(headless_environment(script), SFX_DISPLAY="window", DISPLAY=display)
+        env.pop("WAYLAND_DISPLAY", None)
+        return [packed], env
+
+    return os.path.join(build, "sfx-extractor"), command, (3,)
+
+
 def runners(build, display=None):
     """(name, function(packed file, destination) -> (command, environment),
     exit statuses of a run that went well) for each of our programs that the
