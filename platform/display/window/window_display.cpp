@@ -34,6 +34,12 @@ bool Open() {
     sdl->SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     sdl->SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     sdl->SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The windows' pictures go to the desktop as they are (shared memory
+    // images on X11). A window surface through a renderer would load
+    // OpenGL first, and without a graphics card a software OpenGL that
+    // spends several times the rest of the start-up and keeps threads
+    // busy beside the extraction.
+    sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl->Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "the desktop's display cannot be opened: %s\n", sdl->GetError());
         return false;
