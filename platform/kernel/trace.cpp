@@ -46,15 +46,24 @@ void TraceLine(const std::string& line) {
     std::fflush(file);
 }
 
-std::string TraceQuote(std::string_view ansiText) {
-    std::string utf8 = AnsiToUtf8(ansiText);
+std::string TraceQuoteUtf8(std::string_view utf8) {
+    static const char HEX[] = "0123456789abcdef";
     std::string quoted = "\"";
     for (char c : utf8) {
+        auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += c;
         } else if (c == '\n') {
             quoted += "\\n";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            quoted += "\\x";
+            quoted += HEX[byte >> 4];
+            quoted += HEX[byte & 0xF];
         } else {
             quoted += c;
         }
@@ -62,6 +71,8 @@ std::string TraceQuote(std::string_view ansiText) {
     quoted += '"';
     return quoted;
 }
+
+std::string TraceQuote(std::string_view ansiText) { return TraceQuoteUtf8(AnsiToUtf8(ansiText)); }
 
 void TraceResetForTests() {
     if (traceFile != nullptr) std::fclose(traceFile);

@@ -34,30 +34,16 @@ std::string Trim(const std::string& s) {
     return s.substr(begin, end - begin + 1);
 }
 
-// A UTF-8 text as a trace string.
-std::string QuoteUtf8(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        if (c == '\n') {
-            quoted += "\\n";
-            continue;
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), why.c_str());
-    if (TraceEnabled()) TraceLine("error " + QuoteUtf8(why));
+    if (TraceEnabled()) TraceLine("error " + TraceQuoteUtf8(why));
     std::exit(3);
 }
 
 void ReportUnusedLines() {
     if (!TraceEnabled()) return;
     for (size_t i = next + (phase > 0 ? 1 : 0); i < actions.size(); i++) {
-        TraceLine("error " + QuoteUtf8("unused script line " + std::to_string(actions[i].line) + ": " + actions[i].source));
+        TraceLine("error " + TraceQuoteUtf8("unused script line " + std::to_string(actions[i].line) + ": " + actions[i].source));
     }
 }
 

@@ -27,6 +27,33 @@ std::string TraceText(const std::string& text) {
     return quoted + "\"";
 }
 
+bool TraceUnquote(const std::string& quoted, std::string* text) {
+    static const std::string NAMED = "nrt", NAMED_BYTES = "\n\r\t";
+    if (quoted.empty() || quoted[0] != '"') return false;
+    text->clear();
+    for (size_t i = 1; i < quoted.size(); i++) {
+        char c = quoted[i];
+        if (c == '"') return i + 1 == quoted.size();
+        if (c != '\\') {
+            text->push_back(c);
+            continue;
+        }
+        if (++i == quoted.size()) return false;
+        char escape = quoted[i];
+        if (escape == '"' || escape == '\\') {
+            text->push_back(escape);
+        } else if (NAMED.find(escape) != std::string::npos) {
+            text->push_back(NAMED_BYTES[NAMED.find(escape)]);
+        } else if (escape == 'x' && i + 2 < quoted.size()) {
+            text->push_back(static_cast<char>(std::stoi(quoted.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 WizardRunFixture::WizardRunFixture() {
     driveC = folder.Path("c");
     std::filesystem::create_directories(driveC);

@@ -7,6 +7,11 @@
 
 #include "../pack/pack_support.h"
 
+// The scripted user from the welcome page to Finish, and the trace line of
+// the done page's Finish button.
+inline const std::string TO_FINISH = "click 101\nclick 101\nwait 102 Terminer\nclick 102\n";
+inline const std::string DONE_PAGE = "create 102 BUTTON \"Terminer\"";
+
 struct WizardRun {
     int status = -1;
     std::vector<std::string> trace;
@@ -20,6 +25,9 @@ struct WizardRun {
 
 // A Windows-1252-free text as the trace quotes it.
 std::string TraceText(const std::string& text);
+// The text inside a trace string that starts at `quoted`'s first character,
+// its escapes undone (\" \\ \n \r \t \xHH); false when it is not one.
+bool TraceUnquote(const std::string& quoted, std::string* text);
 
 class WizardRunFixture {
 public:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -14,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string TO_FINISH = "click 101\nclick 101\nwait 102 Terminer\nclick 102\n";
-const std::string DONE_PAGE = "create 102 BUTTON \"Terminer\"";
 const std::string CANCELLED = "settext 106 " + TraceText(" Copie annul\xC3\xA9" "e");
 
 std::string Copying(const std::string& path) { return "settext 106 " + TraceText(" Copie de : " + path); }
@@ -190,6 +189,31 @@ TEST_F(WizardRunTest, TheImageAloneRunsAnEmptyWizard) {
     EXPECT_TRUE(run.Has("create 103 EDIT \"\"")) << run.Joined();  // the empty description
     EXPECT_TRUE(run.Has(DONE_PAGE)) << run.Joined();
     for (const std::string& line : run.trace) EXPECT_NE(line.rfind("shell ", 0), 0u) << line;
+}
+
+// Every event is one line of the trace whatever its texts hold: a
+// description with CR LF line ends, a tab, the other control characters,
+// quotes and backslashes comes back from the trace, unquoted, as it was.
+TEST_F(WizardRunTest, TheTraceGivesBackTextsWithControlCharacters) {
+    std::string controls;
+    for (int c = 1; c < 0x20; c++) controls += static_cast<char>(c);
+    controls += '\x7F';
+    const std::string text = "\"Ligne\" 1\r\n\tC:\\DOS\\\x01 fin\r\n" + controls;
+    std::string raw = folder.Path("settings.bin");
+    // Flag, folder, program, title, then the description in Windows-1252.
+    WriteFile(raw, std::string("\0C:\\DEST\0\0Titre\0", 16) + text + "\xE9t\xE9" + std::string(1, '\0'));
+    WizardRun run = RunPacked(Pack(ZipOf(tree, "sample.zip"), "--raw-settings " + ShellQuote(raw)), TO_FINISH);
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    for (const std::string& line : run.trace) {
+        for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == '\x7F') << line;
+    }
+    const std::string created = "create 103 EDIT ";
+    auto edit = std::find_if(run.trace.begin(), run.trace.end(),
+                             [&](const std::string& line) { return line.rfind(created, 0) == 0; });
+    ASSERT_NE(edit, run.trace.end()) << run.Joined();
+    std::string shown;
+    EXPECT_TRUE(TraceUnquote(edit->substr(created.size()), &shown)) << *edit;
+    EXPECT_EQ(shown, text + "\xC3\xA9t\xC3\xA9");
 }
 
 // The program the archive names starts on Finish, in the destination
