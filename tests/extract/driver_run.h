@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../pack/pack_support.h"
+#include "archive_compare.h"
 
 struct DriverRun {
     int status = -1;
@@ -15,6 +16,10 @@ struct DriverRun {
     // The trace without the lines of progress alone, control creation and
     // text changes: the status texts, dialogs, boxes and answers in order.
     std::vector<std::string> Events() const;
+    // The events without the scripted user's own lines, the progress lines
+    // reduced to the texts they carry (their values depend on how the
+    // deflated entries flush).
+    std::vector<std::string> Texts() const;
     bool Has(const std::string& line) const;
     int Count(const std::string& prefix) const;
 };
@@ -32,18 +37,12 @@ DriverRun RunDriver(const ScratchFolder& folder, const std::string& packed, cons
 // Packs a ZIP file into `folder`/NAME.exe with the given sfx-pack options.
 std::string PackZip(const ScratchFolder& folder, const std::string& zip, const std::string& options = "");
 
-// " Copie de : PATH" as the trace shows it (backslashes doubled).
+// " Copie de : PATH" as the trace quotes it (backslashes doubled), alone
+// and in its progress line.
+std::string CopyingText(const std::string& dosPath);
 std::string CopyingLine(int progress, const std::string& dosPath);
-
-// Compares the extracted tree with the archive as Python's zipfile reads it:
-// every entry's content, the DOS date and time as the host's local time,
-// read-only as the lack of write permission, and hidden, system and archive
-// as the layer keeps them (where the file system has extended attributes). "" when all agree, else
-// what differs.
-std::string CompareWithArchive(const ScratchFolder& folder, const std::string& zip, const std::string& dest);
-
-// Every path below `root`, relative to it, sorted.
-std::vector<std::string> ListTree(const std::string& root);
+// The retry box's line in the trace for the path it shows.
+std::string RetryBoxLine(const std::string& dosPath);
 
 // One entry of an archive made byte for byte by Python's zipfile.
 struct RawEntry {
