@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
-  zip unzip 7zip libarchive-tools
+  zip unzip 7zip libarchive-tools default-jdk-headless
   xvfb openbox xdotool x11-apps x11-utils x11-xserver-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then

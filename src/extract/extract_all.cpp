@@ -63,19 +63,30 @@ bool ReadEntryName(const RunState& run, WORD nameLength) {
 }
 
 // docs/ names the folder docs; forward slashes separate as backslashes do.
-void NormaliseSeparators() {
+// True when the name ended in a separator, which makes the entry a folder
+// whatever its attributes say: Java's tools and many others give folder
+// entries attributes 0, and DOS tools end them with a backslash. Only the
+// name's own separator goes; the folder's stays for the next entry's name.
+bool NormaliseSeparators(const RunState& run) {
     for (char* p = destPath; *p != '\0'; p++) {
         if (*p == '/') *p = '\\';
     }
     size_t length = std::strlen(destPath);
-    if (length > 0 && destPath[length - 1] == '\\') destPath[length - 1] = '\0';
+    if (length <= run.folderLength || destPath[length - 1] != '\\') return false;
+    destPath[length - 1] = '\0';
+    return true;
 }
 
-// The output path in the form the DOS file services take. The folder was
-// typed in the wizard (or came from the settings) in the Windows character
-// set, while entry names are stored in the OEM one: DOS would read the
-// folder's accented letters as other characters, so the folder part is
-// turned into OEM here. destPath keeps the path as the texts show it.
+// Whether the name holds more than separators. An empty one (or one that
+// starts with NUL, or a bare "/") would be the destination folder itself.
+bool HasName(const char* name) { return name[std::strspn(name, "\\")] != '\0'; }
+
+// The output path in its two forms. The folder was typed in the wizard (or
+// came from the settings) in the Windows character set, while entry names
+// are stored in the OEM one. outputPath, for the DOS file services, is all
+// OEM: DOS would read the folder's accented letters as other characters.
+// destPath, for the texts, is all Windows: the name reads as the file that
+// is created under it.
 char outputPath[PATH_SIZE];
 
 void MakeOutputPath(const RunState& run) {
@@ -83,6 +94,7 @@ void MakeOutputPath(const RunState& run) {
     size_t length = std::strlen(destPath);
     if (length > run.folderLength) {
         std::memcpy(outputPath + run.folderLength, destPath + run.folderLength, length - run.folderLength);
+        OemToAnsi(destPath + run.folderLength, destPath + run.folderLength);
     }
 }
 
@@ -191,7 +203,7 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     _read(archiveFile, &header, sizeof header);
     *headerSize = sizeof header + uint32_t{header.nameLength} + header.extraLength + header.commentLength;
     bool fits = ReadEntryName(run, header.nameLength);
-    NormaliseSeparators();
+    bool folderByName = NormaliseSeparators(run);
     MakeOutputPath(run);
 
     char status[sizeof STR_COPYING_FORMAT + PATH_SIZE];
@@ -205,9 +217,10 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     if (fits && ClimbsOut(destPath + run.folderLength)) return Next::Advance;
     bool write = true;
     bool succeeded = false;
-    if (!fits) {
-        // Nothing is made of a name cut short; the retry box reports it.
-    } else if (header.externalAttributes & FOLDER_ATTRIBUTE) {
+    if (!fits || !HasName(outputPath + run.folderLength)) {
+        // Nothing is made of a name cut short or of no name; the retry box
+        // reports it.
+    } else if (folderByName || header.externalAttributes & FOLDER_ATTRIBUTE) {
         MakeFolderEntry();
         succeeded = true;
     } else {

@@ -23,6 +23,15 @@ int StatusIndex(const std::vector<std::string>& events, const std::string& dosPa
     return -1;
 }
 
+// The events without the scripted user's own lines.
+std::vector<std::string> WithoutScript(const std::vector<std::string>& events) {
+    std::vector<std::string> kept;
+    for (const std::string& line : events) {
+        if (line.rfind("script ", 0) != 0) kept.push_back(line);
+    }
+    return kept;
+}
+
 class DriverTest : public ::testing::Test {
 protected:
     std::string Dest(const std::string& name) {
@@ -127,7 +136,8 @@ TEST_F(DriverTest, AnArchiveOfEmptyEntriesReportsProgressZero) {
 // With confirmation on: Escape leaves the question up, No keeps the file,
 // Enter answers Yes, Yes to all replaces the rest without asking. A name
 // with an accent is asked about too (its OEM bytes name the same file for
-// the test as for the creation).
+// the test as for the creation), and the question shows it as the file is
+// named: the OEM byte 82h as the Windows "é".
 TEST_F(DriverTest, TheOverwriteQuestionKeepsReplacesOrStopsAsking) {
     std::string zip = MakeRawZip(folder,
                                  {{"e1.txt", 0, 0x20, "new1"},
@@ -141,14 +151,12 @@ TEST_F(DriverTest, TheOverwriteQuestionKeepsReplacesOrStopsAsking) {
     for (const char* name : {"e1.txt", "D\xC3\xA9tails.txt", "e3.txt", "e4.txt", "e5.txt"}) {
         WriteFile(out + "/" + name, "old");
     }
-    // The question shows the path's bytes as they are stored: the OEM "é"
-    // (82h) reads as "‚" in the Windows character set.
     auto question = [&](const std::string& name) {
         return "wait 112 Le fichier \"" + DosPath(out) + "\\" + name +
                "\" existe d\xC3\xA9j\xC3\xA0.  Faut-il l'\xC3\xA9" "craser ?\n";
     };
     DriverOptions options;
-    options.script = question("e1.txt") + "key Escape\nclick 115\n" + question("D\xE2\x80\x9Atails.txt") +
+    options.script = question("e1.txt") + "key Escape\nclick 115\n" + question("D\xC3\xA9tails.txt") +
                      "key Return\nclick 114\n";
     DriverRun run = RunDriver(folder, PackZip(folder, zip, "--confirm-overwrite"), out, options);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -163,23 +171,74 @@ TEST_F(DriverTest, TheOverwriteQuestionKeepsReplacesOrStopsAsking) {
     EXPECT_EQ(run.Events().back(), "done 1");
 }
 
-// A folder entry replaces a file of its name without asking; a name ending
-// in a slash without the folder attribute is a file.
-TEST_F(DriverTest, FolderEntriesReplaceFilesAndOnlyTheAttributeMakesAFolder) {
+// A folder entry replaces a file of its name without asking. A name that
+// ends in a slash, or in a backslash as DOS tools write it, is a folder
+// whatever its attributes say (Java's tools give folder entries 0); an
+// empty entry without that end is a folder only with the folder bit.
+TEST_F(DriverTest, FolderEntriesReplaceFilesAndANameEndingInASeparatorIsAFolder) {
     std::string zip = MakeRawZip(folder,
-                                 {{"docs/", 0, 0x10, ""}, {"docs/a.txt", 0, 0x20, "a"}, {"plain/", 0, 0x20, ""}},
+                                 {{"docs/", 0, 0x10, ""},
+                                  {"docs/a.txt", 0, 0x20, "a"},
+                                  {"plain/", 0, 0x00, ""},
+                                  {"d\\e\\", 0, 0x20, ""},
+                                  {"a\\b\\c", 0, 0x20, ""},
+                                  {"bit", 0, 0x10, ""},
+                                  {"empty", 0, 0x20, ""}},
                                  "folders.zip");
     std::string out = Dest("out");
     WriteFile(out + "/docs", "a file in the way");
+    WriteFile(out + "/plain", "another one");
     DriverRun run = RunDriver(folder, PackZip(folder, zip, "--confirm-overwrite"), out);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.Events(), (std::vector<std::string>{CopyingLine(0, DosPath(out) + "\\docs"),
-                                                      CopyingLine(0, DosPath(out) + "\\docs\\a.txt"),
-                                                      CopyingLine(0, DosPath(out) + "\\plain"), "done 1"}));
-    EXPECT_TRUE(std::filesystem::is_directory(out + "/docs"));
+    std::vector<std::string> expected;
+    for (const char* shown : {"docs", "docs\\a.txt", "plain", "d\\e", "a\\b\\c", "bit", "empty"}) {
+        expected.push_back(CopyingLine(0, DosPath(out) + "\\" + shown));
+    }
+    expected.push_back("done 1");
+    EXPECT_EQ(run.Events(), expected);
     EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "a");
-    EXPECT_TRUE(std::filesystem::is_regular_file(out + "/plain"));
-    EXPECT_EQ(std::filesystem::file_size(out + "/plain"), 0u);
+    for (const char* made : {"docs", "plain", "d/e", "bit"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(out + "/" + made)) << made;
+    }
+    for (const char* made : {"a/b/c", "empty"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + made)) << made;
+        EXPECT_EQ(std::filesystem::file_size(out + "/" + made), 0u) << made;
+    }
+}
+
+// An entry without a name (an empty one, one that starts with NUL, a bare
+// folder "/") would be the destination folder itself: nothing is made of
+// it, its retry box names the folder, and every later entry is extracted
+// as it would be without it.
+TEST_F(DriverTest, AnEntryWithoutANameGetsTheRetryBoxAndTheOthersGoOn) {
+    std::string zip = MakeRawZip(folder,
+                                 {{"a.txt", 0, 0x20, "a"},
+                                  {"", 0, 0x20, "lost"},
+                                  {"b.txt", 8, 0x20, "bb"},
+                                  {"<NUL>hidden.txt", 0, 0x20, "lost"},
+                                  {"sub/c.txt", 0, 0x20, "c"},
+                                  {"/", 0, 0x10, ""},
+                                  {"d.txt", 0, 0x20, "d"}},
+                                 "nameless.zip");
+    for (bool shortNames : {false, true}) {
+        std::string out = Dest(shortNames ? "short" : "long");
+        DriverOptions options;
+        options.shortNames = shortNames;
+        options.script = "answer yes\nanswer no\nanswer no\nanswer no\n";
+        DriverRun run = RunDriver(folder, PackZip(folder, zip), out, options);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::string shown = DosPath(out) + "\\";
+        EXPECT_EQ(run.Texts(),
+                  (std::vector<std::string>{CopyingText(shown + "a.txt"), CopyingText(shown), RetryBoxLine(shown),
+                                            "answer yes", CopyingText(shown), RetryBoxLine(shown), "answer no",
+                                            CopyingText(shown + "b.txt"), CopyingText(shown), RetryBoxLine(shown),
+                                            "answer no", CopyingText(shown + "sub\\c.txt"), CopyingText(shown),
+                                            RetryBoxLine(shown), "answer no", CopyingText(shown + "d.txt"),
+                                            "done 1"}));
+        EXPECT_EQ(ListTree(out), (std::vector<std::string>{"a.txt", "b.txt", "d.txt", "sub", "sub/c.txt"}));
+        EXPECT_EQ(ReadFile(out + "/b.txt"), "bb");
+        EXPECT_EQ(ReadFile(out + "/sub/c.txt"), "c");
+    }
 }
 
 // A damaged entry fails on every attempt. Yes retries it whole (the file it
@@ -197,14 +256,8 @@ TEST_F(DriverTest, TheRetryBoxRetriesSkipsOrCancels) {
     DriverRun run = RunDriver(folder, packed, out, options);
     EXPECT_EQ(run.status, 0) << run.output;
     std::string bad = CopyingLine(0, DosPath(out) + "\\bad.txt");
-    std::string box = "messagebox \"Erreur lors de l'extraction\" \"Une erreur s'est produite lors de l'extraction de " +
-                      Quoted(DosPath(out) + "\\bad.txt") +
-                      " (ce fichier est peut-\xC3\xAAtre en service).  Voulez-vous r\xC3\xA9" "essayer de copier le "
-                      "fichier ?\" 0x2033";
-    std::vector<std::string> events;
-    for (const std::string& line : run.Events()) {
-        if (line.rfind("script ", 0) != 0) events.push_back(line);
-    }
+    std::string box = RetryBoxLine(DosPath(out) + "\\bad.txt");
+    std::vector<std::string> events = WithoutScript(run.Events());
     EXPECT_EQ(events, (std::vector<std::string>{bad, box, "answer yes", bad, "dialog 108", "enddialog 108 0", box,
                                                 "answer no", CopyingLine(0, DosPath(out) + "\\good.txt"), "done 1"}));
     EXPECT_EQ(ReadFile(out + "/good.txt"), "fine");

@@ -55,7 +55,7 @@ TEST_P(HostileNamesTest, NothingAppearsOutsideTheDestination) {
     for (const std::string& line : run.trace) {
         announced += line.rfind("progress ", 0) == 0 && line.find("\" Copie de : D:\\\\dest\\\\") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(announced, 11 - 2 + 1);  // the empty name and "." are the folder itself; one retry
+    EXPECT_EQ(announced, 11 + 1);  // one retry
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, HostileNamesTest, ::testing::Values(false, true),
