@@ -5,10 +5,9 @@
 // 8 MB when there is less), a large executable from /usr/bin and a tar of
 // /usr/include, each compressed by zlib at levels 6 and 9.
 //
-// Our decoder runs through its real feed and window: the run-time read below
-// serves the compressed bytes from memory 5000 at a time, and WriteOutput is
-// an in-memory sink that copies each flushed window to its offset in the
-// output buffer. zlib inflates into a 32 KB buffer that is copied out the
+// Our decoder runs through its real feed and window: the memory source of
+// tests/inflate/memory_stream.h serves the compressed bytes 5000 at a time,
+// and its sink appends each flushed window to the output. zlib inflates into a 32 KB buffer that is copied out the
 // same way; libdeflate decodes the whole buffer at once.
 #include <libdeflate.h>
 #include <zlib.h>
@@ -21,19 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "common/globals.h"
-#include "extract/extract.h"
 #include "inflate/inflate.h"
+#include "tests/inflate/memory_stream.h"
 #include "tests/inflate/zlib_oracle.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-const Bytes* feedSource;
-size_t feedPos;
-uint8_t* sinkBuffer;
-size_t sinkSize;
 
 Bytes ReadFile(const std::filesystem::path& path, size_t cap)
 {
@@ -110,17 +103,10 @@ Bytes TarOfInclude(size_t cap)
     return data;
 }
 
-bool DecodeOurs(const Bytes& stream, Bytes& out)
+// The output stays in memoryOutput, whose room the first run makes.
+bool DecodeOurs(const Bytes& stream)
 {
-    feedSource = &stream;
-    feedPos = 0;
-    sinkBuffer = out.data();
-    sinkSize = out.size();
-    inputFile = 5;
-    inputPos = 0;
-    inputFill = 0;
-    inputConsumed = 0;
-    inputLimit = static_cast<int32_t>(stream.size());
+    StartMemoryStream(stream.data(), stream.size());
     return Inflate() == 1;
 }
 
@@ -167,7 +153,7 @@ Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_deco
 {
     Bytes out(original.size());
     bool good[3];
-    good[0] = DecodeOurs(stream, out) && out == original;
+    good[0] = DecodeOurs(stream) && memoryOutput == original;
     good[1] = DecodeZlib(stream, out) && out == original;
     good[2] = DecodeLibdeflate(ld, stream, out) && out == original;
     double best[3] = {1e30, 1e30, 1e30};
@@ -175,7 +161,7 @@ Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_deco
     for (int run = 0; run < 40; run++) {
         for (int which = 0; which < 3; which++) {
             auto start = std::chrono::steady_clock::now();
-            if (which == 0) DecodeOurs(stream, out);
+            if (which == 0) DecodeOurs(stream);
             if (which == 1) DecodeZlib(stream, out);
             if (which == 2) DecodeLibdeflate(ld, stream, out);
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -189,23 +175,6 @@ Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_deco
 }
 
 }  // namespace
-
-int16_t _read(int16_t, void* buffer, uint16_t count)
-{
-    size_t left = feedSource->size() - feedPos;
-    size_t n = left < count ? left : count;
-    std::memcpy(buffer, feedSource->data() + feedPos, n);
-    feedPos += n;
-    return static_cast<int16_t>(n);
-}
-
-void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count)
-{
-    size_t at = static_cast<size_t>(offset);
-    if (at <= sinkSize && count <= sinkSize - at) std::memcpy(sinkBuffer + at, buffer, count);
-}
-
-void AddProgress(int32_t) {}
 
 int main()
 {

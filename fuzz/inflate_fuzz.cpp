@@ -3,8 +3,8 @@
 // match it byte for byte and Inflate must succeed; on any input the decoder
 // must not crash, hang or leak.
 //
-// The decoder reads through its own feed (the run-time read below serves the
-// stream from memory) and writes through an in-memory WriteOutput. See
+// The decoder reads through its own feed from the memory source and writes
+// into the memory sink (tests/inflate/memory_stream.h). See
 // fuzz_input.h for the input variants that place the stream at a window
 // position or make an allocation fail.
 #include <zlib.h>
@@ -15,51 +15,30 @@
 #include <cstring>
 #include <vector>
 
-#include "common/globals.h"
 #include "fuzz/fuzz_input.h"
-#include "extract/extract.h"
-#include "inflate/inflate.h"
 #include "inflate/inflate_internal.h"
-#include "platform/kernel/kernel.h"
+#include "tests/inflate/memory_stream.h"
 #include "tests/inflate/zlib_oracle.h"
 
 namespace {
 
-const uint8_t* source;
-size_t sourceSize;
-size_t sourcePos;
-std::vector<uint8_t> ours;
+// The decoder flushes whole windows one after the other, from offset 0.
+bool FlushesAreSequential()
+{
+    int64_t next = 0;
+    for (const MemoryFlush& flush : memoryFlushes) {
+        if (flush.offset != next) return false;
+        next += flush.count;
+    }
+    return true;
+}
 
 }  // namespace
-
-int16_t _read(int16_t, void* buffer, uint16_t count)
-{
-    size_t n = sourceSize - sourcePos < count ? sourceSize - sourcePos : count;
-    std::memcpy(buffer, source + sourcePos, n);
-    sourcePos += n;
-    return static_cast<int16_t>(n);
-}
-
-void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count)
-{
-    if (static_cast<size_t>(offset) != ours.size()) std::abort();  // flushes are sequential
-    ours.insert(ours.end(), buffer, buffer + count);
-}
-
-void AddProgress(int32_t) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input = ReadFuzzInput(data, size);
-    source = input.stream.data();
-    sourceSize = input.stream.size();
-    sourcePos = 0;
-    ours.clear();
-    inputFile = 5;
-    inputPos = 0;
-    inputFill = 0;
-    inputConsumed = 0;
-    inputLimit = static_cast<int32_t>(input.stream.size());
+    StartMemoryStream(input.stream.data(), input.stream.size());
     SetInflateAllocFailure(input.failingAllocation);
     int16_t result = Inflate();
     SetInflateAllocFailure(0);
@@ -67,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "decoder left %d blocks allocated\n", InflateLiveBlocks());
         std::abort();
     }
+    if (!FlushesAreSequential()) std::abort();
+    const std::vector<uint8_t>& ours = memoryOutput;
 
     std::vector<uint8_t> expected;
     if (!ZlibInflateRaw(input.stream, expected)) return 0;

@@ -1,17 +1,21 @@
 // Extraction: the driver, the entry writer, the folder services and the
-// writer that receives decoded output.
+// writer that receives decoded output. It provides the decoder's input and
+// output (inflate/inflate.h), and asks and tells the user through its front
+// end (extract/front_end.h).
 #pragma once
 
 #include <cstddef>
 
+#include "extract/front_end.h"
+#include "inflate/inflate.h"
 #include "platform/kernel/kernel.h"
 #include "platform/types.h"
 
 // ---- Driver and entry writer ------------------------------------------------
 
 // Extracts every entry of the catalogue below the folder in destPath,
-// reporting to hwndMain with WM_EXTRACT_PROGRESS and WM_EXTRACT_DONE.
-// destPath holds the folder again on return.
+// asking and reporting through extractFrontEnd. destPath holds the folder
+// again on return.
 void ExtractAll();
 
 // Writes one entry's data into a new file at `path` (OEM bytes; its parent
@@ -25,11 +29,12 @@ int32_t PerMille(int32_t done, int32_t total);
 
 // ---- Output writer ------------------------------------------------------------
 
-// Writes `count` decoded bytes (at most 32768) at `offset` of the output
-// file, after accounting them as progress.
-void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count);
-// Accounts `count` bytes of decoded output: progress message, and a message
-// pump after every 100,000 bytes or so.
+// WriteOutput, the decoder's sink, writes the decoded bytes at their offset
+// of outputFile after accounting them as progress; ReadInput, its source,
+// reads the archive file from inputFile's position.
+
+// Accounts `count` bytes of decoded output: a progress report, and the front
+// end's pump after every 100,000 bytes or so.
 void AddProgress(int32_t count);
 
 // Bytes accounted since AddProgress last dispatched messages; carries over

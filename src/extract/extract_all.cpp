@@ -1,16 +1,14 @@
 // The extraction driver: walks the central directory once, in order, and
 // turns each entry into a folder or a file below the folder in destPath,
-// with the DOS date, time and attributes that the archive recorded. Talks to
-// the window only through WM_EXTRACT_PROGRESS, WM_EXTRACT_DONE and
-// cancelRequested.
+// with the DOS date, time and attributes that the archive recorded. Asks and
+// tells the user only through extractFrontEnd.
 #include <cstring>
 
+#include "archive/archive.h"
 #include "common/globals.h"
 #include "extract/extract.h"
+#include "platform/user/user.h"
 #include "resources/strings.h"
-#include "archive/catalogue.h"
-#include "archive/settings.h"
-#include "wizard/wizard.h"
 
 namespace {
 
@@ -42,12 +40,12 @@ RunState StartRun() {
 }
 
 void SendStatus(int32_t progress, const char* text) {
-    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(progress & 0xFFFF), reinterpret_cast<LPARAM>(text));
+    extractFrontEnd.ReportProgress(progress, text);
 }
 
 void ReportCancelled(const RunState& run) {
     SendStatus(0, STR_COPY_CANCELLED);
-    SendMessage(hwndMain, WM_EXTRACT_DONE, 0, 0);
+    extractFrontEnd.ReportDone(0);
     destPath[run.initialLength] = '\0';
 }
 
@@ -147,7 +145,7 @@ bool FileExists() {
 // when the file is to be written.
 bool MayWrite() {
     if (!confirmOverwrite || !FileExists()) return true;
-    int16_t answer = AskOverwrite();
+    int16_t answer = extractFrontEnd.AskOverwrite();
     if (answer == OW_NO) return false;
     if (answer == OW_YESALL) confirmOverwrite = 0;
     ClearAndRemove();
@@ -184,13 +182,6 @@ bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
     }
     SetDateAndTime(header);
     return true;
-}
-
-// The retry box: IDYES, IDNO or IDCANCEL.
-int16_t AskRetry() {
-    char text[sizeof STR_WRITE_ERROR_FORMAT + PATH_SIZE];
-    wsprintf(text, STR_WRITE_ERROR_FORMAT, destPath);
-    return MessageBox(hwndMain, text, STR_WRITE_ERROR_CAPTION, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
 enum class Next { Advance, Retry, Stop };
@@ -230,9 +221,9 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     if (succeeded) SetAttributes(outputPath, static_cast<WORD>(header.externalAttributes & 0xFFFF & ~FOLDER_ATTRIBUTE));
     if (succeeded || !write) return Next::Advance;
 
-    switch (AskRetry()) {
-        case IDCANCEL: return Next::Stop;
-        case IDYES: return Next::Retry;
+    switch (extractFrontEnd.AskRetry()) {
+        case RETRY_STOP: return Next::Stop;
+        case RETRY_AGAIN: return Next::Retry;
         default: return Next::Advance;
     }
 }
@@ -244,8 +235,8 @@ void ExtractAll() {
     uint32_t centralPosition = centralDirOffset;
     bytesDone = 0;
     for (int32_t index = 0; index < entryCount; index++) {
-        PumpMessages();
-        if (cancelRequested) {
+        extractFrontEnd.PumpMessages();
+        if (extractFrontEnd.CancelRequested()) {
             ReportCancelled(run);
             return;
         }
@@ -253,7 +244,6 @@ void ExtractAll() {
         Next next = ProcessEntry(run, centralPosition, &headerSize);
         if (next == Next::Stop) {
             ReportCancelled(run);
-            cancelRequested = 1;
             return;
         }
         if (next == Next::Retry) index--;  // the same entry again, from its pump
@@ -261,5 +251,5 @@ void ExtractAll() {
         destPath[run.folderLength] = '\0';
     }
     destPath[run.initialLength] = '\0';
-    if (!cancelRequested) SendMessage(hwndMain, WM_EXTRACT_DONE, 1, 0);
+    if (!extractFrontEnd.CancelRequested()) extractFrontEnd.ReportDone(1);
 }

@@ -6,7 +6,10 @@
 
 #include "common/globals.h"
 #include "extract/extract.h"
-#include "inflate/inflate.h"
+
+// The decoder reads the entry's data from the archive file, which the entry
+// writer has placed at its first byte.
+int16_t ReadInput(BYTE* buffer, uint16_t count) { return _read(inputFile, buffer, count); }
 
 namespace {
 

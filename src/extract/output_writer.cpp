@@ -1,18 +1,16 @@
 // The inflate decoder's sink: decoded output is accounted as progress, then
 // written at its place in the output file.
+#include "archive/catalogue.h"
 #include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
-#include "platform/user/user.h"
-#include "archive/catalogue.h"
-#include "wizard/wizard.h"
 
 int32_t bytesSinceYield;
 int16_t outputWriteFailed;
 uint32_t outputCrc;
 
-// Dispatching pending messages this often keeps the window alive while a
-// large entry is decoded.
+// Pumping the front end this often keeps the window alive while a large
+// entry is decoded.
 constexpr int32_t YIELD_BYTES = 100000;
 
 // Signed 32-bit arithmetic that wraps as the 16-bit machine's does, rather
@@ -31,10 +29,10 @@ void AddProgress(int32_t count) {
     if (count == 0 || totalBytes == 0) return;
     bytesDone = Wrap32(static_cast<int64_t>(bytesDone) + count);
     int32_t perMille = PerMille(bytesDone, totalBytes);
-    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(perMille & 0xFFFF), 0);
+    extractFrontEnd.ReportProgress(perMille, nullptr);
     bytesSinceYield = Wrap32(static_cast<int64_t>(bytesSinceYield) + count);
     if (bytesSinceYield > YIELD_BYTES) {
-        PumpMessages();
+        extractFrontEnd.PumpMessages();
         bytesSinceYield = 0;
     }
 }

@@ -1,8 +1,7 @@
 // The input feed: the entry's compressed bytes, one at a time, read from the
-// archive 5000 bytes at a time.
+// decoder's source 5000 bytes at a time.
 #include "common/globals.h"
 #include "inflate/inflate_internal.h"
-#include "platform/kernel/kernel.h"
 
 // Zero bytes handed out past the compressed data, so that the last codes of
 // a stream can be looked up with the full lookup width.
@@ -19,9 +18,9 @@ int16_t NextInputByte(uint16_t* slot)
         return 8;
     }
     if (inputPos >= inputFill) {
-        inputFill = _read(inputFile, inputBuffer, INPUT_BUFFER_SIZE);
+        inputFill = ReadInput(inputBuffer, INPUT_BUFFER_SIZE);
         inputPos = 0;
-        // The archive ends (or cannot be read) before the entry's data does:
+        // The source ends (or cannot be read) before the entry's data does:
         // the feed has run dry rather than hand out stale buffer bytes.
         if (inputFill <= 0) return 0;
     }

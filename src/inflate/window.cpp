@@ -1,5 +1,4 @@
 // The output window's flush to the entry's file.
-#include "extract/extract.h"
 #include "inflate/inflate_internal.h"
 
 void FlushWindow(InflateState* state, uint32_t count)

@@ -1,9 +1,10 @@
 // The wizard user interface: its window procedure and pages, the control ids
-// of the pages, the private messages the extraction sends to the wizard
-// window, and the two window services shared with the extraction and the
-// dialogs.
+// of the pages, the private messages its front end of the extraction sends
+// to the wizard window, and the two window services shared with that front
+// end and the dialogs.
 #pragma once
 
+#include "extract/extract.h"
 #include "platform/types.h"
 #include "platform/user/user.h"
 
@@ -25,7 +26,8 @@ extern WizardPage currentPage;
 #define IDC_PROGRESS 104
 #define IDC_STATUS 106
 
-// Sent (never posted) to hwndMain by the extraction.
+// Sent (never posted) to hwndMain by the wizard's front end of the
+// extraction (wizardFrontEnd).
 // wParam: progress in per mille of totalBytes; lParam: a status text or 0.
 #define WM_EXTRACT_PROGRESS (WM_USER + 500)
 // wParam: 1 when every entry was processed, 0 when cancelled.
@@ -40,12 +42,13 @@ void PumpMessages();
 // Centres a window on the screen, keeping its size and z-order.
 void CentreWindow(HWND hwnd);
 
-// ---- Confirmation dialogs ---------------------------------------------------
+// The extraction's front end that the wizard installs before ExtractAll:
+// the pump above, cancelRequested, the reports as WM_EXTRACT_PROGRESS and
+// WM_EXTRACT_DONE (a stopped run also sets cancelRequested, so that the
+// window closes), the overwrite question and the retry box.
+extern const ExtractFrontEnd wizardFrontEnd;
 
-// Answers of the overwrite question.
-#define OW_YES 0
-#define OW_NO 1
-#define OW_YESALL 2
+// ---- Confirmation dialogs ---------------------------------------------------
 
 // The cancel confirmation (template 107): 1 when the user chose to abort
 // the extraction, 0 to go on (also when the dialog cannot be made).
@@ -55,6 +58,10 @@ BOOL CANCELDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The overwrite question (template 108) about the file named by destPath:
 // OW_YES, OW_NO or OW_YESALL; OW_NO when the dialog cannot be made.
 int16_t AskOverwrite();
+// The retry box about the file named by destPath: RETRY_AGAIN for Yes,
+// RETRY_STOP for Cancel, RETRY_SKIP for No (also when the box cannot be
+// shown).
+int16_t AskRetry();
 BOOL OVERWRITEDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The answer the overwrite question's buttons leave for AskOverwrite.
 extern int16_t overwriteAnswer;

@@ -77,6 +77,7 @@ void CheckFolderAndExtract(HWND hwnd) {
     CreateExtractPage();
     InvalidateRect(hwnd, nullptr, TRUE);
     PumpMessages();
+    extractFrontEnd = wizardFrontEnd;
     ExtractAll();
     if (cancelRequested) DestroyWindow(hwnd);
 }

@@ -1,5 +1,5 @@
-// Runs ExtractAll on a self-extracting file with the test window standing in
-// for the wizard:
+// Runs ExtractAll on a self-extracting file through the wizard's front end,
+// with the test window standing in for the wizard's window:
 //
 //   extract-driver-app [--short-names] PACKED DEST
 //
@@ -21,13 +21,14 @@
 #include <cstring>
 #include <string>
 
+#include "archive/archive.h"
 #include "common/globals.h"
 #include "driver_window.h"
 #include "extract/extract.h"
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/trace.h"
 #include "platform/user/user.h"
-#include "archive/settings.h"
+#include "wizard/wizard.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     CreateDriverWindow(hInst);
     MakeFolderTree(destPath);
     cancelRequested = 0;
+    extractFrontEnd = wizardFrontEnd;
     ExtractAll();
     if (TraceEnabled()) TraceLine("destpath " + TraceQuote(destPath));
     DestroyWindow(hwndMain);

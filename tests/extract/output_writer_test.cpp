@@ -1,5 +1,5 @@
 // The output writer and its progress accounting, observed through a wizard
-// window stand-in that records what reaches it.
+// window stand-in that records what the wizard's front end sends it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "archive/catalogue.h"
 #include "wizard/wizard.h"
 
 namespace {
@@ -50,6 +50,7 @@ protected:
         RegisterClass(&wc);
         hwndMain = CreateWindow("OutputWriterTest", "", WS_POPUP, 0, 0, 100, 100, 0, 0, 1, nullptr);
         ASSERT_NE(hwndMain, 0);
+        extractFrontEnd = wizardFrontEnd;
         seen.clear();
         totalBytes = 10000000;
         bytesDone = 0;

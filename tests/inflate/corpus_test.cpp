@@ -27,7 +27,7 @@ TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
         Bytes bytes = ReadHostFile(file.string());
         FuzzInput input = ReadFuzzInput(bytes.data(), bytes.size());
         SetInflateAllocFailure(input.failingAllocation);
-        Decoded ours = DecodeThroughFiles(input.stream);
+        Decoded ours = DecodeStream(input.stream);
         SetInflateAllocFailure(0);
         EXPECT_EQ(InflateLiveBlocks(), 0);
         Bytes expected;

@@ -3,26 +3,14 @@
 
 #include "common/globals.h"
 #include "inflate/inflate.h"
-#include "platform/kernel/kernel.h"
 #include "support.h"
 
 namespace {
 
-// Opens a file holding `data` and sets the feed up for `limit` bytes of it.
+// Sets the feed up for `limit` bytes of `data`, served from memory.
 struct OpenFeed {
-    TempFolder folder;
-    int16_t handle;
-    OpenFeed(const Bytes& data, int32_t limit)
-    {
-        WriteHostFile(folder.host + "/feed.bin", data);
-        handle = _open((folder.dos + "\\feed.bin").c_str(), _O_RDONLY | _O_BINARY);
-        inputFile = handle;
-        inputPos = 0;
-        inputFill = 0;
-        inputConsumed = 0;
-        inputLimit = limit;
-    }
-    ~OpenFeed() { _close(handle); }
+    Bytes stream;
+    OpenFeed(const Bytes& data, int32_t limit) : stream(data) { StartMemoryStream(stream.data(), stream.size(), limit); }
 };
 
 TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing)
@@ -31,7 +19,6 @@ TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing)
     for (int32_t limit : {0, 3, 5000, 11999}) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         OpenFeed feed(data, limit);
-        ASSERT_GE(feed.handle, 0);
         for (int32_t i = 0; i < limit; i++) {
             uint16_t slot = 0xFFFF;
             ASSERT_EQ(NextInputByte(&slot), 8);
@@ -52,7 +39,7 @@ TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing)
     }
 }
 
-TEST(InflateInputFeed, RunsDryWhenTheFileEndsBeforeTheEntry)
+TEST(InflateInputFeed, RunsDryWhenTheSourceEndsBeforeTheEntry)
 {
     Bytes data = MixedData(100, 22);
     OpenFeed feed(data, 200);

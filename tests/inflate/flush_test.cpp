@@ -3,39 +3,17 @@
 // partial window after a failure.
 #include <gtest/gtest.h>
 
-#include "extract/extract.h"
 #include "support.h"
 
 namespace {
 
-struct Flush {
-    int32_t offset;
-    uint32_t count;
-    bool operator==(const Flush&) const = default;
-};
-
-std::vector<Flush> flushes;
-Bytes flushed;
-
-}  // namespace
-
-void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count)
-{
-    flushes.push_back({offset, count});
-    flushed.insert(flushed.end(), buffer, buffer + count);
-}
-
-void AddProgress(int32_t) {}
-
-namespace {
+using Flush = MemoryFlush;
 
 std::vector<Flush> FlushesOf(const Bytes& stream, Bytes* data)
 {
-    flushes.clear();
-    flushed.clear();
-    DecodeThroughFiles(stream);
-    if (data != nullptr) *data = flushed;
-    return flushes;
+    Decoded decoded = DecodeStream(stream);
+    if (data != nullptr) *data = decoded.output;
+    return memoryFlushes;
 }
 
 TEST(InflateWindowFlushes, FullWindowsThenTheRest)

@@ -25,7 +25,7 @@ TEST_P(InflateZlibStreams, DecodeExactly)
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
         Bytes data = MixedData(size, static_cast<uint32_t>(size));
-        Decoded decoded = DecodeThroughFiles(ZlibDeflateRaw(data, GetParam().level, GetParam().strategy));
+        Decoded decoded = DecodeStream(ZlibDeflateRaw(data, GetParam().level, GetParam().strategy));
         EXPECT_EQ(decoded.result, 1);
         EXPECT_TRUE(decoded.output == data);
     }
@@ -53,7 +53,7 @@ TEST_P(InflateLibdeflateStreams, DecodeExactly)
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
         Bytes data = MixedData(size, static_cast<uint32_t>(size) + 7);
-        Decoded decoded = DecodeThroughFiles(LibdeflateRaw(data, GetParam()));
+        Decoded decoded = DecodeStream(LibdeflateRaw(data, GetParam()));
         EXPECT_EQ(decoded.result, 1);
         EXPECT_TRUE(decoded.output == data);
     }
@@ -112,7 +112,7 @@ void CheckArchiver(const std::string& command)
             EXPECT_EQ(entry.method, 8u);
         }
         if (entry.method != 8) continue;
-        Decoded decoded = DecodeThroughFiles(entry.data);
+        Decoded decoded = DecodeStream(entry.data);
         EXPECT_EQ(decoded.result, 1);
         EXPECT_TRUE(decoded.output == data);
     }

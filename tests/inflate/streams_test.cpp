@@ -182,7 +182,7 @@ class InflateBadStreams : public testing::TestWithParam<FailingStream> {};
 
 TEST_P(InflateBadStreams, FailWithNothingWritten)
 {
-    Decoded decoded = DecodeThroughFiles(GetParam().build());
+    Decoded decoded = DecodeStream(GetParam().build());
     EXPECT_EQ(decoded.result, 0);
     EXPECT_TRUE(decoded.output.empty());
     EXPECT_EQ(InflateLiveBlocks(), 0);
@@ -223,7 +223,7 @@ TEST(InflateGoodStreams, LoneDistanceCodeOfLengthOneDecodes)
     w.PutCode(0, 1);
     w.Put(1, 1);  // distance 6
     PutSymbol(w, lit, 256);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     EXPECT_EQ(decoded.result, 1);
     EXPECT_EQ(std::string(decoded.output.begin(), decoded.output.end()), std::string("abcda") + '\0' + "ab");
 }
@@ -238,7 +238,7 @@ TEST(InflateGoodStreams, RepeatBeforeAnyLengthRepeatsZero)
     PutCodeLengthSymbol(w, 1, 0);  // the distance code
     PutSymbol(w, lit, 'c');
     PutSymbol(w, lit, 256);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     EXPECT_EQ(decoded.result, 1);
     EXPECT_EQ(decoded.output, Bytes{'c'});
 }
@@ -267,7 +267,7 @@ TEST(InflateGoodStreams, ShortLiteralCodesAndLongMatchesAcrossWindowEnds)
         for (int k = 0; k < 258; k++) expected.push_back(expected.back());
     }
     w.PutCode(codes[256], lit[256]);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     EXPECT_EQ(decoded.result, 1);
     EXPECT_TRUE(decoded.output == expected);
 }
@@ -281,7 +281,7 @@ TEST(InflateGoodStreams, Length258AtDistance1RepeatsTheLastByte)
     PutFixedLiteral(w, 285);
     PutFixedDistance(w, 0);
     PutFixedLiteral(w, 256);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     EXPECT_EQ(decoded.result, 1);
     EXPECT_EQ(decoded.output, Bytes(259, 'z'));
 }
@@ -297,7 +297,7 @@ TEST(InflateGoodStreams, Distance32768ReachesAWholeWindowBack)
     PutFixedDistance(w, 29);
     w.Put(8191, 13);  // 24577 + 8191 = 32768
     PutFixedLiteral(w, 256);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     Bytes expected = first;
     expected.insert(expected.end(), first.begin(), first.begin() + 258);
     EXPECT_EQ(decoded.result, 1);
@@ -314,7 +314,7 @@ TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
     PutFixedDistance(w, 5);
     w.Put(1, 1);  // distance 8
     PutFixedLiteral(w, 256);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     EXPECT_EQ(decoded.result, 1);
     EXPECT_EQ(decoded.output, (Bytes{'x', 0, 0, 0, 0}));
 }
@@ -328,7 +328,7 @@ TEST(InflateGoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000)
     PutStoredBlock(w, false, a);
     PutStoredBlock(w, false, {});
     PutStoredBlock(w, true, b);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     Bytes expected = a;
     expected.insert(expected.end(), b.begin(), b.end());
     EXPECT_EQ(decoded.result, 1);
@@ -354,7 +354,7 @@ TEST(InflateGoodStreams, StoredBlocksBetweenCompressedBlocks)
         PutFixedLiteral(w, 256);
         stream = w.Finish();
     }
-    Decoded decoded = DecodeThroughFiles(stream);
+    Decoded decoded = DecodeStream(stream);
     EXPECT_EQ(decoded.result, 1);
     EXPECT_TRUE(decoded.output == text);
 }
@@ -365,7 +365,7 @@ TEST(InflateGoodStreams, BytesAfterTheFinalBlockAreIgnored)
     Bytes stream = ZlibDeflateRaw(data, 6, 0);
     Bytes junk = MixedData(3000, 8);
     stream.insert(stream.end(), junk.begin(), junk.end());
-    Decoded decoded = DecodeThroughFiles(stream);
+    Decoded decoded = DecodeStream(stream);
     EXPECT_EQ(decoded.result, 1);
     EXPECT_TRUE(decoded.output == data);
 }
@@ -377,7 +377,7 @@ TEST(InflateFailingStreams, FailureAfterMoreThanOneWindowKeepsOnlyWholeWindows)
     PutStoredBlock(w, false, data);
     w.Put(1, 1);
     w.Put(3, 2);
-    Decoded decoded = DecodeThroughFiles(w.Finish());
+    Decoded decoded = DecodeStream(w.Finish());
     EXPECT_EQ(decoded.result, 0);
     EXPECT_TRUE(decoded.output == Bytes(data.begin(), data.begin() + 32768));
 }
@@ -389,7 +389,7 @@ TEST(InflateFailingStreams, CutShortStreamsFail)
     for (size_t cut : {size_t{1}, size_t{20}, stream.size() / 2, stream.size() - 12}) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         Bytes shortStream(stream.begin(), stream.begin() + static_cast<long>(cut));
-        Decoded decoded = DecodeThroughFiles(shortStream);
+        Decoded decoded = DecodeStream(shortStream);
         EXPECT_EQ(decoded.result, 0);
         EXPECT_EQ(decoded.output.size() % 32768, 0u);
         EXPECT_TRUE(std::equal(decoded.output.begin(), decoded.output.end(), data.begin()));
@@ -400,20 +400,20 @@ TEST(InflateFailingStreams, CompressedSizeSmallerThanTheStreamFails)
 {
     Bytes data = MixedData(10000, 12);
     Bytes stream = ZlibDeflateRaw(data, 6, 0);
-    EXPECT_EQ(DecodeThroughFiles(stream, static_cast<int64_t>(stream.size()) - 100).result, 0);
+    EXPECT_EQ(DecodeStream(stream, static_cast<int64_t>(stream.size()) - 100).result, 0);
 }
 
 TEST(InflateFailingStreams, ArchiveEndingBeforeTheCompressedSizeFails)
 {
     Bytes stream = ZlibDeflateRaw(MixedData(10000, 13), 6, 0);
     Bytes shortStream(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2));
-    Decoded decoded = DecodeThroughFiles(shortStream, static_cast<int64_t>(stream.size()));
+    Decoded decoded = DecodeStream(shortStream, static_cast<int64_t>(stream.size()));
     EXPECT_EQ(decoded.result, 0);
 }
 
 TEST(InflateFailingStreams, CompressedSizeZeroFailsWithNothingWritten)
 {
-    Decoded decoded = DecodeThroughFiles(ZlibDeflateRaw(MixedData(1000, 3), 6, 0), 0);
+    Decoded decoded = DecodeStream(ZlibDeflateRaw(MixedData(1000, 3), 6, 0), 0);
     EXPECT_EQ(decoded.result, 0);
     EXPECT_TRUE(decoded.output.empty());
 }
@@ -430,7 +430,7 @@ TEST(InflateFailingStreams, AllocationFailuresReleaseEverything)
         for (int32_t nth = 1; nth < 1000 && !completed; nth++) {
             SCOPED_TRACE("allocation " + std::to_string(nth));
             SetInflateAllocFailure(nth);
-            Decoded decoded = DecodeThroughFiles(stream);
+            Decoded decoded = DecodeStream(stream);
             SetInflateAllocFailure(0);
             EXPECT_EQ(InflateLiveBlocks(), 0);
             if (decoded.result == 1) {

@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/globals.h"
 #include "inflate/inflate.h"
-#include "platform/kernel/kernel.h"
 
 Bytes MixedData(size_t size, uint32_t seed)
 {
@@ -82,24 +80,12 @@ void WriteHostFile(const std::string& path, const Bytes& data)
     std::fclose(f);
 }
 
-Decoded DecodeThroughFiles(const Bytes& stream, int64_t limit)
+Decoded DecodeStream(const Bytes& stream, int64_t limit)
 {
-    TempFolder folder;
-    WriteHostFile(folder.host + "/stream.bin", stream);
-    std::string in = folder.dos + "\\stream.bin";
-    std::string out = folder.dos + "\\output.bin";
-    int16_t archive = _open(in.c_str(), _O_RDONLY | _O_BINARY);
-    outputFile = _lcreat(out.c_str(), 0);
-    inputFile = archive;
-    inputPos = 0;
-    inputFill = 0;
-    inputConsumed = 0;
-    inputLimit = static_cast<int32_t>(limit < 0 ? static_cast<int64_t>(stream.size()) : limit);
+    StartMemoryStream(stream.data(), stream.size(), limit);
     Decoded decoded;
-    decoded.result = archive < 0 || outputFile < 0 ? int16_t{-1} : Inflate();
-    _lclose(outputFile);
-    _close(archive);
-    decoded.output = ReadHostFile(folder.host + "/output.bin");
+    decoded.result = Inflate();
+    decoded.output = memoryOutput;
     return decoded;
 }
 

@@ -1,12 +1,13 @@
 // Helpers of the inflate tests: deterministic data, oracle compressors and
 // decompressors, a bit writer for hand-built streams, and decoding through
-// the real feed and output files.
+// the memory source and sink.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/inflate/memory_stream.h"
 #include "tests/inflate/zlib_oracle.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -29,13 +30,13 @@ void WriteHostFile(const std::string& path, const Bytes& data);
 
 struct Decoded {
     int16_t result;
-    Bytes output;  // what the output file holds afterwards
+    Bytes output;  // what the decoder flushed, at its offsets
 };
 
-// Writes `stream` to a file, opens it with the kernel's _open, sets the feed
-// up as the entry writer does (compressed size `limit`, by default the
-// stream's size), creates the output file with _lcreat and runs Inflate.
-Decoded DecodeThroughFiles(const Bytes& stream, int64_t limit = -1);
+// Runs Inflate on `stream` through the memory source and sink, with the
+// feed set up as the entry writer sets it up for an entry of compressed size
+// `limit` (by default the stream's size).
+Decoded DecodeStream(const Bytes& stream, int64_t limit = -1);
 
 // Bits of a deflate stream, least significant first.
 struct BitWriter {

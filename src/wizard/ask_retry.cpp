@@ -1,0 +1,14 @@
+// The retry box, shown by the extraction when an entry could not be written.
+#include "common/globals.h"
+#include "resources/strings.h"
+#include "wizard/wizard.h"
+
+int16_t AskRetry() {
+    char text[sizeof STR_WRITE_ERROR_FORMAT + PATH_SIZE];
+    wsprintf(text, STR_WRITE_ERROR_FORMAT, destPath);
+    switch (MessageBox(hwndMain, text, STR_WRITE_ERROR_CAPTION, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL)) {
+        case IDYES: return RETRY_AGAIN;
+        case IDCANCEL: return RETRY_STOP;
+        default: return RETRY_SKIP;
+    }
+}
