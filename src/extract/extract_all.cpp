@@ -205,7 +205,7 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     _lseek(archiveFile, static_cast<int32_t>(header.localHeaderOffset), 0);
     _read(archiveFile, &local, sizeof local);
 
-    if (fits && ClimbsOut(destPath + run.folderLength)) return Next::Advance;
+    if (fits && ClimbsOut(outputPath + run.folderLength)) return Next::Advance;
     bool write = true;
     bool succeeded = false;
     if (!fits || !HasName(outputPath + run.folderLength)) {
