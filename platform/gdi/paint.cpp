@@ -2,6 +2,7 @@
 #include "platform/gdi/paint.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gdi/gdi.h"
 
@@ -45,6 +46,34 @@ uint32_t Mix(uint32_t under, uint32_t over, uint32_t coverage) {
     return result;
 }
 
+// Every blend of one colour over another, by coverage. Text goes on a
+// plain background nearly always, so most of a glyph's pixels take their
+// colour from the table of its ink over that background instead of being
+// mixed one by one.
+struct BlendTable {
+    bool made = false;
+    uint32_t under = 0;
+    uint32_t over = 0;
+    uint32_t mixed[256];
+};
+
+#define BLEND_TABLES 4  // inks over backgrounds in use at once
+
+const BlendTable& BlendTableOf(uint32_t under, uint32_t over) {
+    static BlendTable tables[BLEND_TABLES];
+    static size_t next = 0;
+    for (const BlendTable& table : tables) {
+        if (table.made && table.under == under && table.over == over) return table;
+    }
+    BlendTable& table = tables[next];
+    next = (next + 1) % BLEND_TABLES;
+    table.made = true;
+    table.under = under;
+    table.over = over;
+    for (uint32_t coverage = 0; coverage < 256; ++coverage) table.mixed[coverage] = Mix(under, over, coverage);
+    return table;
+}
+
 }  // namespace
 
 void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel) {
@@ -55,10 +84,15 @@ void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t
     int32_t y0 = std::max<int32_t>(top + dc->originY, clip.top);
     int32_t y1 = std::min<int32_t>(bottom + dc->originY, clip.bottom);
     if (x0 >= x1 || y0 >= y1) return;
+    // One row filled, the others copied from it: the copy goes many pixels
+    // at a time.
     const size_t stride = static_cast<size_t>(dc->surface->width);
-    for (int32_t y = y0; y < y1; ++y) {
-        uint32_t* row = &dc->surface->pixels[static_cast<size_t>(y) * stride];
-        std::fill(row + x0, row + x1, pixel);
+    const uint32_t* first = &dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)];
+    std::fill(&dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)],
+              &dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x1)], pixel);
+    const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
+    for (int32_t y = y0 + 1; y < y1; ++y) {
+        std::memcpy(&dc->surface->pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x0)], first, bytes);
     }
 }
 
@@ -79,14 +113,19 @@ void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32
     const int32_t x1 = std::min<int32_t>(x + width, clip.right);
     const int32_t y0 = std::max<int32_t>(y, clip.top);
     const int32_t y1 = std::min<int32_t>(y + rows, clip.bottom);
+    if (x0 >= x1 || y0 >= y1) return;
     const size_t stride = static_cast<size_t>(dc->surface->width);
+    // The background is taken to be the colour at the glyph's first pixel.
+    const BlendTable& table = BlendTableOf(dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)],
+                                           pixel);
     for (int32_t sy = y0; sy < y1; ++sy) {
         uint32_t* row = &dc->surface->pixels[static_cast<size_t>(sy) * stride];
         const uint8_t* source = coverage + static_cast<size_t>(sy - y) * static_cast<size_t>(width);
         for (int32_t sx = x0; sx < x1; ++sx) {
             const uint8_t c = source[sx - x];
-            if (c == 255) row[sx] = pixel;
-            else if (c != 0) row[sx] = Mix(row[sx], pixel, c);
+            if (c == 0) continue;
+            const uint32_t under = row[sx];
+            row[sx] = under == table.under ? table.mixed[c] : Mix(under, pixel, c);
         }
     }
 }
