@@ -1,9 +1,9 @@
 #include "entry_names.h"
 
-#include <cstdio>
 #include <map>
 
 #include "dos_metadata.h"
+#include "messages.h"
 #include "platform/kernel/codepages.h"
 
 namespace {
@@ -20,9 +20,10 @@ void WarnIfTooLong(const TreeEntry& entry, const std::string& name, size_t folde
     if (trimmed.ends_with('/')) trimmed.remove_suffix(1);
     size_t length = folderLength + trimmed.size();
     if (length > MAX_PATH_LENGTH) {
-        std::fprintf(stderr, "sfx-pack: warning: %s: behind %s, the path is %zu characters long; the extractor "
-                     "handles %zu\n", entry.relative.c_str(), folderGiven ? "the proposed folder" : "a drive's root",
-                     length, MAX_PATH_LENGTH);
+        PrintMessage("warning", entry.relative + ": behind " +
+                                    (folderGiven ? "the proposed folder" : "a drive's root") + ", the path is " +
+                                    std::to_string(length) + " characters long; the extractor handles " +
+                                    std::to_string(MAX_PATH_LENGTH));
     }
 }
 
@@ -42,7 +43,7 @@ bool MakeNames(const std::vector<TreeEntry>& entries, const std::string& destina
         WarnIfTooLong(entry, name, folderLength, folderGiven);
         std::string warning = DosNameWarning(entry.relative);
         if (!warning.empty()) {
-            std::fprintf(stderr, "sfx-pack: warning: %s\n", warning.c_str());
+            PrintMessage("warning", warning);
         }
         std::string key = DosComparisonKey(entry.relative);
         if (key.ends_with('/')) key.pop_back();

@@ -8,6 +8,7 @@
 #include "file_io.h"
 #include "folder_pack.h"
 #include "image_location.h"
+#include "messages.h"
 #include "options.h"
 #include "settings_block.h"
 #include "archive/image_size.h"
@@ -16,7 +17,7 @@
 namespace {
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "sfx-pack: error: %s\n", message.c_str());
+    PrintMessage("error", message);
     return 1;
 }
 
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
     PackOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "sfx-pack: error: %s\n%s", error.c_str(), PACK_USAGE);
+        Fail(error);
+        std::fputs(PACK_USAGE, stderr);
         return 1;
     }
     if (options.help) {
@@ -79,8 +81,8 @@ int main(int argc, char** argv) {
         return Fail(options.input + ": " + error);
     }
     if (archive.droppedPrefix > 0 && !options.quiet) {
-        std::fprintf(stderr, "sfx-pack: note: %s: leaving out the %u bytes in front of the first entry\n",
-                     options.input.c_str(), static_cast<unsigned>(archive.droppedPrefix));
+        PrintMessage("note", options.input + ": leaving out the " + std::to_string(archive.droppedPrefix) +
+                                 " bytes in front of the first entry");
     }
     if (!WriteExecutableFile(options.output, {image, block, archive.data}, &error)) {
         return Fail(error);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "file_io.h"
+#include "messages.h"
 #include "platform/kernel/codepages.h"
 #include "archive/settings.h"
 
@@ -66,8 +67,8 @@ std::string DescriptionFileText(std::string text) {
 
 void WarnIfCut(const char* what, const std::string& ansi, int fieldSize) {
     if (static_cast<int>(ansi.size()) > fieldSize - 1) {
-        std::fprintf(stderr, "sfx-pack: warning: %s is %zu bytes long; the extractor keeps only its first %d\n",
-                     what, ansi.size(), fieldSize - 1);
+        PrintMessage("warning", std::string(what) + " is " + std::to_string(ansi.size()) +
+                                    " bytes long; the extractor keeps only its first " + std::to_string(fieldSize - 1));
     }
 }
 

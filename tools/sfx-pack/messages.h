@@ -1,0 +1,17 @@
+// How sfx-pack speaks to the user: one line on standard error a message,
+// "sfx-pack: KIND: TEXT". Messages carry names and texts from outside (file
+// names, entry names, the options' texts), so each is made printable first.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// `text` with every control character (C0, DEL, C1) and every byte that is
+// not part of valid UTF-8 written as an escape (\x1B, \u009B), so that no
+// name reaches the terminal as a command: an ESC ] 0 ; ... BEL in a name
+// would set the window title, an ESC [ 2 J clear the screen.
+std::string Printable(std::string_view text);
+
+// Prints "sfx-pack: KIND: TEXT", TEXT made printable; KIND is "error",
+// "warning" or "note".
+void PrintMessage(std::string_view kind, std::string_view text);
