@@ -12,6 +12,7 @@
 
 #include "deflate_entry.h"
 #include "dos_metadata.h"
+#include "earlier_output.h"
 #include "entry_names.h"
 #include "exclude.h"
 #include "file_reader.h"
@@ -362,19 +363,54 @@ bool FolderPacker::RewriteStored(const Part& end, std::string* error) {
     return true;
 }
 
-// The output itself, when it already exists inside the folder, is left out.
-WalkOptions WalkOptionsFor(const std::string& output, const PackOptions& options,
+// An existing output that is a file of the folder (by its name, or as
+// another name of one: a hard or symbolic link) is refused, lest packing
+// replace the user's file; an earlier self-extracting file is replaced, and
+// left out of the archive.
+struct ExistingOutput {
+    bool exists = false;
+    bool earlier = false;
+    struct stat info {};
+};
+
+ExistingOutput ExistingOutputAt(const std::string& output) {
+    ExistingOutput existing;
+    existing.exists = stat(output.c_str(), &existing.info) == 0 && S_ISREG(existing.info.st_mode);
+    existing.earlier = existing.exists && IsSelfExtractingFile(output);
+    return existing;
+}
+
+WalkOptions WalkOptionsFor(const ExistingOutput& existing, const PackOptions& options,
                            const ExcludePatterns* exclude) {
     WalkOptions walk;
     walk.followLinks = options.followLinks;
     walk.exclude = exclude;
-    struct stat existing;
-    if (stat(output.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (existing.earlier) {
         walk.skipFile = true;
-        walk.skipDevice = existing.st_dev;
-        walk.skipInode = existing.st_ino;
+        walk.skipDevice = existing.info.st_dev;
+        walk.skipInode = existing.info.st_ino;
     }
     return walk;
+}
+
+bool CheckOutputIsNotPacked(const ExistingOutput& existing, const PackOptions& options,
+                            const std::vector<TreeEntry>& entries, std::string* error) {
+    if (!existing.exists || existing.earlier) {
+        return true;
+    }
+    const char* advice = ", and not an earlier self-extracting file; choose an output outside the folder";
+    if (NameLiesInside(options.output, options.input)) {
+        *error = options.output + " is a file inside the folder being packed" + advice;
+        return false;
+    }
+    for (const TreeEntry& entry : entries) {
+        if (entry.info.st_dev == existing.info.st_dev && entry.info.st_ino == existing.info.st_ino) {
+            *error = options.output + " is another name of " + entry.hostPath +
+                     ", a file inside the folder being packed" + advice;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -390,8 +426,9 @@ bool PackFolder(const PackOptions& options, std::string_view image, std::string_
     ExcludePatterns exclude(options.exclude);
     std::vector<TreeEntry> entries;
     std::vector<std::string> names;
-    if (!WalkFolder(folder, WalkOptionsFor(output, options, &exclude), &entries, error) ||
-        !MakeNames(entries, options.folder, &names, error)) {
+    ExistingOutput existing = ExistingOutputAt(output);
+    if (!WalkFolder(folder, WalkOptionsFor(existing, options, &exclude), &entries, error) ||
+        !CheckOutputIsNotPacked(existing, options, entries, error) || !MakeNames(entries, options.folder, &names, error)) {
         return false;
     }
     uint64_t bytes = 0;
