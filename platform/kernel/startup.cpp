@@ -4,8 +4,10 @@
 
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/out_of_memory.h"
 
 int main(int argc, char** argv) {
+    HandleOutOfMemory();
     KernelSetProgramArguments(argc, argv);
     // WinMain gets the command tail: the arguments after the program name.
     static std::string commandLine;

@@ -1,0 +1,37 @@
+// The packed program when memory runs out: a sentence on standard error and
+// exit status 5, through the usual end (the trace's last line, the lock let
+// go), never an abort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OutOfMemoryTest : public testing::Test, public WizardRunFixture {};
+
+// A snapshot of an 8192 by 8192 screen needs 256 MiB at once, under an
+// address space of about 100 MB.
+TEST_F(OutOfMemoryTest, SaysSoAndEndsWithStatus5) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    WizardRun run = RunPacked(packed, "snapshot " + folder.Path("big.png") + "\nclick 102\n",
+                              "SFX_SCREEN=8192x8192 sh -c 'ulimit -v 100000 && exec \"$0\"'");
+    EXPECT_EQ(run.status, 5) << run.Joined();
+    EXPECT_NE(run.err.find("Out of memory: this program needs more memory than the system gives it"),
+              std::string::npos)
+        << run.err;
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back(), "exit 5");
+    EXPECT_FALSE(fs::exists(folder.Path("big.png")));
+    for (const auto& entry : fs::directory_iterator(folder.path)) {
+        EXPECT_NE(entry.path().extension(), ".lock") << entry.path();
+    }
+}
+
+}  // namespace
