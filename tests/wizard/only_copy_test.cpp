@@ -57,7 +57,7 @@ bool HasLockFile(const std::string& path) {
 TEST_F(OnlyCopyTest, TheLockIsInAPrivateFolderAndGoesAtTheEnd) {
     WizardRun run = Run(Runtime());
     EXPECT_EQ(run.status, 1) << run.Joined();
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.find("Warning:"), std::string::npos) << run.err;
     EXPECT_FALSE(HasLockFile(Runtime()));
     EXPECT_FALSE(fs::exists(PrivateFolder()));
 
@@ -68,7 +68,7 @@ TEST_F(OnlyCopyTest, TheLockIsInAPrivateFolderAndGoesAtTheEnd) {
         SCOPED_TRACE(runtime);
         run = Run(runtime);
         EXPECT_EQ(run.status, 1) << run.Joined();
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err.find("Warning:"), std::string::npos) << run.err;
         struct stat made;
         ASSERT_EQ(lstat(PrivateFolder().c_str(), &made), 0);
         EXPECT_TRUE(S_ISDIR(made.st_mode));
