@@ -5,8 +5,9 @@
 //
 // All calls come from inside ExtractAll, on the program's one thread. The
 // questions name the file in destPath: the destination folder as given,
-// then the entry's name (OEM characters, backslashes). Progress is in per
-// mille of totalBytes; it can pass 1000 when a retried entry counts twice.
+// then the entry's name as the file is named (its stored OEM characters
+// turned into Windows-1252, backslashes). Progress is in per mille of
+// totalBytes; it can pass 1000 when a retried entry counts twice.
 #pragma once
 
 #include "platform/types.h"
@@ -44,9 +45,9 @@ struct ExtractFrontEnd {
     // entry, OW_YESALL replaces it and clears confirmOverwrite, so that no
     // other file is asked about.
     int16_t (*AskOverwrite)();
-    // The entry could not be written (or its name does not fit): RETRY_AGAIN
-    // processes it again, RETRY_SKIP goes on with the next entry, RETRY_STOP
-    // ends the run as a cancel.
+    // The entry could not be written (or its name does not fit, or it has
+    // none): RETRY_AGAIN processes it again, RETRY_SKIP goes on with the
+    // next entry, RETRY_STOP ends the run as a cancel.
     int16_t (*AskRetry)();
 };
 
