@@ -1,5 +1,6 @@
-// What sfx-pack does with what it does not read: the OUTPUT that already
-// stands where it writes, and the names it prints in its messages.
+// What sfx-pack meets around its work: the OUTPUT that already stands
+// where it writes, the names it prints in its messages, and memory that
+// runs out.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -195,5 +196,24 @@ TEST_P(HostileMessageTest, ReachesTheTerminalEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileMessageTest, ::testing::ValuesIn(HOSTILE_MESSAGES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A ZIP file is read whole: under a limit smaller than the file, the
+// allocation fails, and sfx-pack says so.
+TEST_F(OwnOutputTest, RunningOutOfMemoryIsAnError) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    std::string zip = folder.Path("large.zip");
+    WriteFile(zip, "");
+    fs::resize_file(zip, 200 << 20);
+    std::string messages;
+    EXPECT_EQ(RunCommand("ulimit -v 100000 && " + ShellQuote(SfxPackProgram()) + " " + ShellQuote(zip) + " " +
+                             ShellQuote(Elsewhere("out.exe")),
+                         &messages),
+              1);
+    EXPECT_EQ(messages, "sfx-pack: error: out of memory: sfx-pack needs more memory than the system gives it (see "
+                        "ulimit -v); nothing was written\n");
+    EXPECT_TRUE(fs::is_empty(folder.Path("elsewhere")));
+}
 
 }  // namespace

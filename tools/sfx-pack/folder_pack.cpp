@@ -17,6 +17,7 @@
 #include "exclude.h"
 #include "file_reader.h"
 #include "folder_walk.h"
+#include "messages.h"
 #include "output_file.h"
 #include "progress.h"
 #include "work_queue.h"
@@ -444,6 +445,9 @@ bool PackFolder(const PackOptions& options, std::string_view image, std::string_
         if (!packer.Pack(entries, names, error)) {
             return false;
         }
+    } catch (const std::bad_alloc&) {
+        *error = OUT_OF_MEMORY;
+        return false;
     } catch (const std::exception& failure) {
         *error = std::string("packing failed: ") + failure.what();
         return false;

@@ -3,7 +3,9 @@
 // they count from the first byte of the whole file.
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "file_io.h"
 #include "folder_pack.h"
@@ -37,9 +39,7 @@ bool CheckImage(const std::string& path, const std::string& image, std::string* 
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int PackCommand(int argc, char** argv) {
     PackOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -88,4 +88,19 @@ int main(int argc, char** argv) {
         return Fail(error);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A ZIP file is read whole, and the folder form starts a thread per
+    // processor: under a memory limit either may fail, which ends in a
+    // message rather than an abort.
+    try {
+        return PackCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail(OUT_OF_MEMORY);
+    } catch (const std::system_error& failure) {
+        return Fail(std::string("the system refused a resource: ") + failure.what());
+    }
 }

@@ -12,6 +12,10 @@
 // would set the window title, an ESC [ 2 J clear the screen.
 std::string Printable(std::string_view text);
 
+// What sfx-pack says when memory runs out.
+inline constexpr const char* OUT_OF_MEMORY =
+    "out of memory: sfx-pack needs more memory than the system gives it (see ulimit -v); nothing was written";
+
 // Prints "sfx-pack: KIND: TEXT", TEXT made printable; KIND is "error",
 // "warning" or "note".
 void PrintMessage(std::string_view kind, std::string_view text);

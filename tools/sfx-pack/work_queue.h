@@ -8,14 +8,23 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 class WorkQueue {
 public:
+    // At least one thread, and as many of `threads` as the system gives
+    // (under a memory limit their stacks may not all fit).
     explicit WorkQueue(unsigned threads) {
+        threads_.reserve(threads);
         for (unsigned i = 0; i < threads; i++) {
-            threads_.emplace_back([this] { Serve(); });
+            try {
+                threads_.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                if (threads_.empty()) throw;
+                break;
+            }
         }
     }
 
