@@ -6,7 +6,7 @@ packages=(
   build-essential cmake make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation libstb-dev
   zip unzip 7zip libarchive-tools default-jdk-headless
   xvfb openbox xdotool x11-apps x11-utils x11-xserver-utils
 )

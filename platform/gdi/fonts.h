@@ -1,7 +1,8 @@
 // Inside GDI: realized fonts. The font mapper turns a logical font (height,
-// weight, italic, face name) into a real face file found by fontconfig, opened
-// with FreeType at a pixel size. Realized fonts and their glyphs are cached
-// for the whole run; font objects only point at them.
+// weight, italic, face name) into a font the layer carries (embedded_fonts.h)
+// or else a face file of the host's, found by fontconfig and opened with
+// FreeType at a pixel size (host_fonts.h). Realized fonts and their glyphs
+// are cached for the whole run; font objects only point at them.
 #pragma once
 
 #include <array>
@@ -20,8 +21,11 @@ struct FontGlyph {
     std::vector<uint8_t> coverage;  // rows x width, 0..255
 };
 
+struct EmbeddedFont;
+
 struct RealizedFont {
-    void* face = nullptr;  // FT_Face; null when no font file could be opened
+    const EmbeddedFont* embedded = nullptr;  // a font the layer carries, all glyphs made
+    void* face = nullptr;                    // else the host's face (FT_Face)
     std::string file;
     int16_t ascent = 0;
     int16_t descent = 0;
@@ -49,5 +53,10 @@ RealizedFont* FontOfHandle(HFONT font);
 const FontGlyph& FontGlyphOf(RealizedFont* font, char32_t ch);
 // Width in pixels of Windows-1252 text.
 int32_t FontTextWidth(RealizedFont* font, const char* text, int32_t count);
-// The face name fontconfig gave for a logical face (for tests and traces).
+// The family that text in a logical face is drawn in (for tests and traces).
 std::string FontMappedFamily(const char* faceName, int16_t weight);
+
+// The system font's cell height and average letter width at `dpi` dots per
+// inch: those of Windows 3.1's, 16 and 8 pixels at 96.
+inline int16_t FontSystemCell(int16_t dpi) { return static_cast<int16_t>((16 * dpi + 48) / 96); }
+inline int16_t FontSystemAverageWidth(int16_t dpi) { return static_cast<int16_t>((8 * dpi + 48) / 96); }

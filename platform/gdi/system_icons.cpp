@@ -25,8 +25,12 @@ struct Canvas {
     }
 };
 
-// Distance of a pixel's centre from the icon's centre.
-double Radius(int x, int y) { return std::hypot(x + 0.5 - 16.0, y + 0.5 - 16.0); }
+// Distance of a pixel's centre from the icon's centre. (Not std::hypot: its
+// glibc version needs glibc 2.35, and the sum of the squares is exact here.)
+double Radius(int x, int y) {
+    const double dx = x + 0.5 - 16.0, dy = y + 0.5 - 16.0;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 void Disc(Canvas* canvas, BYTE fill) {
     for (int y = 0; y < ICON_SIZE; ++y) {

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -251,14 +250,21 @@ bool ParseLine(const std::string& raw, int number, Action* a) {
 
 bool ScriptOpen(const char* path) {
     scriptPath = path;
-    std::ifstream in(path);
-    if (!in) Fail("cannot read the script");
-    std::string raw;
+    // Read with stdio: the C++ streams would bring the library's locales
+    // into every self-extracting file.
+    FILE* in = std::fopen(path, "r");
+    if (in == nullptr) Fail("cannot read the script");
+    char* buffer = nullptr;
+    size_t capacity = 0;
     int number = 0;
-    while (std::getline(in, raw)) {
+    for (ssize_t length; (length = getline(&buffer, &capacity, in)) >= 0;) {
+        std::string raw(buffer, static_cast<size_t>(length));
+        if (!raw.empty() && raw.back() == '\n') raw.pop_back();
         Action a;
         if (ParseLine(raw, ++number, &a)) actions.push_back(a);
     }
+    std::free(buffer);
+    std::fclose(in);
     TraceBeforeExit(ReportUnusedLines);
     return true;
 }
