@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <strings.h>
+#include <vector>
 
 #include "platform/gdi/embedded_fonts.h"
 #include "platform/gdi/gdi.h"
@@ -39,6 +40,12 @@ RealizedFont* Remembered(const std::string& request) {
     return it != Requests().end() ? it->second : nullptr;
 }
 
+// The fonts made from the host's faces, kept for the whole run.
+std::vector<std::unique_ptr<RealizedFont>>& HostFonts() {
+    static std::vector<std::unique_ptr<RealizedFont>> fonts;
+    return fonts;
+}
+
 // A host face for the logical face, not yet sized; nullptr when the host has
 // no font libraries or no font for it.
 RealizedFont* HostFont(const char* faceName, int16_t weight, BYTE italic) {
@@ -53,7 +60,8 @@ RealizedFont* HostFont(const char* faceName, int16_t weight, BYTE italic) {
     }
     font->weight = weight;
     font->italic = italic;
-    return font.release();
+    HostFonts().push_back(std::move(font));
+    return HostFonts().back().get();
 }
 
 std::string FaceKey(const char* faceName) {
