@@ -96,6 +96,52 @@ TEST(Static, LeftWrapsAndLeftNoWordWrapKeepsOneLine) {
     EXPECT_LE(InkRows(single, 0xFFFFFF), line);
 }
 
+// The pixels of a control's client area on its top-level window's surface.
+std::vector<uint32_t> ClientPixels(HWND control) {
+    std::vector<TopLevelPicture> pictures = UserTopLevelPictures();
+    const Surface* surface = pictures.back().surface;
+    POINT origin = {0, 0};
+    ClientToScreen(control, &origin);
+    RECT client;
+    GetClientRect(control, &client);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            int sx = origin.x - pictures.back().x + x;
+            int sy = origin.y - pictures.back().y + y;
+            pixels.push_back(surface->pixels[static_cast<size_t>(sy) * surface->width + sx]);
+        }
+    }
+    return pixels;
+}
+
+TEST(Static, AOneLineTextThatKeepsItsStartLooksAsIfPaintedWhole) {
+    // Only the end of a status line is painted again when its start stays;
+    // whatever came before, the line must look as a fresh one with its
+    // last text does. Texts that share more or less of their start, with
+    // glyphs that reach out of their cells, longer and shorter ones, one
+    // with a prefix character.
+    const char* texts[] = {
+        "Copie de C:\\DOSSIER\\fichier-00001.txt", "Copie de C:\\DOSSIER\\fichier-00002.txt",
+        "Copie de C:\\DOSSIER\\fjord\\jwf.txt",   "Copie de C:\\DOSSIER\\f",
+        "Copie de C:\\DOSSIER\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
+        "Copie de C:\\DOSSIER\\W&V.txt",           "Copie de C:\\DOSSIER\\Wj.txt",
+        "Co",                                           "Copie de C:\\AUTRE\\fichier-00003.txt",
+    };
+    HWND parent = MakeParentWindow(400, 300);
+    HWND changing = MakeControl(parent, "STATIC", "", WS_BORDER | SS_LEFTNOWORDWRAP, 10, 10, 300, 20, -1);
+    Drain();
+    for (const char* text : texts) {
+        SetWindowText(changing, text);
+        Drain();
+        HWND fresh = MakeControl(parent, "STATIC", text, WS_BORDER | SS_LEFTNOWORDWRAP, 10, 40, 300, 20, -1);
+        Drain();
+        EXPECT_EQ(ClientPixels(changing), ClientPixels(fresh)) << text;
+        DestroyWindow(fresh);
+        Drain();
+    }
+}
+
 TEST(Static, BlackFrameLeavesItsInsideAlone) {
     HWND parent = MakeParentWindow(400, 300);
     HWND frame = MakeControl(parent, "STATIC", "", WS_DLGFRAME | SS_BLACKFRAME, 20, 20, 200, 24, 104);

@@ -85,6 +85,35 @@ void PaintText(HWND hwnd, HDC dc, const RECT& client) {
     SelectObject(dc, oldFont);
 }
 
+// A line of text that keeps its start (a status line naming one file
+// after another in the same folder) is painted again from a little before
+// the first character that changed: two characters' room, so that no
+// glyph reaching left or right of its own cell is cut. Any other change
+// paints it all.
+void InvalidateChangedText(HWND hwnd, const std::string& before) {
+    if (KindOf(hwnd) != SS_LEFTNOWORDWRAP || before.empty() || !IsWindowVisible(hwnd)) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return;
+    }
+    std::string after = TextOf(hwnd);
+    size_t same = 0;
+    while (same < before.size() && same < after.size() && before[same] == after[same]) same++;
+    bool prefix = (GetWindowLong(hwnd, GWL_STYLE) & SS_NOPREFIX) == 0;
+    if (same <= 2 || (prefix && (before.find('&') != std::string::npos || after.find('&') != std::string::npos))) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return;
+    }
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ oldFont = SelectObject(dc, ControlFontOrSystem(StateOf(hwnd).font));
+    int16_t kept = PrefixedTextWidth(dc, before.substr(0, same - 2), prefix);
+    SelectObject(dc, oldFont);
+    ReleaseDC(hwnd, dc);
+    RECT changed;
+    GetClientRect(hwnd, &changed);
+    changed.left = kept;
+    InvalidateRect(hwnd, &changed, TRUE);
+}
+
 void PaintStatic(HWND hwnd, HDC dc) {
     RECT client;
     GetClientRect(hwnd, &client);
@@ -126,9 +155,10 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETTEXT: {
+        std::string before = KindOf(hwnd) == SS_LEFTNOWORDWRAP ? TextOf(hwnd) : std::string();
         LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
         if (KindOf(hwnd) == SS_ICON) LoadNamedIcon(hwnd, reinterpret_cast<const char*>(lParam));
-        InvalidateRect(hwnd, nullptr, TRUE);
+        InvalidateChangedText(hwnd, before);
         return result;
     }
     case WM_SETFONT:
