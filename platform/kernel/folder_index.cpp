@@ -11,6 +11,7 @@
 
 #include "platform/kernel/alias_table.h"
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/host_open.h"
 
 // The indexes kept at one time; the least recently used goes first.
 #define FOLDER_INDEX_LIMIT 64
@@ -34,6 +35,7 @@ struct HeldFolder {
     void Hold(const std::string& dir, const FolderStamp& stamp) {
         Let();
         fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && !MayHoldDescriptor(fd)) Let();  // the files opened need them more
         struct stat info;
         if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) Let();
     }
@@ -250,6 +252,10 @@ void NoteNameRemoved(const std::string& dir, const FolderStamp& before, const st
 void NoteFolderTouched(const std::string& dir, const FolderStamp& before) {
     FolderIndex* index = IndexBefore(dir, before);
     if (index != nullptr) Restamp(dir, index);
+}
+
+void LetGoOfHeldFolders() {
+    for (auto& held : indexes) held.second.folder.Let();
 }
 
 void ForgetFolderIndexes() {

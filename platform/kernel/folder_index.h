@@ -73,4 +73,7 @@ void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std:
 void NoteNameRemoved(const std::string& dir, const FolderStamp& before, const std::string& name);
 // The layer changed the folder itself (its attributes), not its names.
 void NoteFolderTouched(const std::string& dir, const FolderStamp& before);
+// Closes the folders held open; their indexes stay, and look at them by
+// path instead.
+void LetGoOfHeldFolders();
 void ForgetFolderIndexes();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/host_open.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string AliasWithNumber(const AliasParts& parts, int number) {
 
 std::vector<std::string> ListFolder(const std::string& dir, bool* listed) {
     std::vector<std::string> names;
-    DIR* folder = opendir(dir.c_str());
+    DIR* folder = OpenFolderMakingRoom(dir.c_str());
     if (listed != nullptr) *listed = folder != nullptr;
     if (folder == nullptr) return names;
     while (dirent* entry = readdir(folder)) {

@@ -1,0 +1,16 @@
+// Host opens that work within the descriptors the process is given: the
+// folders the layer holds open are a convenience, and when the process has
+// no descriptor left (EMFILE, ENFILE) they are let go and the open is tried
+// once more.
+#pragma once
+
+#include <dirent.h>
+#include <sys/types.h>
+
+int OpenMakingRoom(const char* path, int flags, mode_t mode = 0);
+DIR* OpenFolderMakingRoom(const char* path);
+
+// Whether a descriptor the layer would hold for later (one that just came
+// back from open) leaves the larger part of the process's descriptors free
+// for the files it opens.
+bool MayHoldDescriptor(int fd);
