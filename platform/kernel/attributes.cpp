@@ -1,13 +1,17 @@
 #include "platform/kernel/attributes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/own_files.h"
 
 namespace {
 
@@ -56,11 +60,23 @@ void StoreAttributes(const std::string& host, WORD attributes) {
     char text[16];
     int length = StoredText(attributes, text);
     char stored[sizeof text];
-    if (getxattr(host.c_str(), kAttributeName, stored, sizeof stored) == length &&
+    if (lgetxattr(host.c_str(), kAttributeName, stored, sizeof stored) == length &&
         std::memcmp(stored, text, static_cast<size_t>(length)) == 0) {
         return;
     }
-    setxattr(host.c_str(), kAttributeName, text, static_cast<size_t>(length), 0);
+    lsetxattr(host.c_str(), kAttributeName, text, static_cast<size_t>(length), 0);
+}
+
+// Gives the name's own file of status `info` that mode, by a handle on it
+// where it can be read, else by a name that is not followed if it has
+// become a link.
+bool ChangeMode(const std::string& host, const struct stat& info, mode_t mode) {
+    struct stat opened;
+    int fd = OpenOwnFile(host, O_RDONLY, &opened);
+    if (fd < 0) return errno == EACCES && fchmodat(AT_FDCWD, host.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
+    bool changed = opened.st_dev == info.st_dev && opened.st_ino == info.st_ino && fchmod(fd, mode) == 0;
+    close(fd);
+    return changed;
 }
 
 // The host mode that gives a file the DOS read-only bit or takes it away.
@@ -97,16 +113,17 @@ WORD SetDosAttributes(const std::string& host, WORD attributes, const struct sta
     struct stat info;
     if (status != nullptr) {
         info = *status;
-    } else if (stat(host.c_str(), &info) != 0) {
+    } else if (lstat(host.c_str(), &info) != 0) {
         return 2;
     }
     bool folder = S_ISDIR(info.st_mode);
+    if (!folder && !IsOwnFile(info)) return 5;  // what stands there belongs elsewhere
     if (folder) attributes &= ~_A_SUBDIR;
     if (!FileMayTake(attributes)) return 5;
     attributes &= kStoredBits;
     if (!folder) {
         mode_t mode = ModeFor(info, attributes);
-        if (mode != (info.st_mode & 07777) && chmod(host.c_str(), mode) != 0) return 5;
+        if (mode != (info.st_mode & 07777) && !ChangeMode(host, info, mode)) return 5;
     }
     StoreAttributes(host, attributes);
     return 0;

@@ -23,8 +23,9 @@ WORD GetDosAttributes(const std::string& host, WORD* attributes, const struct st
 WORD DosAttributesOfOpenFile(int fd, const struct stat& info);
 
 // 0, or a DOS error: 2 not there, 5 refused (volume label or folder bit
-// asked for a file, or the host refused). Nothing is written that would
-// not change.
+// asked for a file, something there that is not a folder nor the name's own
+// file, or the host refused). Nothing is written that would not change, and
+// no link at the name is followed.
 WORD SetDosAttributes(const std::string& host, WORD attributes, const struct stat* status = nullptr);
 
 // The same for a file just created and open as `fd`, of status `status`.

@@ -19,9 +19,10 @@ WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     struct stat info;
     if (!host.exists || lstat(host.host.c_str(), &info) != 0) return DOS_ERROR_FILE_NOT_FOUND;
-    // Folders are removed with 3Ah only; read-only files not at all.
+    // Folders are removed with 3Ah only; read-only files not at all. A
+    // link, FIFO, socket or device has no attributes of its own.
     if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
-    if (!S_ISLNK(info.st_mode) && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    if (S_ISREG(info.st_mode) && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
     FolderStamp before;
     std::string folder = ParentOf(host, &before);
     if (unlink(host.host.c_str()) != 0) return DOS_ERROR_ACCESS_DENIED;

@@ -95,6 +95,8 @@ WORD ServiceDateTime(DOSREGS* regs) {
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
     FlushWritesToFileOf(static_cast<int16_t>(regs->bx));  // else a later write would move the date
     if (which == 1) {
+        // A file reached through a link, or one that has other names, keeps its date.
+        if (!HandleOnOwnFile(static_cast<int16_t>(regs->bx))) return DOS_ERROR_ACCESS_DENIED;
         struct timespec times[2];
         times[0].tv_sec = 0;
         times[0].tv_nsec = UTIME_OMIT;  // the access time stays

@@ -6,10 +6,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/host_open.h"
+#include "platform/kernel/own_files.h"
 #include "platform/kernel/read_buffers.h"
 #include "platform/kernel/write_buffers.h"
 
@@ -24,8 +27,8 @@ void Touch(int16_t handle) {
     if (handle >= 0 && handle < HANDLE_LIMIT) untouched[handle] = false;
 }
 
-WORD HandOut(int fd, const struct stat& file, bool writing, int16_t* handle) {
-    int16_t allocated = AllocateHandle(fd);
+WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_t* handle) {
+    int16_t allocated = AllocateHandle(fd, ownFile);
     if (allocated < 0) {
         close(fd);
         return DOS_ERROR_TOO_MANY_OPEN_FILES;
@@ -37,10 +40,65 @@ WORD HandOut(int fd, const struct stat& file, bool writing, int16_t* handle) {
     return 0;
 }
 
-// Folders are not opened as files; read-only files not for writing, though
-// the host may let root write anyway.
+// Folders are not opened as files. Only the name's own file opens for
+// writing, and not when it is read-only, though the host may let root
+// write anyway.
 bool MayOpen(const struct stat& info, int access) {
-    return !S_ISDIR(info.st_mode) && (access == 0 || !IsReadOnlyFile(info));
+    return !S_ISDIR(info.st_mode) && (access == 0 || (IsOwnFile(info) && !IsReadOnlyFile(info)));
+}
+
+// A file to read behind a link at its name. What is not a regular file
+// there is held as a stand-in, never opened.
+int OpenThroughLink(const std::string& host, struct stat* info) {
+    if (stat(host.c_str(), info) != 0) return -1;
+    if (S_ISDIR(info->st_mode)) {
+        errno = EACCES;
+        return -1;
+    }
+    if (!S_ISREG(info->st_mode)) return StandInFor(host, true);
+    return OpenMakingRoom(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Opens what stands at the name to read it. `seen`: `info` is its status
+// already (never a link's). `ownFile` tells whether the handle may change
+// the file's date.
+int OpenToRead(const std::string& host, bool seen, struct stat* info, bool* ownFile) {
+    *ownFile = false;
+    if (seen && !S_ISREG(info->st_mode)) return StandInFor(host, false);
+    int fd = OpenMakingRoom(host.c_str(), O_RDONLY | BY_NAME_OPEN_FLAGS);
+    if (fd < 0 && errno == ENXIO) return StandInFor(host, false);  // a socket
+    if (fd < 0 && errno == ELOOP) return OpenThroughLink(host, info);
+    if (fd < 0) return -1;
+    if (fstat(fd, info) != 0 || (!S_ISREG(info->st_mode) && !S_ISDIR(info->st_mode))) {
+        close(fd);
+        return StandInFor(host, false);
+    }
+    *ownFile = IsOwnFile(*info);
+    return fd;
+}
+
+// Why what stands at a name may not be replaced by a new file: a folder,
+// or a link to one, or a read-only file, which DOS refuses to empty
+// whoever runs the program. 0 when it may.
+WORD RefusesReplacing(const std::string& host, const struct stat& info) {
+    struct stat target;
+    if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
+    if (S_ISLNK(info.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        return DOS_ERROR_ACCESS_DENIED;
+    }
+    if (S_ISREG(info.st_mode) && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    return 0;
+}
+
+// The name's own file, emptied; -1 with errno EEXIST when it is to be
+// replaced after all.
+int EmptyOwnFile(const std::string& host, struct stat* info) {
+    int fd = OpenOwnFile(host, O_RDWR, info);
+    if (fd >= 0 && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -71,32 +129,41 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
     // name; a file to write is looked at before it is opened.
     bool lookFirst = access != 0 && !path.statusKnown;
     struct stat info = path.status;
-    if (lookFirst && stat(path.host.c_str(), &info) != 0) return DosErrorFromErrno(errno);
-    if ((path.statusKnown || lookFirst) && !MayOpen(info, access)) return DOS_ERROR_ACCESS_DENIED;
-    int fd = open(path.host.c_str(), kFlags[access] | O_CLOEXEC);
-    if (fd < 0) return DosErrorFromErrno(errno);
-    if (!path.statusKnown && !lookFirst && (fstat(fd, &info) != 0 || !MayOpen(info, access))) {
+    if (lookFirst && lstat(path.host.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+    bool seen = path.statusKnown || lookFirst;
+    if (seen && !MayOpen(info, access)) return DOS_ERROR_ACCESS_DENIED;
+    bool ownFile = true;
+    int fd = access == 0 ? OpenToRead(path.host, seen, &info, &ownFile) : OpenOwnFile(path.host, kFlags[access], &info);
+    if (fd < 0) return errno == EEXIST ? DOS_ERROR_ACCESS_DENIED : DosErrorFromErrno(errno);
+    if (S_ISDIR(info.st_mode)) {
         close(fd);
         return DOS_ERROR_ACCESS_DENIED;
     }
-    return HandOut(fd, info, access != 0, handle);
+    return HandOut(fd, info, access != 0, ownFile, handle);
 }
 
+// What stands at the name is emptied when it is the name's own file, and
+// else replaced by a new file before anything is written.
 WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     if (attributes & (0x08 | 0x10)) return DOS_ERROR_ACCESS_DENIED;  // volume labels, folders
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
     struct stat info = path.status;
-    if (path.exists && (path.statusKnown || stat(path.host.c_str(), &info) == 0)) {
-        // DOS refuses to empty a read-only file, whoever runs the program.
-        if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
+    bool present = path.exists && (path.statusKnown || lstat(path.host.c_str(), &info) == 0);
+    if (present) {
+        if (WORD error = RefusesReplacing(path.host, info)) return error;
     }
     if (!HandleAvailable()) return DOS_ERROR_TOO_MANY_OPEN_FILES;  // before the file is touched
-    FolderStamp before;
-    std::string folder = path.exists ? "" : ParentOf(path, &before);
-    int fd = open(path.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno);
-    if (!path.exists) NoteNameAdded(folder, before, path.components.back());
+    bool emptyInPlace = present && IsOwnFile(info);
+    int fd = emptyInPlace ? EmptyOwnFile(path.host, &info) : -1;
+    if (emptyInPlace && fd < 0 && errno != EEXIST) return DosErrorFromErrno(errno);
+    if (fd < 0) {
+        FolderStamp before;
+        std::string folder = ParentOf(path, &before);
+        fd = CreateInPlace(path.host, present);
+        if (fd < 0) return DosErrorFromErrno(errno);
+        NoteNameAdded(folder, before, path.components.back());
+    }
     // The handle stays open for writing even when the file is made read-only.
     if (fstat(fd, &info) == 0) {
         ReadFileChanged(info);  // emptied
@@ -104,7 +171,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     } else {
         info = {};
     }
-    return HandOut(fd, info, true, handle);
+    return HandOut(fd, info, true, true, handle);
 }
 
 // Bytes still gathered are written first; a refusal of any of the handle's

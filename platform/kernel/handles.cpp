@@ -10,15 +10,17 @@ namespace {
 // Host descriptor of each handle; 0 marks a free slot (descriptor 0 is the
 // host's standard input, never one of ours).
 int descriptors[HANDLE_LIMIT];
+bool onOwnFile[HANDLE_LIMIT];
 
 bool InRange(int16_t handle) { return handle >= FIRST_FILE_HANDLE && handle < HANDLE_LIMIT; }
 
 }  // namespace
 
-int16_t AllocateHandle(int fd) {
+int16_t AllocateHandle(int fd, bool ownFile) {
     for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
         if (descriptors[handle] == 0) {
             descriptors[handle] = fd;
+            onOwnFile[handle] = ownFile;
             return handle;
         }
     }
@@ -36,6 +38,8 @@ int HandleDescriptor(int16_t handle) {
     if (!InRange(handle) || descriptors[handle] == 0) return -1;
     return descriptors[handle];
 }
+
+bool HandleOnOwnFile(int16_t handle) { return HandleDescriptor(handle) >= 0 && onOwnFile[handle]; }
 
 bool ReleaseHandle(int16_t handle) {
     int fd = HandleDescriptor(handle);

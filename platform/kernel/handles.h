@@ -9,11 +9,14 @@
 #define HANDLE_LIMIT 255  // the largest handle table a DOS process can have
 
 // A free handle for the host descriptor, or -1 when the table is full.
-int16_t AllocateHandle(int fd);
+// `ownFile`: the handle was opened on its name's own file, not through a
+// link or on a file that has other names, and may change its date.
+int16_t AllocateHandle(int fd, bool ownFile);
 // Whether AllocateHandle would succeed.
 bool HandleAvailable();
 // The host descriptor of an open handle, or -1.
 int HandleDescriptor(int16_t handle);
+bool HandleOnOwnFile(int16_t handle);
 // Closes the handle and its descriptor; false when it was not open.
 bool ReleaseHandle(int16_t handle);
 void CloseAllHandles();

@@ -79,10 +79,11 @@ WizardRun WizardRunFixture::RunPacked(const std::string& packed, const std::stri
     WriteFile(scriptPath, script);
     // The lock of the only copy lives in the scratch folder too.
     // A run that hangs fails the test rather than the whole suite.
-    std::string command = "timeout 120 env -u SFX_SCREEN -u SFX_DPI -u TEMP -u SFX_WINVER -u SFX_WINNT SFX_DISPLAY=headless SFX_DRIVE_C=" +
+    std::string command = "timeout " + std::to_string(timeoutSeconds) + " env -u SFX_SCREEN -u SFX_DPI -u TEMP -u SFX_WINVER -u SFX_WINNT SFX_DISPLAY=headless SFX_DRIVE_C=" +
                           ShellQuote(driveC) + " XDG_RUNTIME_DIR=" + ShellQuote(folder.path) +
                           " SFX_SCRIPT=" + ShellQuote(scriptPath) + " SFX_TRACE=" + ShellQuote(tracePath) + " " +
                           environment + " " + ShellQuote(packed);
+    if (!limits.empty()) command = "(" + limits + " && exec " + command + ")";
     WizardRun run;
     run.status = RunCommand(command, &run.err);
     std::istringstream lines(ReadFile(tracePath));

@@ -47,6 +47,10 @@ public:
 
     ScratchFolder folder;
     std::string driveC;  // the host folder behind C:
+    // Shell commands run before the program in its shell (ulimit ...).
+    std::string limits;
+    // Seconds after which a run that has not ended is killed (status 124).
+    int timeoutSeconds = 120;
     std::string tree;
 
 private:
