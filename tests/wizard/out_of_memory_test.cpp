@@ -34,4 +34,26 @@ TEST_F(OutOfMemoryTest, SaysSoAndEndsWithStatus5) {
     }
 }
 
+// The whole run under address space limits from too small for the loader
+// to map the C library to enough: each run ends as the loader's failure
+// (127), with the message (5) or done (1), never by a signal, wherever
+// memory runs out on the way.
+TEST_F(OutOfMemoryTest, NoLimitEndsInACrash) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    int messages = 0;
+    for (int limit = 3000; limit <= 12000; limit += 500) {
+        WizardRun run = RunPacked(packed, "click 101\nclick 101\nwait 102 Terminer\nclick 102\n",
+                                  "sh -c 'ulimit -v " + std::to_string(limit) + " && exec \"$0\"'");
+        EXPECT_TRUE(run.status == 1 || run.status == 5 || run.status == 127) << limit << " KB: " << run.Joined();
+        if (run.status == 5) {
+            messages++;
+            EXPECT_NE(run.err.find("Out of memory:"), std::string::npos) << limit << " KB: " << run.err;
+        }
+    }
+    EXPECT_GT(messages, 0);
+}
+
 }  // namespace
