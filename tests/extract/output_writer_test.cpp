@@ -10,6 +10,7 @@
 #include "archive/archive.h"
 #include "common/globals.h"
 #include "extract/extract.h"
+#include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "wizard/wizard.h"
@@ -66,6 +67,7 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         setenv("SFX_DRIVE_D", folder.c_str(), 1);
+        KernelResetForTests();  // the drive table is read once, at first use
         return _lcreat("D:\\OUT.BIN", 0);
     }
 
