@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libdeflate-dev
+  zlib1g-dev libdeflate-dev libarchive-dev zstd
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation libstb-dev
   zip unzip 7zip libarchive-tools default-jdk-headless
   xvfb openbox xdotool x11-apps x11-utils x11-xserver-utils

@@ -100,26 +100,24 @@ char32_t UpperCase(char32_t ch) {
 
 }  // namespace
 
-bool DosEntryName(const std::string& relativeUtf8, std::string* name, std::string* error) {
+bool DosEntryName(const std::string& relativeUtf8, bool transliterate, OemSpelling* name, std::string* error) {
     std::u32string characters;
     if (!Characters(relativeUtf8, &characters)) {
         *error = relativeUtf8 + ": the name is not valid UTF-8, so it has no code page 437 form";
         return false;
     }
-    name->clear();
+    *name = OemSpelling{};
     for (char32_t ch : characters) {
-        if (IsForbiddenInDosName(ch)) {
+        if (ch != U'/' && IsForbiddenInDosName(ch)) {
             *error = relativeUtf8 + ": the name holds the character " + CodePoint(ch) +
                      ", which DOS and Windows names cannot hold";
             return false;
         }
-        int oem = ch == U'/' ? '/' : UnicodeToOem(ch);
-        if (oem < 0) {
+        if (!SpellCharacter(ch, transliterate, name)) {
             *error = relativeUtf8 + ": the name holds the character " + CodePoint(ch) +
-                     ", which has no code page 437 form";
+                     ", which has no code page 437 form" + TransliterationHint(ch, transliterate);
             return false;
         }
-        *name += static_cast<char>(oem);
     }
     return true;
 }

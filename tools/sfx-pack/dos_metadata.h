@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "transliteration.h"
+
 // The archive name of a path relative to the packed folder ('/' between
 // its parts; a folder's ends in '/'): code page 437, as the extractor and
-// DOS read it. False, with a message naming the path, when a character has
-// no code page 437 form or cannot stand in a DOS or Windows name. A letter
-// written as a letter and a combining accent counts as the accented
-// letter.
-bool DosEntryName(const std::string& relativeUtf8, std::string* name, std::string* error);
+// DOS read it; with `transliterate`, characters it lacks are spelt in
+// ASCII. False, with a message naming the path, when a character has no
+// such form or cannot stand in a DOS or Windows name. A letter written as a
+// letter and a combining accent counts as the accented letter.
+bool DosEntryName(const std::string& relativeUtf8, bool transliterate, OemSpelling* name, std::string* error);
 
 // A warning for a name the extractor will not give back as it is (empty
 // when there is none): the extractor creates files under their Windows-1252

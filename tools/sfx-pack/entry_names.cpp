@@ -29,31 +29,38 @@ void WarnIfTooLong(const TreeEntry& entry, const std::string& name, size_t folde
 
 }  // namespace
 
-bool MakeNames(const std::vector<TreeEntry>& entries, const std::string& destination,
+bool MakeNames(const std::vector<TreeEntry>& entries, const std::string& destination, bool transliterate,
                std::vector<std::string>* names, std::string* error) {
     std::string folder;
     bool folderGiven = !destination.empty() && Utf8ToAnsi(destination, &folder);
     size_t folderLength = !folderGiven ? SHORTEST_FOLDER : folder.size() + (folder.ends_with('\\') ? 0 : 1);
     std::map<std::string, const TreeEntry*> byDosName;
+    SpellingWarnings spellingWarnings;
     for (const TreeEntry& entry : entries) {
-        std::string name;
-        if (!DosEntryName(entry.relative, &name, error)) {
+        OemSpelling name;
+        if (!DosEntryName(entry.relative, transliterate, &name, error)) {
             return false;
         }
-        WarnIfTooLong(entry, name, folderLength, folderGiven);
+        spellingWarnings.Warn(entry.relative, name);
+        WarnIfTooLong(entry, name.oem, folderLength, folderGiven);
         std::string warning = DosNameWarning(entry.relative);
         if (!warning.empty()) {
-            PrintMessage("warning", warning);
+            Warn(warning);
         }
-        std::string key = DosComparisonKey(entry.relative);
+        // Compared as written, so that two names the spelling makes one
+        // are caught as well.
+        std::string key = DosComparisonKey(OemToUtf8(name.oem));
         if (key.ends_with('/')) key.pop_back();
         auto [known, added] = byDosName.emplace(key, &entry);
         if (!added) {
             *error = known->second->hostPath + " and " + entry.hostPath +
-                     " would be the same file on DOS and Windows, which do not tell upper and lower case apart";
+                     (name.spelledParts.empty() ? " would be the same file on DOS and Windows, which do not tell "
+                                                  "upper and lower case apart"
+                                                : " would both be " + NameText(OemToUtf8(name.oem)) +
+                                                      " with --transliterate");
             return false;
         }
-        names->push_back(std::move(name));
+        names->push_back(std::move(name.oem));
     }
     return true;
 }

@@ -94,3 +94,18 @@ std::string ProgramFolder() {
     }
     return FolderOf(std::string(self, static_cast<size_t>(length)));
 }
+
+bool CheckOutputFolder(const std::string& output, std::string* error) {
+    std::string folder = FolderOf(output);
+    std::string withoutSlash = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    struct stat status;
+    if (stat(withoutSlash.c_str(), &status) != 0) {
+        *error = "cannot write " + output + ": its folder " + folder + " does not exist";
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        *error = "cannot write " + output + ": " + folder + " is not a folder";
+        return false;
+    }
+    return true;
+}

@@ -19,3 +19,7 @@ std::string FolderOf(const std::string& path);
 
 // The folder of the running program, with a trailing slash.
 std::string ProgramFolder();
+
+// False, with a message, when the folder OUTPUT is to be written in does
+// not exist or is not a folder.
+bool CheckOutputFolder(const std::string& output, std::string* error);

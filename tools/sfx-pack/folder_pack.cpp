@@ -421,7 +421,8 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool PackFolder(const PackOptions& options, std::string_view image, std::string_view block, std::string* error) {
+bool PackFolder(const PackOptions& options, std::string_view image, std::string_view block, PackSummary* summary,
+                std::string* error) {
     const std::string& folder = options.input;
     const std::string& output = options.output;
     ExcludePatterns exclude(options.exclude);
@@ -429,7 +430,8 @@ bool PackFolder(const PackOptions& options, std::string_view image, std::string_
     std::vector<std::string> names;
     ExistingOutput existing = ExistingOutputAt(output);
     if (!WalkFolder(folder, WalkOptionsFor(existing, options, &exclude), &entries, error) ||
-        !CheckOutputIsNotPacked(existing, options, entries, error) || !MakeNames(entries, options.folder, &names, error)) {
+        !CheckOutputIsNotPacked(existing, options, entries, error) ||
+        !MakeNames(entries, options.folder, options.transliterate, &names, error)) {
         return false;
     }
     uint64_t bytes = 0;
@@ -452,5 +454,8 @@ bool PackFolder(const PackOptions& options, std::string_view image, std::string_
         *error = std::string("packing failed: ") + failure.what();
         return false;
     }
+    summary->names = std::move(names);
+    summary->inputBytes = bytes;
+    summary->outputBytes = file.Size();
     return file.Commit(error);
 }

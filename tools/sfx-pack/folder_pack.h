@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "options.h"
+#include "pack_summary.h"
 
 bool IsFolder(const std::string& path);
 
-// Packs options.input into options.output. False, with a message, when the
-// folder cannot be packed; then no output is left behind.
-bool PackFolder(const PackOptions& options, std::string_view image, std::string_view block, std::string* error);
+// Packs options.input into options.output, noting the names and sizes in
+// `summary`. False, with a message, when the folder cannot be packed; then
+// no output is left behind.
+bool PackFolder(const PackOptions& options, std::string_view image, std::string_view block, PackSummary* summary,
+                std::string* error);

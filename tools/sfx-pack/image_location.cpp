@@ -4,11 +4,16 @@
 
 #include "file_io.h"
 
-std::string DefaultImagePath() {
+bool FindDefaultImage(std::string* path, std::string* error) {
     std::string besideProgram = ProgramFolder() + "sfx-extractor";
     std::string installed = ProgramFolder() + "../lib/" SFX_LIBRARY_FOLDER "/sfx-extractor";
-    if (access(besideProgram.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) {
-        return installed;
+    for (const std::string& candidate : {besideProgram, installed}) {
+        if (access(candidate.c_str(), F_OK) == 0) {
+            *path = candidate;
+            return true;
+        }
     }
-    return besideProgram;
+    *error = "no extractor image: neither " + besideProgram + " nor " + installed +
+             " exists; name one with --image FILE";
+    return false;
 }

@@ -3,6 +3,7 @@
 // they count from the first byte of the whole file.
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "image_location.h"
 #include "messages.h"
 #include "options.h"
+#include "pack_summary.h"
 #include "settings_block.h"
 #include "archive/image_size.h"
 #include "zip_relocate.h"
@@ -39,12 +41,69 @@ bool CheckImage(const std::string& path, const std::string& image, std::string* 
     return true;
 }
 
+// The ZIP input's archive, moved behind the image and the block.
+bool PackZip(const PackOptions& options, const std::string& image, const std::string& block, PackSummary* summary,
+             std::string* error) {
+    std::string zip;
+    if (!ReadWholeFile(options.input, &zip, error)) {
+        return false;
+    }
+    uint64_t prefixSize = uint64_t{image.size()} + block.size();
+    if (prefixSize > INT32_MAX) {
+        *error = "the image and the settings block take " + std::to_string(prefixSize) + " bytes";
+        return false;
+    }
+    RebuildOptions rebuild;
+    rebuild.transliterate = options.transliterate;
+    RelocatedZip archive;
+    if (!RelocateZip(zip, static_cast<uint32_t>(prefixSize), rebuild, &archive, summary, error)) {
+        *error = options.input + ": " + *error;
+        return false;
+    }
+    if (archive.droppedPrefix > 0) {
+        Note(options.quiet, options.input + ": leaving out the " + std::to_string(archive.droppedPrefix) +
+                                " bytes in front of the first entry");
+    }
+    if (archive.droppedSuffix > 0) {
+        Note(options.quiet, options.input + ": leaving out the " + std::to_string(archive.droppedSuffix) +
+                                " bytes behind the end of the archive");
+    }
+    summary->inputBytes = zip.size();
+    summary->outputBytes = prefixSize + archive.data.size();
+    return WriteExecutableFile(options.output, {image, block, archive.data}, error);
+}
+
+int Pack(PackOptions& options) {
+    std::string error;
+    if (options.imageFile.empty() && !FindDefaultImage(&options.imageFile, &error)) {
+        return Fail(error);
+    }
+    std::string image, block;
+    if (!CheckOutputFolder(options.output, &error) || !ReadWholeFile(options.imageFile, &image, &error) ||
+        !CheckImage(options.imageFile, image, &error) || !MakeSettingsBlock(options, &block, &error)) {
+        return Fail(error);
+    }
+    PackSummary summary;
+    if (IsFolder(options.input)) {
+        if (!PackFolder(options, image, block, &summary, &error)) {
+            return Fail(error);
+        }
+    } else if (options.levelGiven || options.followLinks || !options.exclude.empty()) {
+        return Fail("--level, --exclude and --follow-links apply to a FOLDER input only");
+    } else if (!PackZip(options, image, block, &summary, &error)) {
+        return Fail(error);
+    }
+    WarnAboutSettings(options, summary);
+    PrintSummary(options, summary);
+    return 0;
+}
+
 int PackCommand(int argc, char** argv) {
     PackOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
         Fail(error);
-        std::fputs(PACK_USAGE, stderr);
+        std::fputs("Try 'sfx-pack --help' for more information.\n", stderr);
         return 1;
     }
     if (options.help) {
@@ -55,39 +114,7 @@ int PackCommand(int argc, char** argv) {
         std::printf("sfx-pack %s\n", SFX_VERSION);
         return 0;
     }
-    if (options.imageFile.empty()) {
-        options.imageFile = DefaultImagePath();
-    }
-    std::string image, block, zip;
-    if (!ReadWholeFile(options.imageFile, &image, &error) || !CheckImage(options.imageFile, image, &error) ||
-        !MakeSettingsBlock(options, &block, &error)) {
-        return Fail(error);
-    }
-    if (IsFolder(options.input)) {
-        return PackFolder(options, image, block, &error) ? 0 : Fail(error);
-    }
-    if (options.levelGiven || options.followLinks || !options.exclude.empty()) {
-        return Fail("--level, --exclude and --follow-links apply to a FOLDER input only");
-    }
-    if (!ReadWholeFile(options.input, &zip, &error)) {
-        return Fail(error);
-    }
-    uint64_t prefixSize = uint64_t{image.size()} + block.size();
-    if (prefixSize > INT32_MAX) {
-        return Fail("the image and the settings block take " + std::to_string(prefixSize) + " bytes");
-    }
-    RelocatedZip archive;
-    if (!RelocateZip(zip, static_cast<uint32_t>(prefixSize), &archive, &error)) {
-        return Fail(options.input + ": " + error);
-    }
-    if (archive.droppedPrefix > 0 && !options.quiet) {
-        PrintMessage("note", options.input + ": leaving out the " + std::to_string(archive.droppedPrefix) +
-                                 " bytes in front of the first entry");
-    }
-    if (!WriteExecutableFile(options.output, {image, block, archive.data}, &error)) {
-        return Fail(error);
-    }
-    return 0;
+    return Pack(options);
 }
 
 }  // namespace
@@ -102,5 +129,7 @@ int main(int argc, char** argv) {
         return Fail(OUT_OF_MEMORY);
     } catch (const std::system_error& failure) {
         return Fail(std::string("the system refused a resource: ") + failure.what());
+    } catch (const std::exception& failure) {
+        return Fail(std::string("packing failed: ") + failure.what());
     }
 }

@@ -63,3 +63,17 @@ void PrintMessage(std::string_view kind, std::string_view text) {
     std::string line = "sfx-pack: " + std::string(kind) + ": " + Printable(text) + "\n";
     std::fputs(line.c_str(), stderr);
 }
+
+std::string NameText(std::string_view utf8) {
+    return "\"" + std::string(utf8) + "\"";
+}
+
+void Warn(const std::string& message) {
+    PrintMessage("warning", message);
+}
+
+void Note(bool quiet, const std::string& message) {
+    if (!quiet) {
+        PrintMessage("note", message);
+    }
+}

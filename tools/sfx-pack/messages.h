@@ -19,3 +19,11 @@ inline constexpr const char* OUT_OF_MEMORY =
 // Prints "sfx-pack: KIND: TEXT", TEXT made printable; KIND is "error",
 // "warning" or "note".
 void PrintMessage(std::string_view kind, std::string_view text);
+
+// A file or entry name (UTF-8) as messages show it, in double quotes.
+std::string NameText(std::string_view utf8);
+
+// "sfx-pack: warning: MESSAGE"; "sfx-pack: note: MESSAGE", left out with
+// --quiet.
+void Warn(const std::string& message);
+void Note(bool quiet, const std::string& message);

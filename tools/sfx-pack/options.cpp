@@ -7,7 +7,7 @@
 namespace {
 
 // The options that take a value, and where the value goes.
-std::string* ValueOption(std::string_view name, PackOptions* options) {
+std::string* TextValue(std::string_view name, PackOptions* options) {
     if (name == "--folder") return &options->folder;
     if (name == "--launch") return &options->launch;
     if (name == "--title") return &options->title;
@@ -23,6 +23,26 @@ bool IsTextOption(std::string_view name) {
            name == "--description-file";
 }
 
+bool TakesValue(std::string_view name, PackOptions* options) {
+    return TextValue(name, options) != nullptr || name == "--level" || name == "--exclude";
+}
+
+// The options without a value; false for an unknown one.
+bool SetFlag(std::string_view name, PackOptions* options) {
+    if (name == "--confirm-overwrite") {
+        options->confirmOverwrite = true;
+    } else if (name == "--follow-links") {
+        options->followLinks = true;
+    } else if (name == "--transliterate") {
+        options->transliterate = true;
+    } else if (name == "--quiet" || name == "-q") {
+        options->quiet = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool ParseLevel(const std::string& value, PackOptions* options, std::string* error) {
     if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
         std::stoi(value) > MAX_LEVEL) {
@@ -34,26 +54,42 @@ bool ParseLevel(const std::string& value, PackOptions* options, std::string* err
     return true;
 }
 
-// --quiet and the folder form's options: true when `arg` is one of them,
-// with `error` set when it is used wrongly.
-bool ParseFolderOption(std::string_view arg, int argc, char** argv, int* i, PackOptions* options,
-                       std::string* error) {
-    if (arg == "--follow-links") {
-        options->followLinks = true;
-    } else if (arg == "--quiet" || arg == "-q") {
-        options->quiet = true;
-    } else if (arg == "--level" || arg == "--exclude") {
-        if (*i + 1 >= argc) {
-            *error = std::string(arg) + " needs a value";
-        } else if (arg == "--exclude") {
-            options->exclude.push_back(argv[++*i]);
-        } else {
-            ParseLevel(argv[++*i], options, error);
+bool SetValue(std::string_view name, const std::string& value, PackOptions* options, std::string* error) {
+    if (name == "--level") {
+        return ParseLevel(value, options, error);
+    }
+    if (name == "--exclude") {
+        options->exclude.push_back(value);
+        return true;
+    }
+    *TextValue(name, options) = value;
+    options->textOptionGiven = options->textOptionGiven || IsTextOption(name);
+    return true;
+}
+
+// One option, "--name value" (taking the next argument) or "--name=value".
+bool ParseOption(std::string_view arg, int argc, char** argv, int* i, PackOptions* options, std::string* error) {
+    size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    std::string_view name = arg.substr(0, equals);
+    if (!TakesValue(name, options)) {
+        if (equals != std::string_view::npos && SetFlag(name, options)) {
+            *error = std::string(name) + " takes no value";
+            return false;
         }
-    } else {
+        if (!SetFlag(name, options)) {
+            *error = "unknown option " + std::string(name);
+            return false;
+        }
+        return true;
+    }
+    if (equals != std::string_view::npos) {
+        return SetValue(name, std::string(arg.substr(equals + 1)), options, error);
+    }
+    if (*i + 1 >= argc) {
+        *error = std::string(name) + " needs a value";
         return false;
     }
-    return true;
+    return SetValue(name, argv[++*i], options, error);
 }
 
 bool CheckCombination(const PackOptions& options, std::string* error) {
@@ -83,24 +119,10 @@ bool ParseOptions(int argc, char** argv, PackOptions* options, std::string* erro
         } else if (!optionsEnded && arg == "--version") {
             options->version = true;
             return true;
-        } else if (!optionsEnded && arg == "--confirm-overwrite") {
-            options->confirmOverwrite = true;
-        } else if (!optionsEnded && ParseFolderOption(arg, argc, argv, &i, options, error)) {
-            if (!error->empty()) {
-                return false;
-            }
         } else if (!optionsEnded && arg.starts_with("-") && arg.size() > 1) {
-            std::string* value = ValueOption(arg, options);
-            if (value == nullptr) {
-                *error = "unknown option " + std::string(arg);
+            if (!ParseOption(arg, argc, argv, &i, options, error)) {
                 return false;
             }
-            if (i + 1 >= argc) {
-                *error = std::string(arg) + " needs a value";
-                return false;
-            }
-            *value = argv[++i];
-            options->textOptionGiven = options->textOptionGiven || IsTextOption(arg);
         } else if (operands == 0) {
             options->input = arg;
             operands++;
@@ -108,12 +130,12 @@ bool ParseOptions(int argc, char** argv, PackOptions* options, std::string* erro
             options->output = arg;
             operands++;
         } else {
-            *error = "too many operands";
+            *error = "too many operands (the input and the output are the only two)";
             return false;
         }
     }
     if (operands != 2) {
-        *error = "INPUT.zip (or FOLDER) and OUTPUT are both needed";
+        *error = operands == 0 ? "no INPUT.zip (or FOLDER) and OUTPUT given" : "no OUTPUT given";
         return false;
     }
     return CheckCombination(*options, error);

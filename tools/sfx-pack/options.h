@@ -26,6 +26,8 @@ struct PackOptions {
     bool help = false;
     bool version = false;
     bool quiet = false;
+    // Characters code page 437 lacks spelt in ASCII in entry names.
+    bool transliterate = false;
     // The folder form.
     int level = DEFAULT_LEVEL;
     bool levelGiven = false;
@@ -51,7 +53,9 @@ constexpr const char* PACK_USAGE =
     "                            options above)\n"
     "  --image FILE              extractor image (default: sfx-extractor next\n"
     "                            to this program, or in its ../lib/quillbrook-sfx)\n"
-    "  --quiet                   no progress and no notes on standard error\n"
+    "  --transliterate           spell characters of names that code page 437\n"
+    "                            lacks with the nearest ASCII (oe, EUR, ')\n"
+    "  --quiet                   no progress, notes or summary on standard error\n"
     "  --help, --version         this text, or the version, and nothing else\n"
     "\n"
     "The folder form:\n"
@@ -63,8 +67,9 @@ constexpr const char* PACK_USAGE =
     "  --follow-links            follow symbolic links to files and folders\n"
     "                            inside FOLDER (refused otherwise)\n"
     "\n"
+    "Options that take a value take it as --option VALUE or --option=VALUE.\n"
     "Texts are UTF-8; they are written in Windows-1252, with CR LF line ends.\n"
-    "Names in FOLDER must have a code page 437 form.\n";
+    "Entry names must have a code page 437 form (see --transliterate).\n";
 
 // False, with a message, when the command line is not understood.
 bool ParseOptions(int argc, char** argv, PackOptions* options, std::string* error);

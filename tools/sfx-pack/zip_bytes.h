@@ -19,6 +19,12 @@ inline uint32_t Read32(std::string_view data, size_t pos) {
     return value;
 }
 
+inline uint64_t Read64(std::string_view data, size_t pos) {
+    uint64_t value;
+    std::memcpy(&value, data.data() + pos, 8);
+    return value;
+}
+
 inline void Write32(std::string* data, size_t pos, uint32_t value) {
     std::memcpy(data->data() + pos, &value, 4);
 }

@@ -5,43 +5,19 @@
 #include <cstdio>
 
 #include "platform/kernel/codepages.h"
+#include "messages.h"
 #include "zip_bytes.h"
+#include "zip_extra.h"
 
 namespace {
 
-constexpr uint16_t UNICODE_PATH_ID = 0x7075;
-constexpr uint8_t UNICODE_PATH_VERSION = 1;
 constexpr int MADE_BY_UNIX = 3;
-
-// Calls `visit(id, start, size)` for each whole field of an extra field.
-template <typename Visit>
-void ForEachExtraField(std::string_view extra, Visit visit) {
-    size_t pos = 0;
-    while (pos + 4 <= extra.size()) {
-        uint16_t id = Read16(extra, pos);
-        size_t size = Read16(extra, pos + 2);
-        if (pos + 4 + size > extra.size()) {
-            return;
-        }
-        visit(id, pos, 4 + size);
-        pos += 4 + size;
-    }
-}
 
 bool IsValidUtf8(std::string_view text) {
     size_t pos = 0;
     char32_t ch;
     while (pos < text.size()) {
         if (!DecodeUtf8(text, &pos, &ch)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
             return false;
         }
     }
@@ -70,24 +46,14 @@ bool UnicodePathName(std::string_view extra, std::string_view storedName, std::s
 }
 
 bool HasUnicodePath(std::string_view extra) {
-    bool found = false;
-    ForEachExtraField(extra, [&](uint16_t id, size_t, size_t) { found = found || id == UNICODE_PATH_ID; });
-    return found;
+    std::string_view field;
+    return FindExtraField(extra, UNICODE_PATH_ID, &field);
 }
 
-// "the character U+0141" for the first character without a code page 437
-// form.
-std::string FirstCharacterWithoutOemForm(std::string_view utf8) {
-    size_t pos = 0;
-    char32_t ch = 0;
-    while (pos < utf8.size() && DecodeUtf8(utf8, &pos, &ch)) {
-        if (UnicodeToOem(ch) < 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "the character U+%04X", static_cast<unsigned>(ch));
-            return name;
-        }
-    }
-    return "a character";
+std::string CharacterName(char32_t ch) {
+    char name[32];
+    std::snprintf(name, sizeof name, "the character U+%04X", static_cast<unsigned>(ch));
+    return name;
 }
 
 enum class NameKind { Oem, Unicode, BrokenUtf8 };
@@ -113,14 +79,22 @@ NameKind KindOfName(const EntryText& entry, std::string* utf8) {
 
 }  // namespace
 
-bool OemNameOf(const EntryText& entry, OemName* result, std::string* error) {
+EntryText EntryTextAt(std::string_view zip, size_t central, const CentralHeader* header) {
+    size_t name = central + sizeof *header;
+    size_t extra = name + header->nameLength;
+    size_t comment = extra + header->extraLength;
+    return {header, zip.substr(name, header->nameLength), zip.substr(extra, header->extraLength),
+            zip.substr(comment, header->commentLength)};
+}
+
+bool OemNameOf(const EntryText& entry, bool transliterate, OemName* result, std::string* error) {
     result->rewritten = false;
     std::string utf8;
     switch (KindOfName(entry, &utf8)) {
         case NameKind::Oem:
             return true;
         case NameKind::BrokenUtf8:
-            *error = "entry \"" + OemToUtf8(entry.name) + "\": the name is flagged UTF-8 but is not valid UTF-8";
+            *error = "entry " + NameText(OemToUtf8(entry.name)) + ": the name is flagged UTF-8 but is not valid UTF-8";
             return false;
         case NameKind::Unicode:
             break;
@@ -130,11 +104,13 @@ bool OemNameOf(const EntryText& entry, OemName* result, std::string* error) {
     if (IsAscii(utf8) && utf8 == entry.name && !HasUnicodePath(entry.extra)) {
         return true;
     }
-    if (!Utf8ToOem(utf8, &result->name)) {
-        *error = "entry \"" + utf8 + "\": the name holds " + FirstCharacterWithoutOemForm(utf8) +
-                 ", which code page 437 lacks";
+    if (!SpellInOem(utf8, transliterate, &result->spelling)) {
+        *error = "entry " + NameText(utf8) + ": the name holds " + CharacterName(result->spelling.missing) +
+                 ", which code page 437 lacks" + TransliterationHint(result->spelling.missing, transliterate);
         return false;
     }
+    result->name = result->spelling.oem;
+    result->utf8 = utf8;
     result->comment = entry.comment;
     std::string oemComment;
     if ((entry.header->flags & UTF8_NAME_FLAG) && Utf8ToOem(entry.comment, &oemComment)) {
@@ -144,16 +120,7 @@ bool OemNameOf(const EntryText& entry, OemName* result, std::string* error) {
     return true;
 }
 
-std::string WithoutUnicodePath(std::string_view extra) {
-    std::string kept;
-    size_t end = 0;
-    ForEachExtraField(extra, [&](uint16_t id, size_t start, size_t size) {
-        if (id != UNICODE_PATH_ID) {
-            kept += extra.substr(start, size);
-        }
-        end = start + size;
-    });
-    // Bytes behind the last whole field are kept as they were.
-    kept += extra.substr(end);
-    return kept;
+std::string EntryName(const EntryText& entry) {
+    std::string utf8;
+    return KindOfName(entry, &utf8) == NameKind::Unicode ? utf8 : OemToUtf8(entry.name);
 }

@@ -5,14 +5,11 @@
 // in their code page 437 form.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "archive/catalogue.h"
-
-// General purpose bit 11: the name and comment are UTF-8.
-constexpr uint16_t UTF8_NAME_FLAG = 0x0800;
+#include "transliteration.h"
+#include "zip_format.h"
 
 // A central header with what follows its fixed part.
 struct EntryText {
@@ -22,18 +19,25 @@ struct EntryText {
     std::string_view comment;
 };
 
+// The entry whose central header, read into `header`, stands at `central`.
+EntryText EntryTextAt(std::string_view zip, size_t central, const CentralHeader* header);
+
 struct OemName {
-    // False: the entry's headers stay byte for byte.
+    // False: the entry's name, comment and Unicode path fields stay as
+    // they are.
     bool rewritten = false;
     std::string name;     // code page 437
     std::string comment;  // code page 437 where it was UTF-8, else as stored
+    // The Unicode text the name was written from, and how.
+    std::string utf8;
+    OemSpelling spelling;
 };
 
-// The code page 437 form of an entry's name. False, with a message that
-// names the entry, when the name is Unicode text holding a character that
-// code page 437 lacks, or flagged UTF-8 without being so.
-bool OemNameOf(const EntryText& entry, OemName* result, std::string* error);
+// The code page 437 form of an entry's name; with `transliterate`,
+// characters code page 437 lacks are spelt in ASCII. False, with a message
+// that names the entry, when the name is Unicode text holding a character
+// that has no such form, or flagged UTF-8 without being so.
+bool OemNameOf(const EntryText& entry, bool transliterate, OemName* result, std::string* error);
 
-// An extra field without its Unicode path fields: they describe the name as
-// it was stored, and would contradict a rewritten one.
-std::string WithoutUnicodePath(std::string_view extra);
+// The entry's name for messages, in UTF-8.
+std::string EntryName(const EntryText& entry);

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <string_view>
 #include <utility>
 
-#include "archive/catalogue.h"
+#include "convert_entry.h"
+#include "dos_metadata.h"
+#include "messages.h"
+#include "platform/kernel/codepages.h"
 #include "zip_bytes.h"
+#include "zip_extra.h"
 #include "zip_names.h"
 
 namespace {
+
+constexpr size_t MAX_FIELD_LENGTH = 0xFFFF;
 
 // A stretch of the input that the output holds in another form.
 struct Edit {
@@ -18,48 +25,134 @@ struct Edit {
     std::string bytes;
 };
 
-EntryText TextOf(std::string_view zip, size_t central, const CentralHeader* header) {
-    size_t name = central + sizeof *header;
-    size_t extra = name + header->nameLength;
-    size_t comment = extra + header->extraLength;
-    return {header, zip.substr(name, header->nameLength), zip.substr(extra, header->extraLength),
-            zip.substr(comment, header->commentLength)};
+// What becomes of one entry.
+struct EntryPlan {
+    EntryText text;
+    OemName name;
+    // Written anew, local header, data and all: without its ZIP64 fields
+    // and data descriptor, its data converted where it must be.
+    bool rewritten = false;
+    ConvertedData converted;
+};
+
+uint16_t NewFlags(uint16_t flags, const EntryPlan& plan) {
+    if (plan.rewritten) {
+        flags &= static_cast<uint16_t>(~DATA_DESCRIPTOR_FLAG);
+    }
+    if (plan.name.rewritten) {
+        flags &= static_cast<uint16_t>(~UTF8_NAME_FLAG);
+    }
+    return flags;
 }
 
-// The local header with the new name, the UTF-8 flag cleared and the
-// Unicode path fields dropped; the entry data behind it stays as it is.
-Edit RewrittenLocalHeader(std::string_view zip, size_t local, const OemName& name) {
-    LocalHeader header = ReadRecord<LocalHeader>(zip, local);
-    std::string extra = WithoutUnicodePath(zip.substr(local + sizeof header + header.nameLength, header.extraLength));
-    Edit edit{local, sizeof header + header.nameLength + header.extraLength, ""};
-    header.flags &= static_cast<uint16_t>(~UTF8_NAME_FLAG);
-    header.nameLength = static_cast<uint16_t>(name.name.size());
+// A rewritten entry needs no more than deflate; ZIP64 asked for 4.5.
+uint16_t NewVersionNeeded(uint16_t version, const ZipEntryPlace& place, const EntryPlan& plan) {
+    if (!plan.rewritten) {
+        return version;
+    }
+    if (place.convert) {
+        return plan.converted.method == METHOD_DEFLATED ? VERSION_DEFLATE : VERSION_STORED;
+    }
+    return std::min(version, VERSION_DEFLATE);
+}
+
+// The extra field of either header: without the ZIP64 field once the
+// entry is written as plain records, with a Unicode path field that
+// belongs to the name written in place of the old ones.
+bool NewExtra(std::string_view extra, const EntryPlan& plan, std::string* result, std::string* error) {
+    *result = extra;
+    if (plan.rewritten) {
+        *result = WithoutExtraFields(*result, {ZIP64_EXTRA_ID});
+    }
+    if (plan.name.rewritten) {
+        *result = WithoutExtraFields(*result, {UNICODE_PATH_ID}) + UnicodePathField(plan.name.name);
+    }
+    if (result->size() > MAX_FIELD_LENGTH) {
+        *error = "entry " + NameText(EntryName(plan.text)) + ": the name is too long to be given in UTF-8 as well";
+        return false;
+    }
+    return true;
+}
+
+uint32_t NewCompressedSize(const ZipEntryPlace& place, const EntryPlan& plan) {
+    return place.convert ? static_cast<uint32_t>(plan.converted.data.size()) : place.compressedSize;
+}
+
+// The entry's new local header, its name and extra field; for an entry
+// written anew, its data as well. Covers the old ones, and the data and
+// data descriptor when the entry is written anew.
+bool LocalEdit(std::string_view zip, const ZipEntryPlace& place, const EntryPlan& plan, Edit* edit,
+               std::string* error) {
+    LocalHeader header = ReadRecord<LocalHeader>(zip, place.local);
+    size_t nameStart = place.local + sizeof header;
+    size_t dataStart = nameStart + header.nameLength + header.extraLength;
+    std::string extra;
+    if (!NewExtra(zip.substr(nameStart + header.nameLength, header.extraLength), plan, &extra, error)) {
+        return false;
+    }
+    std::string_view name = plan.name.rewritten ? std::string_view(plan.name.name)
+                                                : zip.substr(nameStart, header.nameLength);
+    edit->start = place.local;
+    edit->length = dataStart - place.local;
+    header.flags = NewFlags(header.flags, plan);
+    header.nameLength = static_cast<uint16_t>(name.size());
     header.extraLength = static_cast<uint16_t>(extra.size());
-    AppendRecord(&edit.bytes, header);
-    edit.bytes += name.name;
-    edit.bytes += extra;
-    return edit;
+    if (plan.rewritten) {
+        const CentralHeader& central = *plan.text.header;
+        header.versionNeeded = NewVersionNeeded(header.versionNeeded, place, plan);
+        header.method = place.convert ? plan.converted.method : central.method;
+        header.crc32 = central.crc32;
+        header.compressedSize = NewCompressedSize(place, plan);
+        header.uncompressedSize = place.size;
+        edit->length += place.compressedSize + place.descriptorSize;
+    }
+    edit->bytes.clear();
+    AppendRecord(&edit->bytes, header);
+    edit->bytes += name;
+    edit->bytes += extra;
+    if (plan.rewritten) {
+        edit->bytes += place.convert ? std::string_view(plan.converted.data)
+                                     : zip.substr(dataStart, place.compressedSize);
+    }
+    return true;
 }
 
 // The central header as the output holds it, pointing at `localOffset`.
-std::string CentralHeaderFor(const EntryText& entry, const OemName& name, uint32_t localOffset) {
+bool CentralHeaderFor(const ZipEntryPlace& place, const EntryPlan& plan, uint32_t localOffset, std::string* bytes,
+                      std::string* error) {
+    const EntryText& entry = plan.text;
     CentralHeader header = *entry.header;
     header.localHeaderOffset = localOffset;
-    std::string bytes;
-    if (!name.rewritten) {
-        AppendRecord(&bytes, header);
-        bytes += entry.name;
-        bytes += entry.extra;
-        bytes += entry.comment;
-        return bytes;
+    bytes->clear();
+    if (!plan.rewritten && !plan.name.rewritten) {
+        AppendRecord(bytes, header);
+        *bytes += entry.name;
+        *bytes += entry.extra;
+        *bytes += entry.comment;
+        return true;
     }
-    std::string extra = WithoutUnicodePath(entry.extra);
-    header.flags &= static_cast<uint16_t>(~UTF8_NAME_FLAG);
-    header.nameLength = static_cast<uint16_t>(name.name.size());
+    std::string extra;
+    if (!NewExtra(entry.extra, plan, &extra, error)) {
+        return false;
+    }
+    std::string_view name = plan.name.rewritten ? std::string_view(plan.name.name) : entry.name;
+    std::string_view comment = plan.name.rewritten ? std::string_view(plan.name.comment) : entry.comment;
+    header.flags = NewFlags(header.flags, plan);
+    if (plan.rewritten) {
+        header.versionNeeded = NewVersionNeeded(header.versionNeeded, place, plan);
+        header.method = place.convert ? plan.converted.method : header.method;
+        header.compressedSize = NewCompressedSize(place, plan);
+        header.uncompressedSize = place.size;
+        header.diskStart = 0;
+    }
+    header.nameLength = static_cast<uint16_t>(name.size());
     header.extraLength = static_cast<uint16_t>(extra.size());
-    header.commentLength = static_cast<uint16_t>(name.comment.size());
-    AppendRecord(&bytes, header);
-    return bytes + name.name + extra + name.comment;
+    header.commentLength = static_cast<uint16_t>(comment.size());
+    AppendRecord(bytes, header);
+    *bytes += name;
+    *bytes += extra;
+    *bytes += comment;
+    return true;
 }
 
 // The entry data with the edited local headers; edits sorted by position.
@@ -114,22 +207,89 @@ private:
     std::vector<int64_t> changeBefore_;
 };
 
+// The entry's name as it will stand in the archive, as DOS compares names.
+std::string FinalNameKey(const EntryPlan& plan) {
+    std::string key = DosComparisonKey(plan.name.rewritten ? OemToUtf8(plan.name.name) : OemToUtf8(plan.text.name));
+    if (key.ends_with('/')) {
+        key.pop_back();
+    }
+    return key;
+}
+
+// Warns about names spelt in ASCII; two names that the spelling makes one
+// are an error.
+bool CheckSpelledNames(const std::vector<EntryPlan>& plans, std::string* error) {
+    std::multimap<std::string, const EntryPlan*> byName;
+    for (const EntryPlan& plan : plans) {
+        byName.emplace(FinalNameKey(plan), &plan);
+    }
+    SpellingWarnings warnings;
+    for (const EntryPlan& plan : plans) {
+        if (plan.name.spelling.spelledParts.empty()) {
+            continue;
+        }
+        auto [first, last] = byName.equal_range(FinalNameKey(plan));
+        for (auto other = first; other != last; ++other) {
+            if (other->second != &plan) {
+                *error = "entries " + NameText(EntryName(other->second->text)) + " and " +
+                         NameText(EntryName(plan.text)) + " would both be " + NameText(OemToUtf8(plan.name.name)) +
+                         " with --transliterate";
+                return false;
+            }
+        }
+        warnings.Warn(plan.name.utf8, plan.name.spelling);
+    }
+    return true;
+}
+
+bool PlanEntry(std::string_view zip, const ZipEntryPlace& place, const RebuildOptions& options, EntryPlan* plan,
+               std::string* error) {
+    if (!OemNameOf(plan->text, options.transliterate, &plan->name, error)) {
+        return false;
+    }
+    plan->rewritten = place.zip64 || place.convert;
+    if (!place.convert) {
+        return true;
+    }
+    const CentralHeader& header = *plan->text.header;
+    LocalHeader local = ReadRecord<LocalHeader>(zip, place.local);
+    size_t dataStart = place.local + sizeof local + local.nameLength + local.extraLength;
+    EntryData data{header.method, header.flags, header.crc32, place.size, zip.substr(dataStart, place.compressedSize)};
+    if (!ConvertEntry(data, options.level, &plan->converted, error)) {
+        *error = "entry " + NameText(EntryName(plan->text)) + ", compressed with " + MethodName(header.method) +
+                 ": " + *error;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool RebuildZip(const CheckedZip& archive, uint32_t prefixSize, std::string* out, std::string* error) {
+bool RebuildZip(const CheckedZip& archive, uint32_t prefixSize, const RebuildOptions& options, std::string* out,
+                PackSummary* summary, std::string* error) {
     std::string_view zip = *archive.zip;
-    std::vector<CentralHeader> headers;
-    std::vector<OemName> names(archive.entries.size());
+    std::vector<CentralHeader> headers(archive.entries.size());
+    std::vector<EntryPlan> plans(archive.entries.size());
     std::vector<Edit> edits;
-    headers.reserve(archive.entries.size());
     for (size_t i = 0; i < archive.entries.size(); i++) {
-        headers.push_back(ReadRecord<CentralHeader>(zip, archive.entries[i].central));
-        if (!OemNameOf(TextOf(zip, archive.entries[i].central, &headers[i]), &names[i], error)) {
+        const ZipEntryPlace& place = archive.entries[i];
+        headers[i] = ReadRecord<CentralHeader>(zip, place.central);
+        plans[i].text = EntryTextAt(zip, place.central, &headers[i]);
+        if (!PlanEntry(zip, place, options, &plans[i], error)) {
             return false;
         }
-        if (names[i].rewritten) {
-            edits.push_back(RewrittenLocalHeader(zip, archive.entries[i].local, names[i]));
+        if (plans[i].rewritten || plans[i].name.rewritten) {
+            edits.emplace_back();
+            if (!LocalEdit(zip, place, plans[i], &edits.back(), error)) {
+                return false;
+            }
         }
+        summary->names.push_back(std::string(plans[i].name.rewritten ? plans[i].name.name : plans[i].text.name));
+        summary->converted += place.convert ? 1 : 0;
+        summary->zip64 += place.zip64 ? 1 : 0;
+    }
+    if (!CheckSpelledNames(plans, error)) {
+        return false;
     }
     EditedData data(zip, archive.firstLocal, archive.centralStart, std::move(edits));
     if (!data.Sort()) {
@@ -139,13 +299,24 @@ bool RebuildZip(const CheckedZip& archive, uint32_t prefixSize, std::string* out
     out->clear();
     data.AppendTo(out);
     size_t centralStart = out->size();
+    std::string central;
     for (size_t i = 0; i < archive.entries.size(); i++) {
         uint32_t localOffset = static_cast<uint32_t>(prefixSize + data.Moved(archive.entries[i].local));
-        *out += CentralHeaderFor(TextOf(zip, archive.entries[i].central, &headers[i]), names[i], localOffset);
+        if (!CentralHeaderFor(archive.entries[i], plans[i], localOffset, &central, error)) {
+            return false;
+        }
+        *out += central;
     }
-    size_t endStart = out->size();
-    out->append(zip.substr(archive.endPosition));
-    Write32(out, endStart + offsetof(EndRecord, centralDirSize), static_cast<uint32_t>(endStart - centralStart));
-    Write32(out, endStart + offsetof(EndRecord, centralDirOffset), static_cast<uint32_t>(prefixSize + centralStart));
+    // The end record anew: plain counts and offsets, the comment kept.
+    EndRecord input = ReadRecord<EndRecord>(zip, archive.endPosition);
+    EndRecord end{};
+    end.signature = END_SIGNATURE;
+    end.diskEntries = static_cast<uint16_t>(archive.entries.size());
+    end.totalEntries = end.diskEntries;
+    end.centralDirSize = static_cast<uint32_t>(out->size() - centralStart);
+    end.centralDirOffset = static_cast<uint32_t>(prefixSize + centralStart);
+    end.commentLength = input.commentLength;
+    AppendRecord(out, end);
+    out->append(zip.substr(archive.endPosition + sizeof end, input.commentLength));
     return true;
 }

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
-#include "archive/catalogue.h"
+#include "zip_extra.h"
 #include "zip_format.h"
 
 namespace {
 
-// Version 2.0 reads folders and deflate; 1.0 stored files. The high byte of
-// "made by" 0 is MS-DOS: names in code page 437, DOS attributes.
-constexpr uint16_t VERSION_DEFLATE = 20;
-constexpr uint16_t VERSION_STORED = 10;
+// The high byte of "made by" 0 is MS-DOS: names in code page 437, DOS
+// attributes.
 constexpr uint16_t MADE_BY_DOS = VERSION_DEFLATE;
 constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
 
@@ -35,6 +33,7 @@ LocalHeader LocalHeaderOf(const ZipEntryInfo& entry) {
     header.compressedSize = entry.compressedSize;
     header.uncompressedSize = entry.size;
     header.nameLength = static_cast<WORD>(entry.name.size());
+    header.extraLength = static_cast<WORD>(entry.extra.size());
     return header;
 }
 
@@ -50,6 +49,7 @@ CentralHeader CentralHeaderOf(const ZipEntryInfo& entry) {
     header.compressedSize = entry.compressedSize;
     header.uncompressedSize = entry.size;
     header.nameLength = static_cast<WORD>(entry.name.size());
+    header.extraLength = static_cast<WORD>(entry.extra.size());
     header.externalAttributes = entry.attributes;
     header.localHeaderOffset = entry.localOffset;
     return header;
@@ -68,8 +68,10 @@ bool ZipWriter::Append(std::string_view data, std::string* error) {
 
 bool ZipWriter::BeginEntry(ZipEntryInfo* entry, std::string* error) {
     entry->localOffset = static_cast<uint32_t>(output_->Size());
+    entry->extra = UnicodePathField(entry->name);
     std::string header(Bytes(LocalHeaderOf(*entry)));
     header += entry->name;
+    header += entry->extra;
     if (!Append(header, error)) {
         return false;
     }
@@ -99,6 +101,7 @@ bool ZipWriter::Finish(std::string* error) {
     for (const ZipEntryInfo& entry : entries_) {
         central += Bytes(CentralHeaderOf(entry));
         central += entry.name;
+        central += entry.extra;
     }
     EndRecord end{};
     end.signature = END_SIGNATURE;

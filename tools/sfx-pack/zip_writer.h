@@ -1,6 +1,7 @@
 // Writes the archive of the folder form straight into the output behind the
 // image and the settings block: local headers and data as the entries come,
-// then the central directory and the end record. Offsets count from the
+// then the central directory and the end record. A name beyond ASCII has a
+// Unicode path field in both headers, for other readers. Offsets count from the
 // first byte of the output, as the extractor reads them.
 #pragma once
 
@@ -10,10 +11,7 @@
 #include <vector>
 
 #include "output_file.h"
-#include "archive/catalogue.h"
-
-constexpr uint16_t METHOD_STORED = 0;
-constexpr uint16_t METHOD_DEFLATED = 8;
+#include "zip_format.h"
 
 struct ZipEntryInfo {
     std::string name;  // code page 437; a folder's ends in '/'
@@ -25,6 +23,7 @@ struct ZipEntryInfo {
     uint32_t size = 0;
     uint16_t attributes = 0;  // DOS attributes; 10h for a folder
     uint32_t localOffset = 0;
+    std::string extra;  // both headers' extra field, made by BeginEntry
 };
 
 class ZipWriter {

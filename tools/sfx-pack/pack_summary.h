@@ -1,0 +1,29 @@
+// What sfx-pack tells at the end of a packing: warnings about settings that
+// do not fit the archive, and one summary line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+struct PackSummary {
+    // The entries' names in code page 437, as the extractor reads them.
+    std::vector<std::string> names;
+    uint64_t inputBytes = 0;
+    uint64_t outputBytes = 0;
+    // ZIP input: entries converted to deflate, and entries that had ZIP64
+    // records.
+    size_t converted = 0;
+    size_t zip64 = 0;
+};
+
+// Warns about a --launch program that the archive does not hold, a
+// --folder that the extractor's folder page refuses, and an archive without
+// entries.
+void WarnAboutSettings(const PackOptions& options, const PackSummary& summary);
+
+// "sfx-pack: OUTPUT: N entries, X bytes in, Y bytes out" on standard
+// error, unless --quiet.
+void PrintSummary(const PackOptions& options, const PackSummary& summary);
