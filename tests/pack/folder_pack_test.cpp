@@ -219,7 +219,7 @@ TEST_P(FolderPackTreeTest, ReadsBackWithUnzipAndPython) {
     MakeTree();
     std::string messages;
     ASSERT_EQ(Pack(GetParam(), "--title Titre", Tree(), output, &messages), 0) << messages;
-    EXPECT_EQ(messages, "");
+    EXPECT_EQ(messages.find("warning"), std::string::npos) << messages;
     ExpectUnzipClean(output);
     EXPECT_EQ(CompareWithTree(folder, output, Tree(), "bruit.bin=0 'grand texte.txt=8' Lisez-moi.txt=0", &messages),
               0)
@@ -317,10 +317,10 @@ TEST_F(FolderPackTest, WarnsAboutPathsTooLongForTheExtractor) {
     MakeFolders(std::string(150, 'd'));
     Write(path, "x");
     std::string messages;
-    ASSERT_EQ(Pack("", "", Tree(), output, &messages), 0) << messages;
+    ASSERT_EQ(Pack("", "--quiet", Tree(), output, &messages), 0) << messages;
     EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind a drive's root, the path is 260 characters long; "
                         "the extractor handles 259\n");
-    ASSERT_EQ(Pack("", "--folder 'C:\\QUILLBRK\\DEMO\\'", Tree(), output, &messages), 0) << messages;
+    ASSERT_EQ(Pack("", "--quiet --folder 'C:\\QUILLBRK\\DEMO\\'", Tree(), output, &messages), 0) << messages;
     EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind the proposed folder, the path is 274 characters "
                         "long; the extractor handles 259\n");
 }
@@ -370,8 +370,9 @@ TEST_F(FolderPackTest, Takes65535Entries) {
 }
 
 // Progress shows on a terminal only (script(1) gives sfx-pack one), and
-// not with --quiet; the line is cleared at the end.
-TEST_F(FolderPackTest, ShowsProgressOnATerminal) {
+// not with --quiet; the line is cleared at the end, before the summary
+// line, which --quiet leaves out too.
+TEST_F(FolderPackTest, ShowsProgressOnATerminalAndASummary) {
     Write("a.txt", TextOfSize(3000));
     for (const char* options : {"", "--quiet"}) {
         std::string command = ShellQuote(SfxPackProgram()) + " " + options + " " + ShellQuote(Tree()) + " " +
@@ -381,9 +382,13 @@ TEST_F(FolderPackTest, ShowsProgressOnATerminal) {
         bool quiet = *options != '\0';
         EXPECT_EQ(messages.find("sfx-pack: 1 of 1 files and folders, 0.0 of 0.0 MB") != std::string::npos, !quiet)
             << messages;
-        EXPECT_EQ(messages.find("\r\033[K") != std::string::npos, !quiet) << messages;
+        EXPECT_EQ(messages.find("\r\033[Ksfx-pack: " + output + ": 1 entry, 3000 bytes in, ") != std::string::npos,
+                  !quiet)
+            << messages;
         ASSERT_EQ(RunCommand(command, &messages), 0);
-        EXPECT_EQ(messages, "");
+        std::string summary = "sfx-pack: " + output + ": 1 entry, 3000 bytes in, " +
+                              std::to_string(ReadFile(output).size()) + " bytes out\n";
+        EXPECT_EQ(messages, quiet ? "" : summary);
     }
 }
 

@@ -1,7 +1,8 @@
 // Entry names as today's tools store them (UTF-8 flagged by bit 11, in a
 // Unicode path extra field, or as the plain bytes of a Unix host name): the
 // packed file holds them in code page 437, in the local and the central
-// headers, with every offset following. Other names stay byte for byte.
+// headers, with a fresh Unicode path field beside a name beyond ASCII, and
+// every offset following. Other names stay byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,21 +16,31 @@ namespace {
 const char* const ACCENTED_NAMES[] = {"Résumé.txt", "Dossier élève/Ça va.txt", "Übersicht/naïve café.TXT"};
 
 // Checks a packed file with Python's zipfile, which reads unflagged names
-// as code page 437: no entry is flagged UTF-8 or keeps a Unicode path field
-// in either header, each name is that of a file or folder of the tree, the
-// local header's name matches the central one (zipfile compares them) and
-// the data reads back as the file's.
+// as code page 437: no entry is flagged UTF-8, each name is that of a file
+// or folder of the tree, the local header's name matches the central one
+// (zipfile compares them) and the data reads back as the file's. A name
+// beyond ASCII has, in both headers, one Unicode path field made for it
+// (version 1, the CRC-32 of the stored name, the name in UTF-8); others
+// have none.
 constexpr const char* CHECK_OEM_NAMES = R"(
-import os, struct, sys, zipfile
+import os, struct, sys, zipfile, zlib
 path, tree = sys.argv[1], sys.argv[2]
 
-def extra_ids(extra):
-    ids, pos = [], 0
+def unicode_paths(extra):
+    fields, pos = [], 0
     while pos + 4 <= len(extra):
         tag, size = struct.unpack_from("<HH", extra, pos)
-        ids.append(tag)
+        if tag == 0x7075:
+            fields.append(extra[pos + 4:pos + 4 + size])
         pos += 4 + size
-    return ids
+    return fields
+
+def check_unicode_path(extra, info):
+    stored = info.orig_filename.encode("cp437")
+    expected = []
+    if not stored.isascii():
+        expected = [struct.pack("<BI", 1, zlib.crc32(stored)) + info.filename.encode()]
+    assert unicode_paths(extra) == expected, (info.filename, extra)
 
 files = 0
 with zipfile.ZipFile(path) as z, open(path, "rb") as raw:
@@ -40,8 +51,8 @@ with zipfile.ZipFile(path) as z, open(path, "rb") as raw:
         local = raw.read(30)
         name_length, extra_length = struct.unpack_from("<HH", local, 26)
         raw.seek(name_length, 1)
-        assert 0x7075 not in extra_ids(raw.read(extra_length)), e.filename
-        assert 0x7075 not in extra_ids(e.extra), e.filename
+        check_unicode_path(raw.read(extra_length), e)
+        check_unicode_path(e.extra, e)
         host = os.path.join(tree, e.filename)
         assert os.path.exists(host), e.filename
         if not e.is_dir():
@@ -98,13 +109,24 @@ INSTANTIATE_TEST_SUITE_P(Tools, NamesFromToolTest,
                          [](const auto& info) { return std::string(ZipToolName(info.param)); });
 
 // Python's zipfile writes an ASCII name with a Unicode path field (0x7075)
-// made for it, or a stale one whose CRC belongs to another name.
+// made for it, which gives the name and is replaced by a field for the
+// code page 437 name, or a stale one whose CRC belongs to another name,
+// which is kept as it is.
 struct UnicodePathCase {
     const char* name;
     const char* crcOf;          // the name the field's CRC is taken of
     const char* expectedBytes;  // the name in the packed file
-    bool fieldKept;
+    const char* fieldCrcOf;     // the name whose CRC the packed field holds
 };
+
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += "0123456789abcdef"[c >> 4];
+        hex += "0123456789abcdef"[c & 15];
+    }
+    return hex;
+}
 
 void PrintTo(const UnicodePathCase& c, std::ostream* out) {
     *out << c.name;
@@ -115,7 +137,7 @@ protected:
     ScratchFolder folder;
 };
 
-TEST_P(UnicodePathTest, ValidFieldGivesTheName) {
+TEST_P(UnicodePathTest, ValidFieldGivesTheNameAndIsMadeAnew) {
     std::string zip = folder.Path("archive.zip"), packed = folder.Path("archive.exe");
     ASSERT_EQ(RunPython(folder, R"(
 import struct, sys, zipfile, zlib
@@ -132,29 +154,29 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
               0);
     std::string messages;
     ASSERT_EQ(RunSfxPack("", zip, packed, &messages), 0) << messages;
+    // The second entry: its name, and its only extra field.
     ASSERT_EQ(RunPython(folder, R"(
-import sys, zipfile
+import struct, sys, zipfile, zlib
+expected_name, crc_of = bytes.fromhex(sys.argv[2]), bytes.fromhex(sys.argv[3])
 with zipfile.ZipFile(sys.argv[1]) as z:
     assert z.testzip() is None
-    for e in z.infolist():
-        print(e.orig_filename.encode("cp437").hex(), e.extra.hex())
+    info = z.infolist()[1]
+    assert info.orig_filename.encode("cp437") == expected_name, info.orig_filename
+    tag, size, version, crc = struct.unpack_from("<HHBI", info.extra)
+    assert (tag, version, len(info.extra), info.extra[9:]) == (0x7075, 1, 4 + size, "Résumé.txt".encode()), info.extra
+    assert crc == zlib.crc32(crc_of), crc
+print("ok")
 )",
-                        ShellQuote(packed), &messages),
+                        ShellQuote(packed) + " " + Hex(GetParam().expectedBytes) + " " + Hex(GetParam().fieldCrcOf),
+                        &messages),
               0)
-        << messages;
-    std::string expectedName;
-    for (unsigned char c : std::string(GetParam().expectedBytes)) {
-        expectedName += "0123456789abcdef"[c >> 4];
-        expectedName += "0123456789abcdef"[c & 15];
-    }
-    EXPECT_NE(messages.find(expectedName + " " + (GetParam().fieldKept ? "7570" : "\n")), std::string::npos)
         << messages;
     EXPECT_EQ(RunCommand("unzip -t " + ShellQuote(packed), &messages), 0) << messages;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, UnicodePathTest,
-                         ::testing::Values(UnicodePathCase{"Valid", "Resume.txt", "R\x82sum\x82.txt", false},
-                                           UnicodePathCase{"Stale", "Ancien.txt", "Resume.txt", true}),
+                         ::testing::Values(UnicodePathCase{"Valid", "Resume.txt", "R\x82sum\x82.txt", "R\x82sum\x82.txt"},
+                                           UnicodePathCase{"Stale", "Ancien.txt", "Resume.txt", "Ancien.txt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A name holding a character that code page 437 lacks is refused, with the

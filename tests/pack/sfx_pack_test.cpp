@@ -237,23 +237,23 @@ const BadInput BAD_INPUTS[] = {
          return "--description-file " + ShellQuote(fifo);
      },
      Unchanged},
-    {"Zip64FromPython", "ZIP64", NoOptions,
-     [](const ScratchFolder& folder, std::string* zip) {
-         ASSERT_EQ(RunPython(folder, R"(
-import sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    with z.open("grand.txt", "w", force_zip64=True) as f:
-        f.write(b"donnees" * 100)
-)",
-                             ShellQuote(*zip)),
-                   0);
-     }},
-    {"Zip64FromInfoZip", "ZIP64", NoOptions,
+    // A ZIP64 entry larger than a plain record holds (its size patched
+    // into Info-ZIP's ZIP64 field, which gives the entry's size alone).
+    {"Zip64EntryOf5GiB", "is 5368709120 bytes long; the extractor reads plain ZIP records, which hold at most "
+     "4294967294", NoOptions,
      [](const ScratchFolder& folder, std::string* zip) {
          std::filesystem::remove(*zip);
-         ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Path("tree")) + " && zip -q -r -fz " + ShellQuote(*zip) +
-                              " ."),
+         ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Path("tree")) + " && zip -q -fz " + ShellQuote(*zip) +
+                              " lisezmoi.txt"),
                    0);
+         std::string data = ReadFile(*zip);
+         // (The end record gives the directory's offset as a ZIP64 mark.)
+         size_t central = data.find(std::string("PK\x01\x02", 4));
+         size_t field = data.find(std::string("\x01\x00\x08\x00", 4), central);
+         ASSERT_NE(field, std::string::npos);
+         Put32(&data, field + 4, 0x40000000);
+         Put32(&data, field + 8, 1);
+         WriteFile(*zip, data);
      }},
     {"CharacterWithoutWindows1252Form", "U+2603", [](SfxPackTest*, const std::string&) {
          return std::string("--description 'Bonhomme de neige : \xE2\x98\x83'");
