@@ -8,6 +8,7 @@
 
 #include "deflate_entry.h"
 #include "zip_bytes.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -37,33 +38,24 @@ struct FreeArchive {
 // A ZIP archive of the one entry, which libarchive reads: a local header,
 // the data, a central header and the end record.
 std::string OneEntryArchive(const EntryData& entry) {
-    constexpr std::string_view NAME = "entry";
-    LocalHeader local{};
-    local.signature = LOCAL_SIGNATURE;
-    local.versionNeeded = 63;
-    local.flags = static_cast<uint16_t>(entry.flags & ~(DATA_DESCRIPTOR_FLAG | UTF8_NAME_FLAG));
-    local.method = entry.method;
-    local.crc32 = entry.crc;
-    local.compressedSize = static_cast<uint32_t>(entry.data.size());
-    local.uncompressedSize = entry.size;
-    local.nameLength = NAME.size();
-    CentralHeader central{};
-    central.signature = CENTRAL_SIGNATURE;
-    central.versionMadeBy = 63;
-    central.versionNeeded = local.versionNeeded;
-    central.flags = local.flags;
-    central.method = local.method;
-    central.crc32 = local.crc32;
-    central.compressedSize = local.compressedSize;
-    central.uncompressedSize = local.uncompressedSize;
-    central.nameLength = local.nameLength;
+    ZipEntryInfo info;
+    info.name = "entry";
+    info.method = entry.method;
+    info.crc = entry.crc;
+    info.compressedSize = static_cast<uint32_t>(entry.data.size());
+    info.size = entry.size;
+    // The method's own flags (LZMA's end mark) go with it.
+    uint16_t flags = static_cast<uint16_t>(entry.flags & ~(DATA_DESCRIPTOR_FLAG | UTF8_NAME_FLAG));
+    LocalHeader local = LocalHeaderOf(info);
+    CentralHeader central = CentralHeaderOf(info);
+    local.flags = central.flags = flags;
     std::string zip;
     AppendRecord(&zip, local);
-    zip += NAME;
+    zip += info.name;
     zip += entry.data;
     size_t centralStart = zip.size();
     AppendRecord(&zip, central);
-    zip += NAME;
+    zip += info.name;
     EndRecord end{};
     end.signature = END_SIGNATURE;
     end.diskEntries = 1;

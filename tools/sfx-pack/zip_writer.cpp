@@ -22,6 +22,8 @@ std::string_view Bytes(const Record& record) {
     return std::string_view(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
+}  // namespace
+
 LocalHeader LocalHeaderOf(const ZipEntryInfo& entry) {
     LocalHeader header{};
     header.signature = LOCAL_SIGNATURE;
@@ -54,8 +56,6 @@ CentralHeader CentralHeaderOf(const ZipEntryInfo& entry) {
     header.localHeaderOffset = entry.localOffset;
     return header;
 }
-
-}  // namespace
 
 bool ZipWriter::Append(std::string_view data, std::string* error) {
     if (output_->Size() + data.size() > MAX_OUTPUT_SIZE) {

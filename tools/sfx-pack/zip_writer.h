@@ -26,6 +26,11 @@ struct ZipEntryInfo {
     std::string extra;  // both headers' extra field, made by BeginEntry
 };
 
+// The records of an entry (the central header without its local header's
+// offset for a local one), as the folder form writes them.
+LocalHeader LocalHeaderOf(const ZipEntryInfo& entry);
+CentralHeader CentralHeaderOf(const ZipEntryInfo& entry);
+
 class ZipWriter {
 public:
     explicit ZipWriter(OutputFile* output) : output_(output) {}
