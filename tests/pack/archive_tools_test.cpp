@@ -1,5 +1,6 @@
-// Archives made by real tools in the forms users bring them: ZIP64
-// records, the methods of 7-Zip and zstd, bytes behind the archive. Each is packed and run by a scripted user from the welcome page to
+// Archives made by real tools in the forms users bring them: Java's folder
+// entries and data descriptors, ZIP64 records, the methods of 7-Zip and
+// zstd. Each is packed and run by a scripted user from the welcome page to
 // Finish, and the tree it leaves must be the one Python's zipfile (or 7-Zip,
 // for methods zipfile does not read) takes from the input. Encrypted
 // archives and Deflate64 are refused by name, with nothing written.
@@ -66,6 +67,36 @@ a, b = tree(sys.argv[1]), tree(sys.argv[2])
 for name in sorted(set(a) | set(b)):
     if a.get(name, 0) != b.get(name, 0):
         print("differs:", name, name in a, name in b)
+)";
+
+// As Java's jar tool writes archives (for machines without one): Python's
+// zipfile writing to a pipe, folder entries of attributes 0, data
+// descriptors behind the deflated data.
+constexpr const char* JAR_LIKE = R"(
+import os, sys, zipfile
+tree, out = sys.argv[1], sys.argv[2]
+
+class Pipe:
+    def __init__(self, f): self.f, self.n = f, 0
+    def write(self, b): self.f.write(b); self.n += len(b); return len(b)
+    def tell(self): return self.n
+    def flush(self): self.f.flush()
+
+with open(out, "wb") as f, zipfile.ZipFile(Pipe(f), "w", zipfile.ZIP_DEFLATED) as z:
+    for top, folders, files in sorted(os.walk(tree)):
+        folders.sort()
+        relative = os.path.relpath(top, tree)
+        if relative != ".":
+            info = zipfile.ZipInfo(relative + "/")
+            info.external_attr = 0
+            z.writestr(info, b"")
+        for name in sorted(files):
+            with open(os.path.join(top, name), "rb") as source:
+                info = zipfile.ZipInfo(os.path.normpath(os.path.join(relative, name)))
+                info.external_attr = 0
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with z.open(info, "w") as entry:
+                    entry.write(source.read())
 )";
 
 constexpr const char* PYTHON_ZIP64 = R"(
@@ -159,6 +190,8 @@ TEST_P(ArchiveFromToolTest, PackedFileExtractsWhatTheToolStored) {
 }
 
 const ToolArchive TOOL_ARCHIVES[] = {
+    {"JarTool", "jar --create --file \"$OUT\" .", nullptr, "jar"},
+    {"JarLikeFromPython", nullptr, JAR_LIKE},
     {"InfoZipForcedZip64", "zip -q -r -fz \"$OUT\" .", nullptr},
     {"PythonForcedZip64", nullptr, PYTHON_ZIP64},
     {"SevenZipBzip2", "7zz a -tzip -mm=BZip2 -bd -bso0 -bsp0 \"$OUT\" .", nullptr},

@@ -2,7 +2,7 @@
 // and the largest self-extracting file the extractor reads, shared by the
 // two ways sfx-pack writes an archive (copying one made elsewhere, and
 // making one from a folder). The three plain records are the extractor's
-// own (startup/catalogue.h); the ZIP64 ones are read here only, to be
+// own (archive/catalogue.h); the ZIP64 ones are read here only, to be
 // written as plain records.
 #pragma once
 
