@@ -5,6 +5,7 @@
 // every offset following. Other names stay byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -288,5 +289,64 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 
 INSTANTIATE_TEST_SUITE_P(Names, UntouchedNameTest, ::testing::ValuesIn(UNTOUCHED_NAMES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// --transliterate spells what code page 437 lacks in ASCII, with one
+// warning for each name or folder spelt otherwise; without it the name is
+// refused, with what the option would write. Either form of sfx-pack.
+class TransliterateTest : public ::testing::TestWithParam<bool> {
+protected:
+    // The tree itself, or Python's zipfile archive of it.
+    std::string Input(std::initializer_list<const char*> names) {
+        std::string tree = MakeTree(folder, names);
+        if (!GetParam()) {
+            return tree;
+        }
+        std::string zip = folder.Path("archive.zip");
+        EXPECT_EQ(MakeZip(folder, ZipTool::PythonZipfile, tree, zip), 0);
+        return zip;
+    }
+
+    ScratchFolder folder;
+    std::string packed = folder.Path("archive.exe");
+};
+
+TEST_P(TransliterateTest, SpellsInAsciiWithAWarningPerName) {
+    std::string input = Input({"Cœur.txt", "Sœurs/une.txt", "Sœurs/deux.txt", "L’été.txt"});
+    std::string messages;
+    EXPECT_EQ(RunSfxPack("", input, packed, &messages), 1);
+    EXPECT_NE(messages.find("the character U+0153, which"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("; --transliterate writes it \"oe\""), std::string::npos) << messages;
+
+    ASSERT_EQ(RunSfxPack("--transliterate --quiet", input, packed, &messages), 0) << messages;
+    const char* const warnings[] = {"\"Cœur.txt\" is written \"Coeur.txt\"", "\"L’été.txt\" is written \"L'été.txt\"",
+                                    "\"Sœurs/\" is written \"Soeurs/\""};
+    for (const char* warning : warnings) {
+        EXPECT_NE(messages.find("sfx-pack: warning: " + std::string(warning) + ": code page 437 has no form"),
+                  std::string::npos)
+            << messages;
+    }
+    size_t lines = static_cast<size_t>(std::count(messages.begin(), messages.end(), '\n'));
+    EXPECT_EQ(lines, std::size(warnings)) << messages;
+    ASSERT_EQ(RunPython(folder, "import sys, zipfile\nprint(sorted(zipfile.ZipFile(sys.argv[1]).namelist()))",
+                        ShellQuote(packed), &messages),
+              0);
+    EXPECT_NE(messages.find("'Coeur.txt', \"L'été.txt\", "), std::string::npos) << messages;
+    EXPECT_NE(messages.find("'Soeurs/deux.txt', 'Soeurs/une.txt']"), std::string::npos) << messages;
+}
+
+TEST_P(TransliterateTest, TwoNamesThatBecomeOneAreAnError) {
+    std::string input = Input({"Coeur.txt", "Cœur.txt"});
+    std::string messages;
+    EXPECT_EQ(RunSfxPack("--transliterate", input, packed, &messages), 1);
+    EXPECT_NE(messages.find("would both be \"Coeur.txt\" with --transliterate"), std::string::npos) << messages;
+    EXPECT_FALSE(FileExists(packed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TransliterateTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Zip" : "Folder"); });
 
 }  // namespace

@@ -339,3 +339,91 @@ TEST_F(SfxPackTest, ReplacesOnlyARegularFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command line as users of such tools expect it.
+TEST_F(SfxPackTest, TakesOptionValuesAfterAnEqualsSign) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    std::string spaced = folder.Path("spaced.exe");
+    ASSERT_EQ(RunSfxPack("--title 'Mon titre' --folder 'C:\\DEST'", zip, spaced), 0);
+    ASSERT_EQ(RunSfxPack("--title='Mon titre' --folder='C:\\DEST'", zip, output), 0);
+    EXPECT_EQ(ReadFile(output), ReadFile(spaced));
+}
+
+TEST_F(SfxPackTest, MisuseIsOneLineAndAPointerToTheHelp) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    const char* const misuses[][2] = {
+        {"--bogus", "unknown option --bogus"},
+        {"--quiet=yes", "--quiet takes no value"},
+        {"--quiet", "no OUTPUT given"},
+        {"--level=x", "--level takes a number from 0 to 12"},
+    };
+    for (const auto& [options, message] : misuses) {
+        std::string messages;
+        EXPECT_EQ(RunCommand(ShellQuote(SfxPackProgram()) + " " + options + " " + ShellQuote(zip), &messages), 1);
+        EXPECT_EQ(messages, std::string("sfx-pack: error: ") + message +
+                                "\nTry 'sfx-pack --help' for more information.\n");
+    }
+}
+
+TEST_F(SfxPackTest, OutputFolderThatDoesNotExist) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    std::string messages;
+    std::string missing = folder.Path("absent/sortie.exe");
+    EXPECT_EQ(RunSfxPack("", zip, missing, &messages), 1);
+    EXPECT_EQ(messages, "sfx-pack: error: cannot write " + missing + ": its folder " + folder.Path("absent/") +
+                            " does not exist\n");
+}
+
+// A copy of sfx-pack on its own names both places it looks in, and --image.
+TEST_F(SfxPackTest, CopyWithoutItsImage) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    std::filesystem::create_directories(folder.Path("bin"));
+    std::string copy = folder.Path("bin/sfx-pack");
+    std::filesystem::copy_file(SfxPackProgram(), copy);
+    std::string messages;
+    EXPECT_EQ(RunCommand(ShellQuote(copy) + " " + ShellQuote(zip) + " " + ShellQuote(output), &messages), 1);
+    EXPECT_EQ(messages, "sfx-pack: error: no extractor image: neither " + folder.Path("bin/sfx-extractor") + " nor " +
+                            folder.Path("bin/../lib/quillbrook-sfx/sfx-extractor") +
+                            " exists; name one with --image FILE\n");
+    EXPECT_FALSE(FileExists(output));
+}
+
+// Settings the archive or the extractor will not go with are packed, with
+// a warning; the summary line comes last.
+TEST_F(SfxPackTest, WarnsAboutSettingsAndEndsWithASummary) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
+    struct Case {
+        const char* options;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"--launch LISEZMOI.TXT --folder 'C:\\DEST'", nullptr},
+        {"--launch 'docs\\long.txt'", nullptr},
+        {"--launch SETUP.EXE", "--launch \"SETUP.EXE\" is not in the archive"},
+        {"--folder C:", "--folder \"C:\" is refused by the extractor's folder page"},
+        {"--folder 'C:\\*.TXT'", "--folder \"C:\\*.TXT\" is refused by the extractor's folder page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::string messages;
+        ASSERT_EQ(RunSfxPack(c.options, zip, output, &messages), 0) << messages;
+        std::string summary = "sfx-pack: " + output + ": 6 entries, " + std::to_string(ReadFile(zip).size()) +
+                              " bytes in, " + std::to_string(ReadFile(output).size()) + " bytes out\n";
+        if (c.warning == nullptr) {
+            EXPECT_EQ(messages, summary);
+        } else {
+            EXPECT_TRUE(messages.starts_with("sfx-pack: warning: " + std::string(c.warning))) << messages;
+            EXPECT_TRUE(messages.ends_with(summary)) << messages;
+        }
+    }
+    std::string empty = folder.Path("empty.zip"), messages;
+    ASSERT_EQ(RunPython(folder, "import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').close()", ShellQuote(empty)),
+              0);
+    ASSERT_EQ(RunSfxPack("--quiet", empty, output, &messages), 0);
+    EXPECT_EQ(messages, "sfx-pack: warning: the archive holds no entries: the self-extracting file will extract "
+                        "nothing\n");
+}
+
+}  // namespace
