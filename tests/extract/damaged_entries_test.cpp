@@ -57,6 +57,27 @@ std::string Bzip2Zip(const ScratchFolder& folder) {
     return zip;
 }
 
+// sfx-pack refuses encrypted entries and deflates those of other methods
+// anew: to reach the extractor as they are, the archive is put behind
+// sfx-pack's image and settings block here, its offsets shifted by hand.
+std::string PackedAsIs(const ScratchFolder& folder, const std::string& zipPath) {
+    static int number = 0;
+    std::string empty = folder.Path("empty-folder"), packed = folder.Path("as-is" + std::to_string(++number) + ".exe");
+    std::filesystem::create_directories(empty);
+    EXPECT_EQ(RunSfxPack("--quiet", empty, packed), 0);
+    std::string prefix = ReadFile(packed);
+    prefix.resize(prefix.size() - 22);  // the empty archive's end record
+    std::string zip = ReadFile(zipPath);
+    size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+    size_t central = Get32(zip, end + 16);
+    for (size_t header = central; header < end; header = zip.find(std::string("PK\x01\x02", 4), header + 1)) {
+        Put32(&zip, header + 42, static_cast<uint32_t>(Get32(zip, header + 42) + prefix.size()));
+    }
+    Put32(&zip, end + 16, static_cast<uint32_t>(central + prefix.size()));
+    WriteFile(packed, prefix + zip);
+    return packed;
+}
+
 // What the retry box says about a file.
 std::string RetryBoxAbout(const std::string& dosPath) {
     return "messagebox \"Erreur lors de l'extraction\" \"Une erreur s'est produite lors de l'extraction de " +
@@ -94,9 +115,11 @@ TEST(DamagedEntriesTest, EachFailureOfAFileEndsInTheRetryBox) {
              return packed;
          },
          "d.txt"},
-        {"encrypted, stored", [&] { return PackZip(folder, EncryptedZip(folder, "-0", "enc-stored.zip")); }, "secret.txt"},
-        {"encrypted, deflated", [&] { return PackZip(folder, EncryptedZip(folder, "-9", "enc-deflated.zip")); }, "secret.txt"},
-        {"another method (BZip2)", [&] { return PackZip(folder, Bzip2Zip(folder)); }, "other.txt"},
+        {"encrypted, stored", [&] { return PackedAsIs(folder, EncryptedZip(folder, "-0", "enc-stored.zip")); },
+         "secret.txt"},
+        {"encrypted, deflated", [&] { return PackedAsIs(folder, EncryptedZip(folder, "-9", "enc-deflated.zip")); },
+         "secret.txt"},
+        {"another method (BZip2)", [&] { return PackedAsIs(folder, Bzip2Zip(folder)); }, "other.txt"},
     };
     int number = 0;
     for (const Case& c : cases) {
