@@ -71,10 +71,12 @@ for name in sorted(set(a) | set(b)):
 
 // As Java's jar tool writes archives (for machines without one): Python's
 // zipfile writing to a pipe, folder entries of attributes 0, data
-// descriptors behind the deflated data.
+// descriptors behind the deflated data; with "zip64", ZIP64 fields and data
+// descriptors with 8-byte sizes.
 constexpr const char* JAR_LIKE = R"(
 import os, sys, zipfile
 tree, out = sys.argv[1], sys.argv[2]
+zip64 = sys.argv[3:] == ["zip64"]
 
 class Pipe:
     def __init__(self, f): self.f, self.n = f, 0
@@ -95,7 +97,7 @@ with open(out, "wb") as f, zipfile.ZipFile(Pipe(f), "w", zipfile.ZIP_DEFLATED) a
                 info = zipfile.ZipInfo(os.path.normpath(os.path.join(relative, name)))
                 info.external_attr = 0
                 info.compress_type = zipfile.ZIP_DEFLATED
-                with z.open(info, "w") as entry:
+                with z.open(info, "w", force_zip64=zip64) as entry:
                     entry.write(source.read())
 )";
 
@@ -138,6 +140,7 @@ struct ToolArchive {
     const char* python;
     // A program the command needs that the machine may not have.
     const char* optionalTool = nullptr;
+    const char* pythonArgument = "";
 };
 
 void PrintTo(const ToolArchive& archive, std::ostream* out) {
@@ -154,7 +157,8 @@ protected:
 
     int MakeArchive(const ToolArchive& archive, std::string* messages) {
         if (archive.python != nullptr) {
-            return RunPython(run.folder, archive.python, ShellQuote(tree) + " " + ShellQuote(zip), messages);
+            return RunPython(run.folder, archive.python,
+                             ShellQuote(tree) + " " + ShellQuote(zip) + " " + archive.pythonArgument, messages);
         }
         return RunCommand("cd " + ShellQuote(tree) + " && OUT=" + ShellQuote(zip) + " && " + archive.command,
                           messages);
@@ -194,6 +198,7 @@ const ToolArchive TOOL_ARCHIVES[] = {
     {"JarLikeFromPython", nullptr, JAR_LIKE},
     {"InfoZipForcedZip64", "zip -q -r -fz \"$OUT\" .", nullptr},
     {"PythonForcedZip64", nullptr, PYTHON_ZIP64},
+    {"PythonZip64ToAPipe", nullptr, JAR_LIKE, nullptr, "zip64"},
     {"SevenZipBzip2", "7zz a -tzip -mm=BZip2 -bd -bso0 -bsp0 \"$OUT\" .", nullptr},
     {"SevenZipLzma", "7zz a -tzip -mm=LZMA -bd -bso0 -bsp0 \"$OUT\" .", nullptr},
     {"SevenZipPpmd", "7zz a -tzip -mm=PPMd -bd -bso0 -bsp0 \"$OUT\" .", nullptr},
