@@ -131,7 +131,11 @@ TEST_P(NamesRoundTripTest, EveryReaderReadsTheFolderNames) {
     std::set<std::string> zipfile = Lines(messages);
     std::string unzip, sevenZip;
     ASSERT_EQ(RunCommand("LC_ALL=C.UTF-8 unzip -l " + ShellQuote(packed), &unzip), 0) << unzip;
-    ASSERT_EQ(RunCommand("LC_ALL=C.UTF-8 7zz l -ba " + ShellQuote(packed), &sevenZip), 0) << sevenZip;
+    // 7-Zip looks for an archive in the first megabytes of a file only, and
+    // the sanitizer build's image is larger: it reads what follows the image.
+    std::string behindImage = run.folder.Path("behind-image.zip");
+    WriteFile(behindImage, ReadFile(packed).substr(ReadFile(ExtractorImage()).size()));
+    ASSERT_EQ(RunCommand("LC_ALL=C.UTF-8 7zz l -ba " + ShellQuote(behindImage), &sevenZip), 0) << sevenZip;
     for (const std::string& name : expected) {
         EXPECT_TRUE(bsdtar.count(name)) << name << "\n" << ::testing::PrintToString(bsdtar);
         EXPECT_TRUE(zipfile.count(name)) << name << "\n" << ::testing::PrintToString(zipfile);
