@@ -163,7 +163,7 @@ const HostileMessage HOSTILE_MESSAGES[] = {
          return ShellQuote(t.folder.Path("absent" + TITLE_COMMAND + "\x9B" "2J.zip")) + " " +
                 ShellQuote(t.Elsewhere("out.exe"));
      }},
-    {"OutputFolderMissing", "absent\\x1B]0;owned\\x07/: No such file", [](OwnOutputTest& t) {
+    {"OutputFolderMissing", "absent\\x1B]0;owned\\x07/ does not exist", [](OwnOutputTest& t) {
          return ShellQuote(t.folder.Path("tree")) + " " +
                 ShellQuote(t.folder.Path("absent" + TITLE_COMMAND + "/out.exe"));
      }},
