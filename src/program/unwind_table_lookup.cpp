@@ -1,17 +1,16 @@
-// What the program images change in the C++ run time they carry
-// (-static-libstdc++ -static-libgcc), so that they run where no libstdc++
-// is installed and stay small.
+// Where GCC's unwinder finds the unwind table of a code address, in the
+// program images that carry the C++ run time (-static-libstdc++
+// -static-libgcc) so that they run where no libstdc++ is installed.
+//
+// This GCC's unwinder asks glibc's _dl_find_object, which glibc 2.35 brought;
+// the images are linked with --wrap=_dl_find_object and get this lookup in
+// its place: the same answer, found with dl_iterate_phdr, which every glibc
+// has, so that they also run on glibc 2.34.
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstddef>
 #include <cstdint>
 
-// Where GCC's unwinder finds the unwind table of a code address. This GCC's
-// unwinder asks glibc's _dl_find_object, which glibc 2.35 brought; the images
-// are linked with --wrap=_dl_find_object and get this lookup in its place:
-// the same answer, found with dl_iterate_phdr, which every glibc has, so
-// that they also run on glibc 2.34.
 namespace {
 
 struct Search {
@@ -49,14 +48,4 @@ int Visit(dl_phdr_info* info, size_t, void* data) {
 extern "C" int __wrap__dl_find_object(void* address, dl_find_object* result) {
     Search search{reinterpret_cast<uintptr_t>(address), result};
     return dl_iterate_phdr(Visit, &search) != 0 ? 0 : -1;
-}
-
-// The C++ library's demangler serves one thing here: the type name in the
-// message of an uncaught exception ("terminate called after throwing an
-// instance of ..."), which the program, built without exceptions, only sees
-// on an internal error. It is a tenth of the image; this one declines, and
-// the message names the type in its mangled form (St9bad_alloc).
-extern "C" char* __cxa_demangle(const char*, char*, size_t*, int* status) {
-    if (status != nullptr) *status = -2;  // not a name it demangles
-    return nullptr;
 }
