@@ -1,6 +1,7 @@
 // GDI of our Windows-like layer: device contexts, pens, brushes, fonts,
 // lines, fills and text. Text is Windows-1252 in the program and is drawn
-// from Unicode with FreeType; fonts are chosen through fontconfig.
+// from grey-scale glyphs: those of the fonts the layer carries, or those
+// FreeType renders from the host's fonts, chosen through fontconfig.
 #pragma once
 
 #include "platform/types.h"
