@@ -232,8 +232,9 @@ WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
         ssize_t put = write(fd, static_cast<const char*>(buffer) + total, count - total);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            // A full disk shows as a short count, as on DOS.
-            if (total > 0 || (put < 0 && errno == ENOSPC)) break;
+            // A full disk, or a file at the host's size limit, shows as a
+            // short count, as on DOS.
+            if (total > 0 || (put < 0 && (errno == ENOSPC || errno == EFBIG))) break;
             return DosErrorFromErrno(errno == EBADF ? EACCES : errno);
         }
         total += static_cast<size_t>(put);

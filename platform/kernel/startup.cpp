@@ -1,5 +1,6 @@
 // The program's entry point: the host's main hands over to WinMain, as the
 // Windows loader would, and WinMain's result becomes the exit status.
+#include <csignal>
 #include <string>
 
 #include "platform/kernel/drives.h"
@@ -9,6 +10,9 @@
 int main(int argc, char** argv) {
     HandleOutOfMemory();
     KernelSetProgramArguments(argc, argv);
+    // A write past the file size limit (ulimit -f) fails as on a full disk
+    // and the program says so, rather than dying of the host's signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     // WinMain gets the command tail: the arguments after the program name.
     static std::string commandLine;
     for (int i = 1; i < argc; ++i) {

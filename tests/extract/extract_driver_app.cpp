@@ -17,6 +17,7 @@
 // did not come, 5 for a wrong command line or a file that cannot be opened;
 // the layer's 2 and 3 when the user was needed and nobody (or no script
 // line) was there.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +58,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);  // as the program's own start-up does
     int first = 1;
     longNameSupport = 1;
     if (argc > first && std::strcmp(argv[first], "--short-names") == 0) {
