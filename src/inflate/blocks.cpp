@@ -6,11 +6,24 @@
 
 namespace {
 
-constexpr uint32_t BAD_DATA = 1;
-constexpr uint32_t BAD_BLOCK_TYPE = 2;
 constexpr uint32_t FIXED_LIT_BITS = 7;
 constexpr uint32_t FIXED_DIST_BITS = 5;
 constexpr uint32_t CODE_LENGTH_BITS = 7;
+
+// The fixed literal/length code (RFC 1951, 3.2.6): the symbols below each
+// bound, from the previous one, have codes of that length.
+struct FixedLengths {
+    uint32_t end;
+    uint32_t length;
+};
+constexpr FixedLengths FIXED_LIT_LEN_LENGTHS[] = {{144, 8}, {256, 9}, {280, 7}, {FIXED_LIT_LEN_SYMBOLS, 8}};
+// Every fixed distance code has 5 bits; 30 and 31 are never sent.
+constexpr uint32_t FIXED_DIST_LENGTH = 5;
+
+// Code-length symbols: 0..15 are lengths, the rest repeat one.
+constexpr uint32_t REPEAT_PREVIOUS = 16;
+constexpr uint32_t REPEAT_ZERO_SHORT = 17;
+constexpr uint32_t REPEAT_ZERO_LONG = 18;
 
 // Bytes of a stored block that can be copied straight out of inputBuffer:
 // those already read and within the entry's compressed size.
@@ -109,22 +122,23 @@ uint32_t InflateStored(InflateState* state)
 
 uint32_t InflateFixed(InflateState* state)
 {
-    uint32_t lengths[288];
-    for (uint32_t i = 0; i < 144; i++) lengths[i] = 8;
-    for (uint32_t i = 144; i < 256; i++) lengths[i] = 9;
-    for (uint32_t i = 256; i < 280; i++) lengths[i] = 7;
-    for (uint32_t i = 280; i < 288; i++) lengths[i] = 8;
+    uint32_t lengths[FIXED_LIT_LEN_SYMBOLS];
+    uint32_t symbol = 0;
+    for (const FixedLengths& range : FIXED_LIT_LEN_LENGTHS) {
+        while (symbol < range.end) lengths[symbol++] = range.length;
+    }
     HuffEntry* litTable = nullptr;
     uint32_t litBits = FIXED_LIT_BITS;
-    uint32_t result = BuildHuffTable(state, lengths, 288, 257, lengthBase, lengthExtra, &litTable, &litBits);
+    uint32_t result = BuildHuffTable(state, lengths, FIXED_LIT_LEN_SYMBOLS, FIRST_LENGTH_SYMBOL, lengthBase,
+                                     lengthExtra, &litTable, &litBits);
     if (result != HUFF_COMPLETE) return result;
 
-    for (uint32_t i = 0; i < 30; i++) lengths[i] = 5;
+    for (uint32_t i = 0; i < MAX_DIST_SYMBOLS; i++) lengths[i] = FIXED_DIST_LENGTH;
     HuffEntry* distTable = nullptr;
     uint32_t distBits = FIXED_DIST_BITS;
     // Incomplete by design: codes 30 and 31 stand for no distance and decode
     // as OP_INVALID.
-    result = BuildHuffTable(state, lengths, 30, 0, distBase, distExtra, &distTable, &distBits);
+    result = BuildHuffTable(state, lengths, MAX_DIST_SYMBOLS, 0, distBase, distExtra, &distTable, &distBits);
     if (result == HUFF_BAD_LENGTHS || result == HUFF_NO_MEMORY) {
         FreeHuffTable(litTable);
         return result;
@@ -151,18 +165,18 @@ uint32_t ReadCodeLengths(InflateState* state, uint32_t& buf, uint32_t& count, co
         if (slot.op == OP_INVALID) return BAD_DATA;
         DropBits(buf, count, slot.bits);
         uint32_t symbol = slot.value;
-        if (symbol < 16) {
+        if (symbol < REPEAT_PREVIOUS) {
             lengths[i++] = symbol;
             prev = symbol;
             continue;
         }
-        uint32_t repeatBits = symbol == 16 ? 2 : symbol == 17 ? 3 : 7;
-        uint32_t repeatBase = symbol == 18 ? 11 : 3;
+        uint32_t repeatBits = symbol == REPEAT_PREVIOUS ? 2 : symbol == REPEAT_ZERO_SHORT ? 3 : 7;
+        uint32_t repeatBase = symbol == REPEAT_ZERO_LONG ? 11 : 3;
         if (!NeedBits(state, buf, count, repeatBits)) return BAD_DATA;
         uint32_t repeat = repeatBase + (buf & maskBits[repeatBits]);
         DropBits(buf, count, repeatBits);
         if (i + repeat > n) return BAD_DATA;
-        uint32_t length = symbol == 16 ? prev : 0;
+        uint32_t length = symbol == REPEAT_PREVIOUS ? prev : 0;
         while (repeat-- > 0) lengths[i++] = length;
         prev = length;
     }
@@ -176,7 +190,7 @@ uint32_t InflateDynamic(InflateState* state)
     uint32_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
     if (!NeedBits(state, buf, count, 5)) return BAD_DATA;
-    uint32_t litCount = 257 + (buf & 0x1F);
+    uint32_t litCount = FIRST_LENGTH_SYMBOL + (buf & 0x1F);
     DropBits(buf, count, 5);
     if (!NeedBits(state, buf, count, 5)) return BAD_DATA;
     uint32_t distCount = 1 + (buf & 0x1F);
@@ -184,19 +198,20 @@ uint32_t InflateDynamic(InflateState* state)
     if (!NeedBits(state, buf, count, 4)) return BAD_DATA;
     uint32_t codeLengthCount = 4 + (buf & 0x0F);
     DropBits(buf, count, 4);
-    if (litCount > 286 || distCount > 30) return BAD_DATA;
+    if (litCount > MAX_LIT_LEN_SYMBOLS || distCount > MAX_DIST_SYMBOLS) return BAD_DATA;
 
-    uint32_t lengths[286 + 30];
+    uint32_t lengths[MAX_LIT_LEN_SYMBOLS + MAX_DIST_SYMBOLS];
     for (uint32_t j = 0; j < codeLengthCount; j++) {
         if (!NeedBits(state, buf, count, 3)) return BAD_DATA;
         lengths[codeLengthOrder[j]] = buf & 7;
         DropBits(buf, count, 3);
     }
-    for (uint32_t j = codeLengthCount; j < 19; j++) lengths[codeLengthOrder[j]] = 0;
+    for (uint32_t j = codeLengthCount; j < CODE_LENGTH_SYMBOLS; j++) lengths[codeLengthOrder[j]] = 0;
 
     HuffEntry* codeLengthTable = nullptr;
     uint32_t width = CODE_LENGTH_BITS;
-    uint32_t result = BuildHuffTable(state, lengths, 19, 19, nullptr, nullptr, &codeLengthTable, &width);
+    uint32_t result = BuildHuffTable(state, lengths, CODE_LENGTH_SYMBOLS, CODE_LENGTH_SYMBOLS, nullptr, nullptr,
+                                     &codeLengthTable, &width);
     if (result != HUFF_COMPLETE) {
         if (result == HUFF_INCOMPLETE) FreeHuffTable(codeLengthTable);
         return result;

@@ -16,12 +16,10 @@
 
 namespace {
 
-constexpr uint32_t BAD_DATA = 1;
 constexpr uint32_t NEXT_CODE = 0;
 constexpr uint32_t END_OF_BLOCK = 2;
 
 constexpr uint32_t MAX_MATCH = 258;
-constexpr uint32_t MAX_CODE_BITS = 15;
 // A fast round writes at most 63 literals (each takes at least one of the
 // 63 bits a refill leaves at most) and then one match; it must leave the
 // window short of full, since only the careful path flushes.
@@ -103,7 +101,7 @@ uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
             // buffer.
             do {
                 window[pos++] = static_cast<uint8_t>(slot->value);
-                if (count < MAX_CODE_BITS) break;
+                if (count < MAX_CODE_LENGTH) break;
                 slot = Resolve(&litTable[buf & litMask], buf, count);
             } while (slot != nullptr && slot->op == OP_LITERAL);
             if (slot == nullptr) {

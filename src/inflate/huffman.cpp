@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint32_t MAX_BITS = 16;
-constexpr uint32_t MAX_SYMBOLS = 288;
+// The largest alphabet.
+constexpr uint32_t MAX_SYMBOLS = FIXED_LIT_LEN_SYMBOLS;
 
 uint32_t Smaller(uint32_t a, uint32_t b)
 {
@@ -54,7 +54,7 @@ HuffEntry MakeEntry(const uint32_t* sorted, uint32_t& placed, uint32_t used, uin
     }
     uint32_t symbol = sorted[placed++];
     if (symbol < s) {
-        entry.op = symbol < 256 ? OP_LITERAL : OP_END_OF_BLOCK;
+        entry.op = symbol < LITERAL_SYMBOLS ? OP_LITERAL : OP_END_OF_BLOCK;
         entry.value = static_cast<uint16_t>(symbol);
     } else {
         entry.op = static_cast<uint8_t>(extra[symbol - s] & 0xFF);
@@ -79,9 +79,9 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
                         uint32_t* lookupBits)
 {
     if (n > MAX_SYMBOLS) return HUFF_BAD_LENGTHS;
-    uint32_t count[MAX_BITS + 1] = {};
+    uint32_t count[MAX_CODE_LENGTH + 1] = {};
     for (uint32_t i = 0; i < n; i++) {
-        if (lengths[i] > MAX_BITS) return HUFF_BAD_LENGTHS;
+        if (lengths[i] > MAX_CODE_LENGTH) return HUFF_BAD_LENGTHS;
         count[lengths[i]]++;
     }
     if (count[0] == n) {
@@ -92,7 +92,7 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
 
     uint32_t minLen = 1;
     while (count[minLen] == 0) minLen++;
-    uint32_t maxLen = MAX_BITS;
+    uint32_t maxLen = MAX_CODE_LENGTH;
     while (count[maxLen] == 0) maxLen--;
     uint32_t width = *lookupBits;
     if (width < minLen) width = minLen;
@@ -109,7 +109,7 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
     if (left < 0) return HUFF_BAD_LENGTHS;
     count[maxLen] += static_cast<uint32_t>(left);  // dummy codes fill the rest
 
-    uint32_t offset[MAX_BITS + 2];
+    uint32_t offset[MAX_CODE_LENGTH + 2];
     offset[1] = 0;
     for (uint32_t len = 1; len < maxLen; len++) offset[len + 1] = offset[len] + count[len];
     uint32_t sorted[MAX_SYMBOLS];
@@ -123,9 +123,9 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
     uint32_t code = 0;
     int32_t level = -1;
     int32_t consumed = -static_cast<int32_t>(width);
-    uint32_t savedCode[MAX_BITS + 1];
+    uint32_t savedCode[MAX_CODE_LENGTH + 1];
     savedCode[0] = 0;
-    HuffEntry* levelTable[MAX_BITS + 1];
+    HuffEntry* levelTable[MAX_CODE_LENGTH + 1];
     HuffEntry* lastTable = nullptr;
     uint32_t lastSize = 0;
     uint32_t placed = 0;

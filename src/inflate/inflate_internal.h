@@ -7,6 +7,24 @@
 #include "inflate/inflate.h"
 
 constexpr uint32_t WINDOW_SIZE = 32768;
+
+// The alphabets of deflate (RFC 1951, 3.2.5 to 3.2.7). Literal/length
+// symbols are the literals 0..255, the end of a block, then the lengths.
+constexpr uint32_t LITERAL_SYMBOLS = 256;
+constexpr uint32_t END_OF_BLOCK_SYMBOL = 256;
+constexpr uint32_t FIRST_LENGTH_SYMBOL = 257;
+// A dynamic block's codes hold at most 286 literal/length and 30 distance
+// symbols; the fixed code has 288 (286 and 287 are never sent).
+constexpr uint32_t MAX_LIT_LEN_SYMBOLS = 286;
+constexpr uint32_t MAX_DIST_SYMBOLS = 30;
+constexpr uint32_t FIXED_LIT_LEN_SYMBOLS = 288;
+constexpr uint32_t CODE_LENGTH_SYMBOLS = 19;
+// The longest code of any of them.
+constexpr uint32_t MAX_CODE_LENGTH = 15;
+
+// Block results: 0 decoded; then these, or a BuildHuffTable result.
+constexpr uint32_t BAD_DATA = 1;
+constexpr uint32_t BAD_BLOCK_TYPE = 2;
 // Lookup widths asked of BuildHuffTable for the dynamic codes.
 constexpr uint32_t LIT_LOOKUP_BITS = 9;
 constexpr uint32_t DIST_LOOKUP_BITS = 6;
@@ -44,11 +62,13 @@ struct InflateState {
     int32_t outputOffset;   // bytes flushed so far
 };
 
-extern const uint16_t lengthBase[31];
-extern const uint16_t lengthExtra[31];
-extern const uint16_t distBase[30];
-extern const uint16_t distExtra[30];
-extern const uint32_t codeLengthOrder[19];
+// Base values and extra bits of the length symbols from FIRST_LENGTH_SYMBOL
+// and of the distance symbols; the order of a dynamic header's code lengths.
+extern const uint16_t lengthBase[FIXED_LIT_LEN_SYMBOLS - FIRST_LENGTH_SYMBOL];
+extern const uint16_t lengthExtra[FIXED_LIT_LEN_SYMBOLS - FIRST_LENGTH_SYMBOL];
+extern const uint16_t distBase[MAX_DIST_SYMBOLS];
+extern const uint16_t distExtra[MAX_DIST_SYMBOLS];
+extern const uint32_t codeLengthOrder[CODE_LENGTH_SYMBOLS];
 extern const uint16_t maskBits[17];
 
 // Writes the first `count` window bytes at outputOffset and advances it.
