@@ -1,11 +1,11 @@
 // The "BUTTON" class: push buttons (BS_PUSHBUTTON, BS_DEFPUSHBUTTON) in the
 // Windows 3.1 look, pressed by the mouse (with capture) or the Space bar;
 // BN_CLICKED goes to the parent when the press ends over the button.
-#include <map>
 #include <string>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/control_draw.h"
+#include "platform/user/controls/control_states.h"
 #include "platform/user/controls/system_classes.h"
 #include "platform/user/user.h"
 
@@ -23,10 +23,10 @@ struct ButtonState {
     bool focused = false;
 };
 
-std::map<HWND, ButtonState> buttons;
+ControlStates<ButtonState> buttons;
 
 ButtonState& StateOf(HWND hwnd) {
-    return buttons[hwnd];
+    return buttons.Of(hwnd);
 }
 
 bool IsDefaultStyle(HWND hwnd) {
@@ -141,13 +141,10 @@ void EndMousePress(HWND hwnd, bool inside) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    buttons.Follow(hwnd, message);
     switch (message) {
     case WM_CREATE:
-        buttons[hwnd] = ButtonState{};
         return 0;
-    case WM_NCDESTROY:
-        buttons.erase(hwnd);
-        break;
     case WM_ERASEBKGND:
         return 1;  // WM_PAINT covers every pixel
     case WM_PAINT: {

@@ -19,12 +19,12 @@
 // parent after every change the user makes.
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/control_draw.h"
+#include "platform/user/controls/control_states.h"
 #include "platform/user/controls/scroll_bar.h"
 #include "platform/user/controls/system_classes.h"
 #include "platform/user/user.h"
@@ -53,10 +53,10 @@ struct EditState {
     int16_t thumbGrab = 0;  // mouse y minus thumb top while dragging
 };
 
-std::map<HWND, EditState> edits;
+ControlStates<EditState> edits;
 
 EditState& StateOf(HWND hwnd) {
-    return edits[hwnd];
+    return edits.Of(hwnd);
 }
 
 LONG StyleOf(HWND hwnd) {
@@ -470,16 +470,13 @@ LRESULT CopyText(HWND hwnd, WPARAM size, LPARAM buffer) {
 }
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    edits.Follow(hwnd, message);
     switch (message) {
     case WM_CREATE: {
-        edits[hwnd] = EditState{};
         const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
         StateOf(hwnd).text = create != nullptr && create->lpszName != nullptr ? create->lpszName : "";
         return 0;
     }
-    case WM_NCDESTROY:
-        edits.erase(hwnd);
-        break;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {

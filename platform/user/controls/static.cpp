@@ -11,11 +11,11 @@
 // becomes that) is resource 100 of the instance, any other text an icon
 // name. It takes the icon's size, as on Windows; STM_SETICON changes it.
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/control_draw.h"
+#include "platform/user/controls/control_states.h"
 #include "platform/user/controls/system_classes.h"
 #include "platform/user/user.h"
 
@@ -26,10 +26,10 @@ struct StaticState {
     HICON icon = 0;
 };
 
-std::map<HWND, StaticState> statics;
+ControlStates<StaticState> statics;
 
 StaticState& StateOf(HWND hwnd) {
-    return statics[hwnd];
+    return statics.Of(hwnd);
 }
 
 LONG KindOf(HWND hwnd) {
@@ -135,16 +135,13 @@ void PaintStatic(HWND hwnd, HDC dc) {
 }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    statics.Follow(hwnd, message);
     switch (message) {
     case WM_CREATE: {
-        statics[hwnd] = StaticState{};
         const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (KindOf(hwnd) == SS_ICON && create != nullptr) LoadNamedIcon(hwnd, create->lpszName);
         return 0;
     }
-    case WM_NCDESTROY:
-        statics.erase(hwnd);
-        break;
     case WM_ERASEBKGND:
         return 1;  // painted in WM_PAINT; a frame's inside is left alone
     case WM_PAINT: {
