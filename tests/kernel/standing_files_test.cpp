@@ -120,3 +120,19 @@ TEST_F(StandingFiles, AFifoIsOpenedWithoutWaitingAndReplacedWhenCreated) {
     EXPECT_EQ(DosCloseHandle(handle), 0);
     EXPECT_EQ(ReadHostFile("in/fifo"), "data");
 }
+
+TEST_F(StandingFiles, ALinkToAFolderOnTheWayIsFollowed) {
+    fs::create_directories(Host("real"));
+    fs::create_directory_symlink(Host("real"), Host("in/folder"));
+    int16_t handle = DosCreate("C:\\in\\folder\\f.txt");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(_lwrite(handle, "x", 1), 1u);
+    EXPECT_EQ(SetDate(handle), 0);
+    EXPECT_EQ(DosCloseHandle(handle), 0);
+    EXPECT_EQ(CallPath(0x4301, "C:\\in\\folder\\f.txt", 0x01), 0);
+    EXPECT_EQ(ReadHostFile("real/f.txt"), "x");
+    EXPECT_EQ(Status("real/f.txt").st_mode & 0222, 0u);
+    // At the name itself, a link to a folder is a folder: not replaced.
+    EXPECT_EQ(DosCreate("C:\\in\\folder"), -1);
+    EXPECT_TRUE(fs::is_symlink(Host("in/folder")));
+}
