@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/folder_watch.h"
 #include "platform/kernel/resolution_memo.h"
 #include "platform/kernel/short_names.h"
 #include "platform/kernel/write_buffers.h"
@@ -156,6 +157,56 @@ WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissi
     return 0;
 }
 
+WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly,
+                    const std::string& root, HostPath* out);
+
+// A path whose folders on the way the layer all holds, told of every
+// change to them: resolved from their indexes alone, with no host call.
+// The last name's status is not seen. False when some folder on the way is
+// not such a one, or the path leads nowhere (the walk then looks, and
+// answers).
+bool ResolveFromWatchedIndexes(const DosPath& parsed, size_t count, bool lastMayBeMissing, const std::string& root,
+                               HostPath* out) {
+    std::string dir = root;
+    for (size_t i = 0; i < count; ++i) {
+        FolderStamp stamp;
+        FolderIndex* index = WatchedIndex(dir, &stamp);
+        if (index == nullptr) return false;
+        out->folders[i] = stamp;
+        const std::string& typed = parsed.components[i];
+        std::string found = HasName(index, typed) ? typed : FindInIndex(index, typed);
+        bool mustBeFolder = i + 1 < count || !lastMayBeMissing;
+        if (found.empty()) {
+            if (mustBeFolder) return false;
+            out->exists = false;
+            out->components.push_back(typed);
+            out->host = HostChild(dir, typed);
+            return true;
+        }
+        std::string child = HostChild(dir, found);
+        FolderStamp childStamp;
+        if (mustBeFolder && WatchedIndex(child, &childStamp) == nullptr) return false;
+        out->components.push_back(std::move(found));
+        dir = std::move(child);
+    }
+    out->host = std::move(dir);
+    return true;
+}
+
+// After a walk: the folders on the way get indexes that are told of their
+// changes, so that the next path through them needs no look.
+void WatchFoldersOnTheWay(const std::string& root, const HostPath& resolved, bool lastIsFolder) {
+    if (!CanWatchFolders()) return;
+    size_t folders = resolved.components.size() - (lastIsFolder ? 0 : 1);
+    std::string dir = root;
+    for (size_t i = 0;; ++i) {
+        FolderStamp stamp;
+        if (WatchedIndex(dir, &stamp) == nullptr && IndexOfFolder(dir, &stamp) == nullptr) return;
+        if (i == folders) return;
+        dir = HostChild(dir, resolved.components[i]);
+    }
+}
+
 // Resolves the first `count` components; only the last of them may be
 // missing. `namesOnly`: the last one's status is not wanted.
 WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly, HostPath* out) {
@@ -172,6 +223,17 @@ WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissin
         out->host = root;
         return SeeFolder(root, &stamp) ? 0 : 3;
     }
+    if (ResolveFromWatchedIndexes(parsed, count, lastMayBeMissing, root, out)) return 0;
+    out->components.clear();
+    out->exists = true;
+    WORD error = WalkComponents(parsed, count, lastMayBeMissing, namesOnly, root, out);
+    if (error == 0) WatchFoldersOnTheWay(root, *out, !lastMayBeMissing);
+    return error;
+}
+
+// The walk of ResolveComponents, looking at the host.
+WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly,
+                    const std::string& root, HostPath* out) {
     // Most paths are spelt as on the host: one look at the whole path
     // settles every component on the way. When the folder's index says
     // the last name is not there as typed, one look at the folder instead

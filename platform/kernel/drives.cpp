@@ -11,6 +11,7 @@
 
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/folder_index.h"
+#include "platform/kernel/folder_watch.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/resolution_memo.h"
 
@@ -103,5 +104,6 @@ void KernelResetForTests() {
     CloseAllHandles();
     ResetFindState();
     ForgetFolderIndexes();
+    ForgetFolderWatches();
     ForgetResolutions();
 }

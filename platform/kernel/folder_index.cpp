@@ -1,6 +1,7 @@
 #include "platform/kernel/folder_index.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,38 +12,47 @@
 
 #include "platform/kernel/alias_table.h"
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/folder_watch.h"
 #include "platform/kernel/host_open.h"
 
 // The indexes kept at one time; the least recently used goes first.
 #define FOLDER_INDEX_LIMIT 64
 
 // The folder itself held open (as a path only), so that after a change of
-// its own the layer looks at it again without walking its path.
+// its own the layer looks at it again without walking its path, and
+// watched, so that the layer is told of every change to its names.
 struct HeldFolder {
     int fd = -1;
+    int watch = -1;
 
     HeldFolder() = default;
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
-    HeldFolder(HeldFolder&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    HeldFolder(HeldFolder&& other) noexcept
+        : fd(std::exchange(other.fd, -1)), watch(std::exchange(other.watch, -1)) {}
     HeldFolder& operator=(HeldFolder&& other) noexcept {
         std::swap(fd, other.fd);
+        std::swap(watch, other.watch);
         return *this;
     }
     ~HeldFolder() { Let(); }
 
-    // Holds `dir` when it is still the folder of that stamp.
+    // Holds `dir` when it is still the folder of that stamp. The watch
+    // starts before the folder is listed, so that no change falls between.
     void Hold(const std::string& dir, const FolderStamp& stamp) {
         Let();
         fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0 && !MayHoldDescriptor(fd)) Let();  // the files opened need them more
         struct stat info;
         if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) Let();
+        if (fd >= 0) watch = WatchFolder(fd);
     }
 
     void Let() {
+        if (watch >= 0) UnwatchFolder(watch);
         if (fd >= 0) close(fd);
         fd = -1;
+        watch = -1;
     }
 };
 
@@ -79,13 +89,30 @@ void Forget(const std::string& dir) {
     indexes.erase(dir);
 }
 
+bool IsBelow(const std::string& path, const std::string& dir) {
+    if (dir == "/") return path.size() > 1 && path[0] == '/';
+    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+}
+
+std::string ChildOf(const std::string& dir, const char* name) { return (dir == "/" ? "" : dir) + "/" + name; }
+
+// The folder at `dir` is no longer the one held there, nor are the ones
+// below it: their paths may lead elsewhere now.
+void ForgetFrom(const std::string& dir) {
+    std::vector<std::string> gone;
+    for (const auto& [path, index] : indexes) {
+        if (path == dir || IsBelow(path, dir)) gone.push_back(path);
+    }
+    for (const std::string& path : gone) Forget(path);
+}
+
 bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 bool SameStamp(const FolderStamp& a, const FolderStamp& b) {
     return a.known && b.known && a.device == b.device && a.inode == b.inode && SameTime(a.changed, b.changed) &&
-           SameTime(a.modified, b.modified) && a.size == b.size && a.links == b.links;
+           SameTime(a.modified, b.modified) && a.size == b.size && a.links == b.links && a.notices == b.notices;
 }
 
 std::string LookupKey(std::string_view name) {
@@ -94,27 +121,31 @@ std::string LookupKey(std::string_view name) {
     return "\xFF" + std::string(name);
 }
 
-void AddName(FolderIndex* index, const std::string& name) {
+// Both say whether the index changed.
+bool AddName(FolderIndex* index, const std::string& name) {
     std::vector<std::string>& names = index->byFolded[LookupKey(name)];
     auto at = std::lower_bound(names.begin(), names.end(), name);
-    if (at != names.end() && *at == name) return;
+    if (at != names.end() && *at == name) return false;
     names.insert(at, name);
     index->names.insert(name);
     index->aliases.Add(name);
+    return true;
 }
 
-void RemoveName(FolderIndex* index, const std::string& name) {
+bool RemoveName(FolderIndex* index, const std::string& name) {
     auto list = index->byFolded.find(LookupKey(name));
-    if (list == index->byFolded.end()) return;
+    if (list == index->byFolded.end()) return false;
     auto at = std::lower_bound(list->second.begin(), list->second.end(), name);
-    if (at == list->second.end() || *at != name) return;
+    if (at == list->second.end() || *at != name) return false;
     list->second.erase(at);
     if (list->second.empty()) index->byFolded.erase(list);
     index->names.erase(name);
     index->aliases.Remove(name);
+    return true;
 }
 
 void Fill(FolderIndex* index, const std::string& dir) {
+    index->folder.Hold(dir, index->stamp);
     std::vector<std::string> names = ListFolder(dir, &index->listed);
     index->byFolded.clear();
     index->names.clear();
@@ -123,8 +154,15 @@ void Fill(FolderIndex* index, const std::string& dir) {
         index->names.insert(name);
     }
     index->aliases.Rebuild(names);
-    index->folder.Hold(dir, index->stamp);
 }
+
+bool Watched(const FolderIndex& index) { return index.folder.watch >= 0 && FolderWatchesLive(); }
+
+// Every change the layer takes in, its own or another's, gives a watched
+// folder a new stamp: answers remembered with the old one are not trusted.
+uint64_t noticesTaken = 0;
+
+void TakeIn(FolderIndex* index) { index->stamp.notices = ++noticesTaken; }
 
 void EvictLeastRecentlyUsed(const std::string& keep) {
     auto oldest = indexes.end();
@@ -134,10 +172,12 @@ void EvictLeastRecentlyUsed(const std::string& keep) {
     if (oldest != indexes.end()) Forget(std::string(oldest->first));
 }
 
-// The index of `dir` when it was made for the stamp seen before a change.
+// The index of `dir` when it was made for the stamp seen before a change
+// (a watched one is always up to date).
 FolderIndex* IndexBefore(const std::string& dir, const FolderStamp& before) {
     Indexes::value_type* held = Held(dir);
     if (held == nullptr) return nullptr;
+    if (Watched(held->second)) return &held->second;
     if (!SameStamp(held->second.stamp, before)) {
         Forget(dir);
         return nullptr;
@@ -147,6 +187,10 @@ FolderIndex* IndexBefore(const std::string& dir, const FolderStamp& before) {
 
 // After the layer's own change: the index takes the folder's new stamp.
 bool Restamp(const std::string& dir, FolderIndex* index) {
+    if (Watched(*index)) {
+        TakeIn(index);
+        return true;
+    }
     FolderStamp after;
     struct stat info;
     if (index->folder.fd >= 0 && fstat(index->folder.fd, &info) == 0 && S_ISDIR(info.st_mode)) after = StampOf(info);
@@ -158,7 +202,51 @@ bool Restamp(const std::string& dir, FolderIndex* index) {
     return false;
 }
 
+// What a notice says of the folders held: a name added or gone is taken
+// into the index (and a folder held under that name is let go: the name
+// may lead elsewhere now); a folder moved or gone is let go with every one
+// held below it; lost notices let go of all.
+void TakeNotice(int watch, uint32_t mask, const char* name) {
+    if (watch < 0) {
+        ForgetFolderIndexes();
+        return;
+    }
+    std::vector<std::string> dirs;
+    for (const auto& [path, index] : indexes) {
+        if (index.folder.watch == watch) dirs.push_back(path);
+    }
+    for (const std::string& dir : dirs) {
+        if (name[0] == '\0') {
+            ForgetFrom(dir);
+            continue;
+        }
+        ForgetFrom(ChildOf(dir, name));
+        Indexes::value_type* held = Held(dir);
+        if (held == nullptr) continue;
+        // The layer's own changes are in the index already.
+        bool changed = false;
+        if (mask & (IN_CREATE | IN_MOVED_TO)) changed = AddName(&held->second, name);
+        if (mask & (IN_DELETE | IN_MOVED_FROM)) changed = RemoveName(&held->second, name);
+        if (changed) TakeIn(&held->second);
+    }
+}
+
 }  // namespace
+
+void TakeFolderChanges() {
+    if (FolderNoticesPending()) TakeFolderNotices(TakeNotice);
+}
+
+FolderIndex* WatchedIndex(const std::string& dir, FolderStamp* stamp) {
+    TakeFolderChanges();
+    Indexes::value_type* held = Held(dir);
+    if (held == nullptr || !Watched(held->second) || !held->second.listed) return nullptr;
+    held->second.lastUse = ++uses;
+    *stamp = held->second.stamp;
+    return &held->second;
+}
+
+int HeldFolderDescriptor(FolderIndex* index) { return index->folder.fd; }
 
 FolderStamp StampOf(const struct stat& info) {
     FolderStamp stamp;
@@ -176,6 +264,7 @@ bool SameFolderStamp(const FolderStamp& a, const FolderStamp& b) { return SameSt
 
 bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
     if (stamp->known) return true;
+    if (WatchedIndex(dir, stamp) != nullptr) return true;
     struct stat info;
     if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
     *stamp = StampOf(info);
@@ -183,6 +272,8 @@ bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
 }
 
 FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
+    // A watched index is up to date whatever stamp the caller saw.
+    if (FolderIndex* watched = WatchedIndex(dir, stamp)) return watched;
     if (!SeeFolder(dir, stamp)) return nullptr;
     Indexes::value_type* held = Held(dir);
     if (held == nullptr) {
@@ -196,6 +287,10 @@ FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
         // index with an older stamp, and it is made again next time.
         index->stamp = *stamp;
         Fill(index, dir);
+        if (Watched(*index)) {
+            TakeIn(index);
+            *stamp = index->stamp;
+        }
     }
     return index;
 }

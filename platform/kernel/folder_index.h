@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +28,17 @@ struct FolderStamp {
     struct timespec modified = {};
     off_t size = 0;
     nlink_t links = 0;
+    // For a folder whose changes the layer is told of: which of them it
+    // has taken in (the rest stays as first seen).
+    uint64_t notices = 0;
 };
 
 // The stamp of a folder from its status.
 FolderStamp StampOf(const struct stat& info);
 // Whether two stamps are known and the same: the folder is as it was.
 bool SameFolderStamp(const FolderStamp& a, const FolderStamp& b);
-// Looks at the folder when its stamp is not known yet; false when it is not
-// a folder.
+// Looks at the folder when its stamp is not known yet (a watched folder's
+// stamp is the index's own); false when it is not a folder.
 bool SeeFolder(const std::string& dir, FolderStamp* stamp);
 
 struct FolderIndex;
@@ -61,6 +65,15 @@ bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* short
 // lacks the name.
 bool ShortNameOfEntry(const std::string& dir, FolderStamp* stamp, const std::string& host, std::string* shortName);
 std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index);
+
+// The index of `dir` when the layer holds it and is told of every change
+// made to the folder, and the folder could be listed: an answer that costs
+// no host call. Its stamp goes to `stamp`. Nullptr otherwise.
+FolderIndex* WatchedIndex(const std::string& dir, FolderStamp* stamp);
+// The descriptor of the folder an index holds open (O_PATH), or -1.
+int HeldFolderDescriptor(FolderIndex* index);
+// Takes in the notices of changes that came since the last look.
+void TakeFolderChanges();
 
 // Whether the layer holds an index of that folder.
 bool HasFolderIndex(const std::string& dir);

@@ -16,15 +16,13 @@ size_t next = 0;  // the slot the next answer takes
 
 bool SamePath(const DosPath& a, const DosPath& b) { return a.drive == b.drive && a.components == b.components; }
 
-// Whether every folder on the way is as it was: one look at each.
+// Whether every folder on the way is as it was: one look at each, or
+// none at a folder whose changes the layer is told of.
 bool FoldersUnchanged(const std::string& root, const HostPath& resolved) {
     std::string dir = root;
     for (size_t i = 0; i < resolved.components.size(); ++i) {
-        struct stat info;
-        if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            !SameFolderStamp(StampOf(info), resolved.folders[i])) {
-            return false;
-        }
+        FolderStamp now;
+        if (!SeeFolder(dir, &now) || !SameFolderStamp(now, resolved.folders[i])) return false;
         dir = HostChild(dir, resolved.components[i]);
     }
     return true;

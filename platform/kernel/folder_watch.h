@@ -1,0 +1,32 @@
+// Notices of changes to the folders the layer holds open: one inotify
+// instance watches each of them and raises SIGIO when a notice arrives, so
+// that asking whether anything changed costs no host call while nothing did.
+// A change made by this process shows before the call that made it returns
+// (the signal is delivered on the way back from it); one made by another
+// process shows a moment later.
+#pragma once
+
+#include <cstdint>
+
+// Watches the folder open as `fd` (a descriptor of the folder itself, even
+// an O_PATH one). The watch's number, or -1 when the folder cannot be
+// watched (no notices on this system, no /proc, too many watches): the
+// caller then looks at the folder itself each time.
+int WatchFolder(int fd);
+// Whether folders can be watched here at all.
+bool CanWatchFolders();
+// Whether the watches made so far still tell of changes (not in a child
+// made by fork, nor once they are forgotten).
+bool FolderWatchesLive();
+// One holder of the watch lets go of it.
+void UnwatchFolder(int watch);
+// Whether notices may have come since they were last taken.
+bool FolderNoticesPending();
+// What one notice says: the watch, what happened (inotify's mask bits) and
+// the name it happened to in the folder ("" when it happened to the folder
+// itself). A watch of -1 says notices were lost.
+typedef void (*FolderNoticeFn)(int watch, uint32_t mask, const char* name);
+// Hands every notice that came to `seen`, in order.
+void TakeFolderNotices(FolderNoticeFn seen);
+// Ends every watch (tests, and a layer that forgets its folders).
+void ForgetFolderWatches();
