@@ -17,9 +17,13 @@ int FindByte(const char32_t* table, char32_t ch) {
 }
 
 std::string BytesToUtf8(std::string_view bytes, const char32_t* table) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) AppendUtf8(&out, table[static_cast<BYTE>(c)]);
+    // Most names are ASCII, which both sets keep as it is.
+    size_t ascii = 0;
+    while (ascii < bytes.size() && static_cast<BYTE>(bytes[ascii]) < 0x80) ++ascii;
+    std::string out(bytes.substr(0, ascii));
+    if (ascii == bytes.size()) return out;
+    out.reserve(bytes.size() + 8);
+    for (char c : bytes.substr(ascii)) AppendUtf8(&out, table[static_cast<BYTE>(c)]);
     return out;
 }
 
