@@ -55,25 +55,35 @@ int StoredText(WORD attributes, char (&text)[16]) {
 }
 
 // Where the file system has no extended attributes they are simply not
-// kept. The attribute is written only when its text would change.
-void StoreAttributes(const std::string& host, WORD attributes) {
+// kept. The attribute is written only when its text would change. The
+// name is held by a handle on what stands there, reached through the
+// system's own name for the handle, so that nothing on the way is walked
+// again; without /proc, by the whole path, never following a last link.
+void StoreAttributes(const NameInFolder& at, const std::string& host, WORD attributes) {
     char text[16];
     int length = StoredText(attributes, text);
+    int fd = openat(at.dir, at.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    struct stat proc;
+    const char* name = stat(path, &proc) == 0 ? path : host.c_str();
     char stored[sizeof text];
-    if (lgetxattr(host.c_str(), kAttributeName, stored, sizeof stored) == length &&
-        std::memcmp(stored, text, static_cast<size_t>(length)) == 0) {
-        return;
+    if (lgetxattr(name, kAttributeName, stored, sizeof stored) != length ||
+        std::memcmp(stored, text, static_cast<size_t>(length)) != 0) {
+        if (name == path) setxattr(name, kAttributeName, text, static_cast<size_t>(length), 0);
+        else lsetxattr(name, kAttributeName, text, static_cast<size_t>(length), 0);
     }
-    lsetxattr(host.c_str(), kAttributeName, text, static_cast<size_t>(length), 0);
+    close(fd);
 }
 
 // Gives the name's own file of status `info` that mode, by a handle on it
 // where it can be read, else by a name that is not followed if it has
 // become a link.
-bool ChangeMode(const std::string& host, const struct stat& info, mode_t mode) {
+bool ChangeMode(const NameInFolder& at, const struct stat& info, mode_t mode) {
     struct stat opened;
-    int fd = OpenOwnFile(host, O_RDONLY, &opened);
-    if (fd < 0) return errno == EACCES && fchmodat(AT_FDCWD, host.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
+    int fd = OpenOwnFile(at, O_RDONLY, &opened);
+    if (fd < 0) return errno == EACCES && fchmodat(at.dir, at.name.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
     bool changed = opened.st_dev == info.st_dev && opened.st_ino == info.st_ino && fchmod(fd, mode) == 0;
     close(fd);
     return changed;
@@ -109,11 +119,11 @@ WORD DosAttributesOfOpenFile(int fd, const struct stat& info) {
     return DosView(info, [&](WORD fallback) { return StoredAttributes(fd, fallback); });
 }
 
-WORD SetDosAttributes(const std::string& host, WORD attributes, const struct stat* status) {
+WORD SetDosAttributes(const NameInFolder& at, const std::string& host, WORD attributes, const struct stat* status) {
     struct stat info;
     if (status != nullptr) {
         info = *status;
-    } else if (lstat(host.c_str(), &info) != 0) {
+    } else if (fstatat(at.dir, at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return 2;
     }
     bool folder = S_ISDIR(info.st_mode);
@@ -123,9 +133,9 @@ WORD SetDosAttributes(const std::string& host, WORD attributes, const struct sta
     attributes &= kStoredBits;
     if (!folder) {
         mode_t mode = ModeFor(info, attributes);
-        if (mode != (info.st_mode & 07777) && !ChangeMode(host, info, mode)) return 5;
+        if (mode != (info.st_mode & 07777) && !ChangeMode(at, info, mode)) return 5;
     }
-    StoreAttributes(host, attributes);
+    StoreAttributes(at, host, attributes);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/kernel/own_files.h"
 #include "platform/types.h"
 
 bool IsReadOnlyFile(const struct stat& info);
@@ -26,7 +27,8 @@ WORD DosAttributesOfOpenFile(int fd, const struct stat& info);
 // asked for a file, something there that is not a folder nor the name's own
 // file, or the host refused). Nothing is written that would not change, and
 // no link at the name is followed.
-WORD SetDosAttributes(const std::string& host, WORD attributes, const struct stat* status = nullptr);
+WORD SetDosAttributes(const NameInFolder& at, const std::string& host, WORD attributes,
+                      const struct stat* status = nullptr);
 
 // The same for a file just created and open as `fd`, of status `status`.
 WORD SetDosAttributesOfOpenFile(int fd, const struct stat& status, WORD attributes);

@@ -1,4 +1,5 @@
 // Drive and folder services: 0Eh, 19h, 39h (and 7139h), 3Ah, 3Bh, 47h.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,11 +73,14 @@ WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (host.exists || host.components.empty()) return DOS_ERROR_ACCESS_DENIED;
+    NameInFolder at = NameOf(host);
+    if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
     FolderStamp before;
     std::string parent = ParentOf(host, &before);
-    if (mkdir(host.host.c_str(), 0777) != 0) {
+    if (mkdirat(at.dir, at.name.c_str(), 0777) != 0) {
         return errno == ENOENT ? DOS_ERROR_PATH_NOT_FOUND : DOS_ERROR_ACCESS_DENIED;
     }
+    NoteRealFolder(host.host);
     NoteNameAdded(parent, before, host.components.back());
     return 0;
 }
@@ -88,9 +92,11 @@ WORD ServiceRemoveFolder(DOSREGS* regs, DOSSEGS* segs) {
     // A drive's root is never removed, nor the folder a drive stands in.
     if (host.components.empty()) return DOS_ERROR_ACCESS_DENIED;
     if (IsSomeDrivesCurrentFolder(host.host)) return 16;  // attempt to remove the current folder
+    NameInFolder at = NameOf(host);
+    if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
     FolderStamp before;
     std::string parent = ParentOf(host, &before);
-    if (rmdir(host.host.c_str()) != 0) return DOS_ERROR_ACCESS_DENIED;
+    if (unlinkat(at.dir, at.name.c_str(), AT_REMOVEDIR) != 0) return DOS_ERROR_ACCESS_DENIED;
     NoteNameRemoved(parent, before, host.components.back());
     return 0;
 }

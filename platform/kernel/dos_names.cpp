@@ -1,5 +1,6 @@
 // Services on files named by path: 41h (and 7141h) delete, 4300h/4301h
 // attributes, 7160h short path name.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,15 +18,18 @@
 WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
+    if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
+    NameInFolder at = NameOf(host);
+    if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
     struct stat info;
-    if (!host.exists || lstat(host.host.c_str(), &info) != 0) return DOS_ERROR_FILE_NOT_FOUND;
+    if (fstatat(at.dir, at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return DOS_ERROR_FILE_NOT_FOUND;
     // Folders are removed with 3Ah only; read-only files not at all. A
     // link, FIFO, socket or device has no attributes of its own.
     if (S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
     if (S_ISREG(info.st_mode) && IsReadOnlyFile(info)) return DOS_ERROR_ACCESS_DENIED;
     FolderStamp before;
     std::string folder = ParentOf(host, &before);
-    if (unlink(host.host.c_str()) != 0) return DOS_ERROR_ACCESS_DENIED;
+    if (unlinkat(at.dir, at.name.c_str(), 0) != 0) return DOS_ERROR_ACCESS_DENIED;
     NoteNameRemoved(folder, before, host.components.back());
     return 0;
 }
@@ -41,7 +45,9 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
     if (which == 1) {
         // A folder's attributes change its own stamp, not its names.
         bool folder = status != nullptr && S_ISDIR(status->st_mode);
-        WORD error = SetDosAttributes(host.host, regs->cx, status);
+        NameInFolder at = NameOf(host);
+        if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
+        WORD error = SetDosAttributes(at, host.host, regs->cx, status);
         if (folder) NoteFolderTouched(host.host, StampOf(*status));
         return error;
     }

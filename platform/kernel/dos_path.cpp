@@ -1,5 +1,6 @@
 #include "platform/kernel/dos_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/kernel/codepages.h"
@@ -75,6 +76,7 @@ std::string FindInIndex(FolderIndex* index, const std::string& name) {
 // its own status (lstat), which for a link says nothing yet.
 bool FolderOnTheWay(const std::string& host, const struct stat& info, FolderStamp* stamp) {
     if (S_ISDIR(info.st_mode)) {
+        NoteRealFolder(host);
         *stamp = StampOf(info);
         return true;
     }
@@ -308,6 +310,16 @@ std::string FindHostName(const std::string& dir, const std::string& name) {
     FolderStamp stamp;
     FolderIndex* index = IndexOfFolder(dir, &stamp);
     return index == nullptr ? "" : FindInIndex(index, name);
+}
+
+NameInFolder NameOf(const HostPath& path) {
+    if (path.components.empty()) return {AT_FDCWD, path.host};
+    FolderStamp stamp;
+    FolderIndex* index = IndexOfFolder(ParentOf(path, &stamp), &stamp);
+    if (index == nullptr) return {-1, ""};  // no longer a folder the path may go through
+    int dir = HeldFolderDescriptor(index);
+    if (dir < 0) return {AT_FDCWD, path.host};  // not held: short of descriptors
+    return {dir, path.components.back()};
 }
 
 std::string ParentOf(const HostPath& path, FolderStamp* stamp) {

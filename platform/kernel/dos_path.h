@@ -9,6 +9,7 @@
 
 #include "platform/kernel/drives.h"
 #include "platform/kernel/folder_index.h"
+#include "platform/kernel/own_files.h"
 #include "platform/types.h"
 
 // A DOS path taken apart: its drive and its names below the drive's root
@@ -63,6 +64,11 @@ WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out);
 // The host name in folder `dir` that the DOS name `name` (UTF-8) designates,
 // or "" when there is none.
 std::string FindHostName(const std::string& dir, const std::string& name);
+
+// The last name of a resolved path in the folder that holds it, held open:
+// see NameInFolder. `dir` is -1 when that folder can no longer be gone
+// through (a link stands where it was).
+NameInFolder NameOf(const HostPath& path);
 
 // The host path of a name in a host folder.
 std::string HostChild(const std::string& dir, const std::string& name);

@@ -105,5 +105,6 @@ void KernelResetForTests() {
     ResetFindState();
     ForgetFolderIndexes();
     ForgetFolderWatches();
+    ForgetRealFolders();
     ForgetResolutions();
 }

@@ -92,8 +92,8 @@ WORD RefusesReplacing(const std::string& host, const struct stat& info) {
 
 // The name's own file, emptied; -1 with errno EEXIST when it is to be
 // replaced after all.
-int EmptyOwnFile(const std::string& host, struct stat* info) {
-    int fd = OpenOwnFile(host, O_RDWR, info);
+int EmptyOwnFile(const NameInFolder& at, struct stat* info) {
+    int fd = OpenOwnFile(at, O_RDWR, info);
     if (fd >= 0 && ftruncate(fd, 0) != 0) {
         close(fd);
         return -1;
@@ -133,7 +133,14 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
     bool seen = path.statusKnown || lookFirst;
     if (seen && !MayOpen(info, access)) return DOS_ERROR_ACCESS_DENIED;
     bool ownFile = true;
-    int fd = access == 0 ? OpenToRead(path.host, seen, &info, &ownFile) : OpenOwnFile(path.host, kFlags[access], &info);
+    int fd = -1;
+    if (access == 0) {
+        fd = OpenToRead(path.host, seen, &info, &ownFile);
+    } else {
+        NameInFolder at = NameOf(path);
+        if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
+        fd = OpenOwnFile(at, kFlags[access], &info);
+    }
     if (fd < 0) return errno == EEXIST ? DOS_ERROR_ACCESS_DENIED : DosErrorFromErrno(errno);
     if (S_ISDIR(info.st_mode)) {
         close(fd);
@@ -148,19 +155,22 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     if (attributes & (0x08 | 0x10)) return DOS_ERROR_ACCESS_DENIED;  // volume labels, folders
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
+    NameInFolder at = NameOf(path);
+    if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
     struct stat info = path.status;
-    bool present = path.exists && (path.statusKnown || lstat(path.host.c_str(), &info) == 0);
+    bool present = path.exists &&
+                   (path.statusKnown || fstatat(at.dir, at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0);
     if (present) {
         if (WORD error = RefusesReplacing(path.host, info)) return error;
     }
     if (!HandleAvailable()) return DOS_ERROR_TOO_MANY_OPEN_FILES;  // before the file is touched
     bool emptyInPlace = present && IsOwnFile(info);
-    int fd = emptyInPlace ? EmptyOwnFile(path.host, &info) : -1;
+    int fd = emptyInPlace ? EmptyOwnFile(at, &info) : -1;
     if (emptyInPlace && fd < 0 && errno != EEXIST) return DosErrorFromErrno(errno);
     if (fd < 0) {
         FolderStamp before;
         std::string folder = ParentOf(path, &before);
-        fd = CreateInPlace(path.host, present);
+        fd = CreateInPlace(at, present);
         if (fd < 0) return DosErrorFromErrno(errno);
         NoteNameAdded(folder, before, path.components.back());
     }

@@ -41,7 +41,9 @@ struct HeldFolder {
     // starts before the folder is listed, so that no change falls between.
     void Hold(const std::string& dir, const FolderStamp& stamp) {
         Let();
-        fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) NoteRealFolder(dir);
+        else if (!WasRealFolder(dir)) fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
         if (fd >= 0 && !MayHoldDescriptor(fd)) Let();  // the files opened need them more
         struct stat info;
         if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) Let();
@@ -267,6 +269,7 @@ bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
     if (WatchedIndex(dir, stamp) != nullptr) return true;
     struct stat info;
     if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (WasRealFolder(dir) && (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) return false;
     *stamp = StampOf(info);
     return true;
 }
@@ -349,14 +352,26 @@ void NoteFolderTouched(const std::string& dir, const FolderStamp& before) {
     if (index != nullptr) Restamp(dir, index);
 }
 
-void LetGoOfHeldFolders() {
-    for (auto& held : indexes) held.second.folder.Let();
+void LetGoOfHeldFolders(int keep) {
+    for (auto& held : indexes) {
+        if (held.second.folder.fd != keep) held.second.folder.Let();
+    }
 }
+
+namespace {
+std::unordered_set<std::string> realFolders;
+}  // namespace
+
+void NoteRealFolder(const std::string& dir) { realFolders.insert(dir); }
+
+bool WasRealFolder(const std::string& dir) { return realFolders.count(dir) != 0; }
 
 void ForgetFolderIndexes() {
     lastHeld = nullptr;
     indexes.clear();
 }
+
+void ForgetRealFolders() { realFolders.clear(); }
 
 std::vector<ShortEntry> ShortNamesInFolder(const std::string& dir) {
     FolderStamp stamp;

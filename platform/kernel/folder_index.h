@@ -75,6 +75,13 @@ int HeldFolderDescriptor(FolderIndex* index);
 // Takes in the notices of changes that came since the last look.
 void TakeFolderChanges();
 
+// Paths the layer has found to be real folders (not links) in this run.
+// A symbolic link found later at such a path replaced the folder: it is
+// never followed, so that it cannot carry files outside the folder as it
+// stood.
+void NoteRealFolder(const std::string& dir);
+bool WasRealFolder(const std::string& dir);
+
 // Whether the layer holds an index of that folder.
 bool HasFolderIndex(const std::string& dir);
 // Whether the index held of that folder, unchecked, lacks `name`: a hint of
@@ -88,5 +95,6 @@ void NoteNameRemoved(const std::string& dir, const FolderStamp& before, const st
 void NoteFolderTouched(const std::string& dir, const FolderStamp& before);
 // Closes the folders held open; their indexes stay, and look at them by
 // path instead.
-void LetGoOfHeldFolders();
+void LetGoOfHeldFolders(int keep = -1);  // all but the one open as `keep`
 void ForgetFolderIndexes();
+void ForgetRealFolders();  // tests

@@ -13,17 +13,21 @@ bool OutOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
 
 }  // namespace
 
-int OpenMakingRoom(const char* path, int flags, mode_t mode) {
-    int fd = open(path, flags, mode);
+int OpenMakingRoom(const char* path, int flags, mode_t mode) { return OpenAtMakingRoom(AT_FDCWD, path, flags, mode); }
+
+// The folder `dir` itself is not let go with the others: the caller holds
+// on to it until the open is done.
+int OpenAtMakingRoom(int dir, const char* name, int flags, mode_t mode) {
+    int fd = openat(dir, name, flags, mode);
     if (fd >= 0 || !OutOfDescriptors()) return fd;
-    LetGoOfHeldFolders();
-    return open(path, flags, mode);
+    LetGoOfHeldFolders(dir);
+    return openat(dir, name, flags, mode);
 }
 
 DIR* OpenFolderMakingRoom(const char* path) {
     DIR* folder = opendir(path);
     if (folder != nullptr || !OutOfDescriptors()) return folder;
-    LetGoOfHeldFolders();
+    LetGoOfHeldFolders(-1);
     return opendir(path);
 }
 

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 
 int OpenMakingRoom(const char* path, int flags, mode_t mode = 0);
+// The same relative to folder `dir` (or AT_FDCWD).
+int OpenAtMakingRoom(int dir, const char* name, int flags, mode_t mode = 0);
 DIR* OpenFolderMakingRoom(const char* path);
 
 // Whether a descriptor the layer would hold for later (one that just came

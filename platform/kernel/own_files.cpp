@@ -10,8 +10,8 @@ bool IsOwnFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.s
 
 bool MetOtherThanOwnFile(int error) { return error == ELOOP || error == ENXIO || error == ENOENT; }
 
-int OpenOwnFile(const std::string& host, int access, struct stat* info) {
-    int fd = OpenMakingRoom(host.c_str(), access | BY_NAME_OPEN_FLAGS);
+int OpenOwnFile(const NameInFolder& at, int access, struct stat* info) {
+    int fd = OpenAtMakingRoom(at.dir, at.name.c_str(), access | BY_NAME_OPEN_FLAGS);
     if (fd < 0) {
         if (MetOtherThanOwnFile(errno)) errno = EEXIST;
         return -1;
@@ -24,9 +24,9 @@ int OpenOwnFile(const std::string& host, int access, struct stat* info) {
     return fd;
 }
 
-int CreateInPlace(const std::string& host, bool replacing) {
-    if (replacing && unlink(host.c_str()) != 0 && errno != ENOENT) return -1;
-    return OpenMakingRoom(host.c_str(), O_RDWR | O_CREAT | O_EXCL | BY_NAME_OPEN_FLAGS, 0666);
+int CreateInPlace(const NameInFolder& at, bool replacing) {
+    if (replacing && unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) return -1;
+    return OpenAtMakingRoom(at.dir, at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | BY_NAME_OPEN_FLAGS, 0666);
 }
 
 int StandInFor(const std::string& host, bool follow) {

@@ -16,6 +16,16 @@
 // file takes no notice of O_NONBLOCK.
 #define BY_NAME_OPEN_FLAGS (O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
 
+// A name in a folder the layer holds open (`dir`), through which the calls
+// that change it go (openat, mkdirat, unlinkat...): a folder on the way
+// that someone replaces meanwhile, by a link to elsewhere, cannot take the
+// change there. Where the folder is not held, `dir` is AT_FDCWD and `name`
+// the whole path.
+struct NameInFolder {
+    int dir;
+    std::string name;
+};
+
 bool IsOwnFile(const struct stat& info);
 
 // Whether an open that met something other than the name's own file (errno
@@ -26,11 +36,11 @@ bool MetOtherThanOwnFile(int error);
 // The name's own file opened with `access` (O_RDONLY, O_WRONLY, O_RDWR),
 // its status in `info`. -1 with errno set when the host refuses, or with
 // errno EEXIST when something else stands there now.
-int OpenOwnFile(const std::string& host, int access, struct stat* info);
+int OpenOwnFile(const NameInFolder& at, int access, struct stat* info);
 
-// A new empty file at `host`, made where nothing stands (O_EXCL) once
+// A new empty file at the name, made where nothing stands (O_EXCL) once
 // whatever stood there, when `replacing`, is removed. -1 with errno set.
-int CreateInPlace(const std::string& host, bool replacing);
+int CreateInPlace(const NameInFolder& at, bool replacing);
 
 // A handle on what stands at `host` that is not a regular file (a FIFO,
 // socket or device; behind a link when `follow`): held by its name alone
