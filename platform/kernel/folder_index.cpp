@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,15 +25,17 @@
 struct HeldFolder {
     int fd = -1;
     int watch = -1;
+    bool refused = false;  // a link stands where the layer saw a real folder
 
     HeldFolder() = default;
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
     HeldFolder(HeldFolder&& other) noexcept
-        : fd(std::exchange(other.fd, -1)), watch(std::exchange(other.watch, -1)) {}
+        : fd(std::exchange(other.fd, -1)), watch(std::exchange(other.watch, -1)), refused(other.refused) {}
     HeldFolder& operator=(HeldFolder&& other) noexcept {
         std::swap(fd, other.fd);
         std::swap(watch, other.watch);
+        std::swap(refused, other.refused);
         return *this;
     }
     ~HeldFolder() { Let(); }
@@ -42,8 +45,9 @@ struct HeldFolder {
     void Hold(const std::string& dir, const FolderStamp& stamp) {
         Let();
         fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        refused = fd < 0 && (errno == ELOOP || errno == ENOTDIR) && WasRealFolder(dir);
         if (fd >= 0) NoteRealFolder(dir);
-        else if (!WasRealFolder(dir)) fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
+        else if (!refused) fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
         if (fd >= 0 && !MayHoldDescriptor(fd)) Let();  // the files opened need them more
         struct stat info;
         if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) Let();
@@ -146,8 +150,10 @@ bool RemoveName(FolderIndex* index, const std::string& name) {
     return true;
 }
 
-void Fill(FolderIndex* index, const std::string& dir) {
+// False when the folder is not to be gone through at all.
+bool Fill(FolderIndex* index, const std::string& dir) {
     index->folder.Hold(dir, index->stamp);
+    if (index->folder.refused) return false;
     std::vector<std::string> names = ListFolder(dir, &index->listed);
     index->byFolded.clear();
     index->names.clear();
@@ -156,6 +162,7 @@ void Fill(FolderIndex* index, const std::string& dir) {
         index->names.insert(name);
     }
     index->aliases.Rebuild(names);
+    return true;
 }
 
 bool Watched(const FolderIndex& index) { return index.folder.watch >= 0 && FolderWatchesLive(); }
@@ -289,7 +296,10 @@ FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
         // Listed after the stamp was taken: a change in between leaves the
         // index with an older stamp, and it is made again next time.
         index->stamp = *stamp;
-        Fill(index, dir);
+        if (!Fill(index, dir)) {
+            Forget(dir);
+            return nullptr;
+        }
         if (Watched(*index)) {
             TakeIn(index);
             *stamp = index->stamp;
