@@ -18,13 +18,12 @@ constexpr int SEARCH_STEP = 990;
 constexpr int SIGNATURE_SIZE = 4;
 constexpr int32_t RECORD_SIZE = sizeof(EndRecord);
 constexpr int32_t MAX_COMMENT = 0xFFFF;
-constexpr uint32_t CENTRAL_SIGNATURE = 0x02014B50;
 
 // The end-record signature is kept inverted and read through a volatile, so
 // that its four bytes occur nowhere in the extractor image: the backward
 // search runs through the image when a file has no end record, and must not
 // take the image's own copy of the signature for an archive.
-volatile uint32_t invertedEndSignature = ~UINT32_C(0x06054B50);
+volatile uint32_t invertedEndSignature = ~END_SIGNATURE;
 
 void LoadEndSignature(BYTE signature[SIGNATURE_SIZE]) {
     uint32_t value = ~invertedEndSignature;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string END_SIGNATURE("PK\x05\x06", 4);
+const std::string END_SIGNATURE_BYTES("PK\x05\x06", 4);
 
 struct ProofArchive {
     const char* name;
@@ -101,7 +101,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
 }
 
 size_t EndOf(const std::string& data) {
-    return data.rfind(END_SIGNATURE);
+    return data.rfind(END_SIGNATURE_BYTES);
 }
 
 std::function<void(std::string*)> SetCount(int change, bool absolute = false) {
@@ -130,7 +130,7 @@ const ProofArchive PROOF_ARCHIVES[] = {
     {"NestedStoredZipLast", NestedStoredZip, NoDamage, NoDamage},
     {"SignatureInAName", SignatureInName, NoDamage, NoDamage},
     {"BytesAppendedAfterPacking", SampleByInfoZip, NoDamage,
-     [](std::string* data) { *data += std::string(3000, 'a') + END_SIGNATURE.substr(0, 3); }},
+     [](std::string* data) { *data += std::string(3000, 'a') + END_SIGNATURE_BYTES.substr(0, 3); }},
     {"CountOf65535AfterPacking", SampleByInfoZip, NoDamage, SetCount(65535, true)},
     {"CountAboveTheDirectoryAfterPacking", SampleByInfoZip, NoDamage, SetCount(+20)},
     {"OffsetAtTheSettingsAfterPacking", SampleByInfoZip, NoDamage,

@@ -10,10 +10,9 @@
 #include "pack_support.h"
 #include "archive/image_size.h"
 #include "archive/settings.h"
+#include "archive/zip_records.h"
 
 namespace {
-
-constexpr uint32_t LOCAL_SIGNATURE = 0x04034B50;
 
 // Reads every entry of a ZIP file back with Python's zipfile and compares
 // it with the file of the same name under `tree`.

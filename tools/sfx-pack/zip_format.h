@@ -1,19 +1,14 @@
-// The record signatures, flags, methods and extra fields of a ZIP archive
-// and the largest self-extracting file the extractor reads, shared by the
-// two ways sfx-pack writes an archive (copying one made elsewhere, and
-// making one from a folder). The three plain records are the extractor's
-// own (archive/catalogue.h); the ZIP64 ones are read here only, to be
-// written as plain records.
+// What sfx-pack knows of ZIP beyond the extractor's records, signatures
+// and methods (archive/zip_records.h): the ZIP64 records, flags, more
+// methods, extra fields and versions, shared by the two ways sfx-pack writes
+// an archive (copying one made elsewhere, and making one from a folder). The
+// ZIP64 records are read here only, to be written as plain records.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
-#include "archive/catalogue.h"
+#include "archive/zip_records.h"
 
-inline constexpr uint32_t LOCAL_SIGNATURE = 0x04034B50;
-inline constexpr uint32_t CENTRAL_SIGNATURE = 0x02014B50;
-inline constexpr uint32_t END_SIGNATURE = 0x06054B50;
 inline constexpr uint32_t ZIP64_END_SIGNATURE = 0x06064B50;
 inline constexpr uint32_t ZIP64_LOCATOR_SIGNATURE = 0x07064B50;
 inline constexpr uint32_t DATA_DESCRIPTOR_SIGNATURE = 0x08074B50;
@@ -24,9 +19,6 @@ inline constexpr uint16_t ENCRYPTED_FLAG = 0x0001;
 inline constexpr uint16_t DATA_DESCRIPTOR_FLAG = 0x0008;
 inline constexpr uint16_t UTF8_NAME_FLAG = 0x0800;
 
-// The two methods the extractor reads.
-inline constexpr uint16_t METHOD_STORED = 0;
-inline constexpr uint16_t METHOD_DEFLATED = 8;
 // WinZip's AES encryption: the real method is in the 0x9901 extra field.
 inline constexpr uint16_t METHOD_AES = 99;
 
@@ -45,9 +37,6 @@ inline constexpr uint16_t ZIP64_MARK_16 = 0xFFFF;
 // Version needed to extract: 1.0 stored files, 2.0 folders and deflate.
 inline constexpr uint16_t VERSION_STORED = 10;
 inline constexpr uint16_t VERSION_DEFLATE = 20;
-
-// The extractor seeks with signed 32-bit offsets.
-inline constexpr uint64_t MAX_OUTPUT_SIZE = std::numeric_limits<int32_t>::max();
 
 #pragma pack(push, 1)
 // ZIP64 end of central directory record; its size field counts the bytes

@@ -304,9 +304,9 @@ bool RelocateZip(const std::string& zip, uint32_t prefixSize, const RebuildOptio
         return false;
     }
     uint64_t outputSize = uint64_t{prefixSize} + result->data.size();
-    if (outputSize > MAX_OUTPUT_SIZE) {
+    if (outputSize > MAX_SFX_FILE_SIZE) {
         *error = "the self-extracting file would be " + std::to_string(outputSize) +
-                 " bytes; the extractor handles at most " + std::to_string(MAX_OUTPUT_SIZE);
+                 " bytes; the extractor handles at most " + std::to_string(MAX_SFX_FILE_SIZE);
         return false;
     }
     result->droppedPrefix = checked.firstLocal;

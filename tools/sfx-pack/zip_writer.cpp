@@ -58,8 +58,8 @@ CentralHeader CentralHeaderOf(const ZipEntryInfo& entry) {
 }
 
 bool ZipWriter::Append(std::string_view data, std::string* error) {
-    if (output_->Size() + data.size() > MAX_OUTPUT_SIZE) {
-        *error = "the self-extracting file would be larger than " + std::to_string(MAX_OUTPUT_SIZE) +
+    if (output_->Size() + data.size() > MAX_SFX_FILE_SIZE) {
+        *error = "the self-extracting file would be larger than " + std::to_string(MAX_SFX_FILE_SIZE) +
                  " bytes, the most the extractor handles";
         return false;
     }
