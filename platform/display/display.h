@@ -73,8 +73,9 @@ struct DisplayDriver {
     // missing from the list are no longer shown.
     void (*present)(const std::vector<TopLevelPicture>& windows);
     // Adds what the user did since the last call to `events`. With `wait` it
-    // blocks until there is something; a driver that never has input ends
-    // the program instead. False when nothing was added.
+    // blocks until there is something or a stop signal arrives; a driver
+    // that never has input ends the program instead. False when nothing
+    // was added.
     bool (*poll)(bool wait, std::vector<DisplayEvent>* events);
     void (*setCursor)(DisplayCursor cursor);
 };

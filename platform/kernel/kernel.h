@@ -138,3 +138,10 @@ static_assert(sizeof(DOSFINDDATA) == 43);
 
 // Provided by the program; the platform's start-up calls it once.
 int16_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int16_t showCommand);
+
+// The program's arguments one by one, as Microsoft's C run-times keep them
+// beside WinMain's command tail (which joins them with spaces and so loses
+// where one ends): __argv[0] is the program as it was started, and
+// __argv[__argc] is a null pointer. The host's bytes, UTF-8 as a rule.
+extern int __argc;
+extern char** __argv;

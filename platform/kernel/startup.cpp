@@ -6,6 +6,7 @@
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/out_of_memory.h"
+#include "platform/kernel/stop_signals.h"
 
 int main(int argc, char** argv) {
     HandleOutOfMemory();
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // A write past the file size limit (ulimit -f) fails as on a full disk
     // and the program says so, rather than dying of the host's signal.
     std::signal(SIGXFSZ, SIG_IGN);
+    CatchStopSignals();
     // WinMain gets the command tail: the arguments after the program name.
     static std::string commandLine;
     for (int i = 1; i < argc; ++i) {

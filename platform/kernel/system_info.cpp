@@ -39,7 +39,14 @@ std::string ProgramHostPath() {
 
 }  // namespace
 
-void KernelSetProgramArguments(int argc, char** argv) { programArgument0 = argc > 0 ? argv[0] : nullptr; }
+int __argc = 0;
+char** __argv = nullptr;
+
+void KernelSetProgramArguments(int argc, char** argv) {
+    programArgument0 = argc > 0 ? argv[0] : nullptr;
+    __argc = argc;
+    __argv = argv;
+}
 
 DWORD GetVersion() {
     BYTE major = 3;

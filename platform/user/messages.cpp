@@ -107,6 +107,7 @@ bool Retrieve(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, bool wait
         quitPending = true;
     }
     for (;;) {
+        TakeStopSignals();
         if (TakeQueued(msg, hwnd, first, last, remove)) return true;
         if (TakeQuit(msg, remove)) return true;
         if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last)) {

@@ -31,3 +31,9 @@ bool DisplayInput(bool wait);
 void PrepareInputSource();
 // Forgets the input source, the keys held, the mouse and any drag. Tests only.
 void InputResetForTests();
+
+// Acts on the stop signals that arrived since the last call: modal boxes
+// end, unowned windows get WM_CLOSE (stop_request.cpp).
+void TakeStopSignals();
+// Forgets the signals taken. Tests only.
+void StopRequestResetForTests();

@@ -1,6 +1,7 @@
 // Starting afresh between the tests of one program.
 #include "platform/display/display.h"
 #include "platform/gdi/syscolors.h"
+#include "platform/kernel/stop_signals.h"
 #include "platform/kernel/trace.h"
 #include "platform/user/layer.h"
 #include "platform/user/queue.h"
@@ -13,6 +14,8 @@ void UserResetForTests() {
     FocusResetForTests();
     InputResetForTests();
     ScriptResetForTests();
+    StopSignalsResetForTests();
+    StopRequestResetForTests();
     UserForgetCursor();
     UserForgetPresented();
     DisplayResetForTests();

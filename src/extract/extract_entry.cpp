@@ -56,5 +56,9 @@ int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD metho
     outputCrc = 0;
     bool written = method != 0 ? Decode(archive) : CopyStored(archive);
     bool closed = _lclose(outputFile) == 0;
-    return written && closed && outputCrc == expectedCrc ? 1 : 0;
+    if (written && closed && outputCrc == expectedCrc) return 1;
+    // Once the run is being stopped nobody retries the entry: what it left
+    // is no file of the archive's and must not stay under the entry's name.
+    if (cancelRequested) RemoveFile(path);
+    return 0;
 }

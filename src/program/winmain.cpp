@@ -3,11 +3,13 @@
 // window is gone.
 #include "common/globals.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/stop_signals.h"
 #include "program/program_start.h"
 #include "archive/settings.h"
 #include "wizard/wizard.h"
 
-// 0 when the program ends at once (a second copy, or no window), else 1.
+// 0 when the program ends at once (a second copy, or no window), 4 when a
+// stop signal closed the wizard, else 1.
 // Nothing is shown and nothing is checked beyond that: an archive that
 // cannot be read makes an empty wizard, not a message.
 int16_t WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int16_t) {
@@ -23,5 +25,6 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int16_t) {
     ProposeFolder();
     RunMessageLoop();
     CleanUp();
-    return 1;
+    // A stop signal closed the wizard: the run was stopped, not finished.
+    return StopSignal() != 0 ? 4 : 1;
 }

@@ -11,6 +11,7 @@
 #include "platform/display/window/native_windows.h"
 #include "platform/display/window/sdl_library.h"
 #include "platform/display/window/x11_errors.h"
+#include "platform/kernel/stop_signals.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 // in a tight loop (the extraction) looks at most this often.
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(4);
 Clock::time_point lastPoll;
+// How long a wait for the desktop lasts before it looks for a stop signal.
+constexpr int STOP_CHECK_MS = 50;
 
 bool Open() {
     std::string why;
@@ -40,6 +43,9 @@ bool Open() {
     // spends several times the rest of the start-up and keeps threads
     // busy beside the extraction.
     sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL's own SIGINT and SIGTERM handlers would only post a quit event;
+    // the start-up's handlers make them close the program's windows.
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl->Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "the desktop's display cannot be opened: %s\n", sdl->GetError());
         return false;
@@ -79,11 +85,14 @@ bool Poll(bool wait, std::vector<DisplayEvent>* events) {
     if (!wait && now - lastPoll < POLL_INTERVAL) return false;
     lastPoll = now;
     SDL_Event event;
+    const int stopsBefore = StopSignalCount();
     for (;;) {
         while (sdl->PollEvent(&event) != 0) TranslateNativeEvent(*sdl, event, events);
         if (!events->empty() || !wait) return !events->empty();
+        // A stop signal does not wake SDL's wait: USER must see it soon.
+        if (StopSignalCount() != stopsBefore) return false;
         // Nothing the layer wants yet: sleep until the desktop has more.
-        if (sdl->WaitEvent(&event) != 0) TranslateNativeEvent(*sdl, event, events);
+        if (sdl->WaitEventTimeout(&event, STOP_CHECK_MS) != 0) TranslateNativeEvent(*sdl, event, events);
     }
 }
 
