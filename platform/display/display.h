@@ -85,6 +85,12 @@ struct DisplayDriver {
 // WAYLAND_DISPLAY), else "headless". A driver that cannot be opened ends
 // the program with status 2. Its size and dots per inch go to GDI.
 const DisplayDriver& Display();
+// The program's word for a user it cannot reach (SetNoDesktopAdvice), and
+// the end of a run that needed one: the layer's reason and that word on
+// standard error, `traced` (else the reason) in the trace, then exit
+// status 2.
+void DisplaySetNoDesktopAdvice(const std::string& advice);
+[[noreturn]] void DisplayGiveUp(const std::string& why, const std::string& traced = "");
 // Forgets the driver, so that the next use chooses again. Tests only.
 void DisplayResetForTests();
 // Uses `driver` (opened now) until the next reset. Tests only.

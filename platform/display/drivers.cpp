@@ -23,11 +23,7 @@ const char* WantedName() {
     return Set(std::getenv("DISPLAY")) || Set(std::getenv("WAYLAND_DISPLAY")) ? "window" : "headless";
 }
 
-[[noreturn]] void GiveUp(const std::string& why) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    if (TraceEnabled()) TraceLine("error " + TraceQuote(why));
-    std::exit(2);
-}
+std::string noDesktopAdvice;
 
 const DisplayDriver* FindDriver(const char* name) {
     for (const DisplayDriver* driver : bootstrap) {
@@ -35,17 +31,26 @@ const DisplayDriver* FindDriver(const char* name) {
     }
     std::string known;
     for (const DisplayDriver* driver : bootstrap) known += std::string(known.empty() ? "" : ", ") + driver->name;
-    GiveUp(std::string("SFX_DISPLAY=") + name + " names no display this program has (" + known + ")");
+    DisplayGiveUp(std::string("SFX_DISPLAY=") + name + " names no display this program has (" + known + ")");
 }
 
 void Choose(const DisplayDriver* driver) {
-    if (!driver->open()) GiveUp(std::string("the ") + driver->name + " display cannot be opened");
+    if (!driver->open()) DisplayGiveUp(std::string("the ") + driver->name + " display cannot be opened");
     const DisplayMetrics metrics = driver->metrics();
     GdiSetScreenDevice(metrics.width, metrics.height, metrics.dpi);
     chosen = driver;
 }
 
 }  // namespace
+
+void DisplaySetNoDesktopAdvice(const std::string& advice) { noDesktopAdvice = advice; }
+
+void DisplayGiveUp(const std::string& why, const std::string& traced) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    if (!noDesktopAdvice.empty()) std::fprintf(stderr, "%s\n", noDesktopAdvice.c_str());
+    if (TraceEnabled()) TraceLine("error " + TraceQuote(traced.empty() ? why : traced));
+    std::exit(2);
+}
 
 const DisplayDriver& Display() {
     if (chosen == nullptr) Choose(FindDriver(WantedName()));

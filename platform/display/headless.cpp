@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display/display.h"
 #include "platform/display/drivers.h"
 #include "platform/kernel/trace.h"
 
@@ -35,11 +36,9 @@ void Present(const std::vector<TopLevelPicture>&) {}
 
 bool Poll(bool wait, std::vector<DisplayEvent>*) {
     if (!wait) return false;
-    std::fprintf(stderr,
-                 "The program waits for input, but the screen is headless and no script was given: "
-                 "a headless run needs SFX_SCRIPT=FILE with the user's actions.\n");
-    if (TraceEnabled()) TraceLine("error " + TraceQuote("headless run without SFX_SCRIPT waits for input"));
-    std::exit(2);
+    DisplayGiveUp("The program waits for input, but the screen is headless and no script was given: "
+                  "a headless run needs SFX_SCRIPT=FILE with the user's actions.",
+                  "headless run without SFX_SCRIPT waits for input");
 }
 
 void SetCursor(DisplayCursor) {}

@@ -66,3 +66,5 @@ bool DisplayInput(bool wait) {
     for (const DisplayEvent& e : events) Deliver(e);
     return true;
 }
+
+void SetNoDesktopAdvice(LPCSTR text) { DisplaySetNoDesktopAdvice(text != nullptr ? text : ""); }

@@ -312,6 +312,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROCFN proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD GetTickCount();
 
+// Not in Windows: the program's own word for a user who starts it where no
+// user can be reached (no desktop, and no script for a headless run). It is
+// printed on standard error (UTF-8) after the layer's reason, before the
+// run ends with status 2.
+void SetNoDesktopAdvice(LPCSTR text);
+
 // ---- Painting ---------------------------------------------------------------
 
 struct PAINTSTRUCT {

@@ -24,6 +24,28 @@ void ExtractAll();
 int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize,
                      uint32_t expectedCrc);
 
+// Decodes one entry's data as ExtractEntry does and checks its CRC-32, with
+// nothing written anywhere: 1 when the entry is sound.
+int16_t TestEntry(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc);
+
+// Why the last entry could not be written (or tested), for a front end that
+// says so; FAIL_NONE when it was.
+enum EntryFailure : int16_t {
+    FAIL_NONE,
+    FAIL_NO_NAME,        // the name is empty
+    FAIL_NAME_TOO_LONG,  // the full path does not fit in destPath
+    FAIL_CREATE,         // the output file cannot be created
+    FAIL_WRITE,          // a write failed or came out short, or the close failed
+    FAIL_ARCHIVE_ENDS,   // the archive ends inside the stored data
+    FAIL_BAD_DATA,       // the decoder found the deflated data damaged
+    FAIL_BAD_CRC,        // all there, but not the bytes the archive recorded
+};
+extern int16_t entryFailure;
+// Set by a front end that never retries an entry (the command line): a file
+// the entry writer made and could not finish is removed, rather than left
+// half written under the entry's name.
+extern int16_t removeUnfinishedOutput;
+
 // The progress value sent for `done` bytes of `total`, in per mille.
 int32_t PerMille(int32_t done, int32_t total);
 
@@ -46,6 +68,9 @@ extern int16_t outputWriteFailed;
 // CRC-32 of what has been written to the output file so far; the entry
 // writer starts it at 0 and both the stored copy and WriteOutput extend it.
 extern uint32_t outputCrc;
+// Set while an entry is only tested: the bytes go into outputCrc and nowhere
+// else.
+extern int16_t outputDiscarded;
 
 // ---- CRC-32 -------------------------------------------------------------------
 

@@ -208,9 +208,11 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     if (fits && ClimbsOut(outputPath + run.folderLength)) return Next::Advance;
     bool write = true;
     bool succeeded = false;
+    entryFailure = FAIL_NONE;
     if (!fits || !HasName(outputPath + run.folderLength)) {
         // Nothing is made of a name cut short or of no name; the retry box
         // reports it.
+        entryFailure = fits ? FAIL_NO_NAME : FAIL_NAME_TOO_LONG;
     } else if (folderByName || header.externalAttributes & FOLDER_ATTRIBUTE) {
         MakeFolderEntry();
         succeeded = true;

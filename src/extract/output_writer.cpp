@@ -8,6 +8,7 @@
 int32_t bytesSinceYield;
 int16_t outputWriteFailed;
 uint32_t outputCrc;
+int16_t outputDiscarded;
 
 // Pumping the front end this often keeps the window alive while a large
 // entry is decoded.
@@ -43,7 +44,8 @@ void AddProgress(int32_t count) {
 void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count) {
     AddProgress(static_cast<int32_t>(count));
     UINT length = static_cast<UINT>(count & 0xFFFF);
+    outputCrc = Crc32(outputCrc, buffer, length);
+    if (outputDiscarded) return;
     _llseek(outputFile, offset, 0);
     if (_lwrite(outputFile, buffer, length) != length) outputWriteFailed = 1;
-    outputCrc = Crc32(outputCrc, buffer, length);
 }

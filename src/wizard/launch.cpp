@@ -56,8 +56,8 @@ int DriveOfPath(LPCSTR path) {
 
 }  // namespace
 
-void LaunchProgram() {
-    if (launchProgram[0] == '\0') return;
+int16_t LaunchProgram() {
+    if (launchProgram[0] == '\0') return 1;
     BYTE savedDrive = CurrentDriveNumber();
     char savedFolder[PATH_SIZE];
     bool folderKnown = GetCurrentFolder(savedDrive, savedFolder);
@@ -67,7 +67,9 @@ void LaunchProgram() {
     char folder[PATH_SIZE];
     AnsiToOem(destPath, folder);
     ChangeFolder(folder);
-    ShellExecute(hwndMain, "open", launchProgram, "", destPath, SW_SHOWNORMAL);
+    HINSTANCE started = ShellExecute(hwndMain, "open", launchProgram, "", destPath, SW_SHOWNORMAL);
     SelectDrive(savedDrive);
     if (folderKnown) ChangeFolder(savedFolder);
+    // ShellExecute's values up to 32 are its errors.
+    return started > 32 ? 1 : 0;
 }

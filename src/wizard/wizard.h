@@ -103,4 +103,6 @@ int16_t IsExistingFolder(LPCSTR path);
 int16_t AcceptFolder();
 // Starts launchProgram (when set) from destPath, with the current drive and
 // folder saved before and restored after.
-void LaunchProgram();
+// 0 when it could not be started (the wizard does not say so; the command
+// line does).
+int16_t LaunchProgram();

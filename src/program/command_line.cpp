@@ -1,0 +1,146 @@
+// The options of the packed file and the choice of a mode.
+#include "program/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/globals.h"
+#include "platform/kernel/kernel.h"
+#include "program/exit_status.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
+
+namespace {
+
+struct Parser {
+    int argc;
+    char* const* argv;
+    int next;
+    CommandLine* line;
+    std::string* error;
+};
+
+bool Fail(Parser* p, const std::string& why) {
+    *p->error = why;
+    return false;
+}
+
+// The value of --NAME=VALUE, or of --NAME VALUE (the next argument).
+bool TakeValue(Parser* p, const char* argument, const char* name, std::string* value) {
+    size_t length = std::strlen(name);
+    if (argument[length] == '=') {
+        *value = argument + length + 1;
+    } else if (p->next < p->argc) {
+        *value = p->argv[p->next++];
+    } else {
+        return Fail(p, std::string(name) + " needs a value");
+    }
+    if (value->empty()) return Fail(p, std::string(name) + " needs a value");
+    return true;
+}
+
+// Whether `argument` is the option `name`, alone or with "=VALUE".
+bool IsOption(const char* argument, const char* name, bool takesValue) {
+    size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0) return false;
+    return argument[length] == '\0' || (takesValue && argument[length] == '=');
+}
+
+bool SetMode(Parser* p, RunMode mode, const char* option) {
+    if (p->line->mode != RunMode::Wizard && p->line->mode != mode) {
+        return Fail(p, std::string(option) + " cannot be combined with another of --extract-to, --list and --test");
+    }
+    p->line->mode = mode;
+    return true;
+}
+
+bool ParseOverwrite(Parser* p, const char* argument) {
+    std::string value;
+    if (!TakeValue(p, argument, "--overwrite", &value)) return false;
+    if (value == "ask") p->line->overwrite = OverwriteChoice::Ask;
+    else if (value == "always") p->line->overwrite = OverwriteChoice::Always;
+    else if (value == "never") p->line->overwrite = OverwriteChoice::Never;
+    else return Fail(p, "--overwrite takes ask, always or never, not '" + value + "'");
+    return true;
+}
+
+bool ParseOne(Parser* p, const char* argument) {
+    CommandLine* line = p->line;
+    if (IsOption(argument, "--extract-to", true)) {
+        if (!SetMode(p, RunMode::ExtractTo, "--extract-to")) return false;
+        return TakeValue(p, argument, "--extract-to", &line->folder);
+    }
+    if (IsOption(argument, "--overwrite", true)) return ParseOverwrite(p, argument);
+    if (IsOption(argument, "--list", false)) return SetMode(p, RunMode::List, "--list");
+    if (IsOption(argument, "--test", false)) return SetMode(p, RunMode::Test, "--test");
+    if (IsOption(argument, "--launch", false)) {
+        line->launch = true;
+        return true;
+    }
+    if (IsOption(argument, "--quiet", false)) {
+        line->quiet = true;
+        return true;
+    }
+    if (argument[0] == '-') return Fail(p, std::string("unknown option '") + argument + "'");
+    return Fail(p, std::string("unexpected argument '") + argument + "' (the program reads no file names)");
+}
+
+// --help and --version win over everything else, wherever they stand.
+bool AsksForHelp(int argc, char* const* argv, CommandLine* line) {
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            line->mode = RunMode::Help;
+            return true;
+        }
+    }
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            line->mode = RunMode::Version;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char* const* argv, CommandLine* line, std::string* error) {
+    *line = CommandLine();
+    if (AsksForHelp(argc, argv, line)) return true;
+    Parser p = {argc, argv, 1, line, error};
+    while (p.next < argc) {
+        if (!ParseOne(&p, argv[p.next++])) return false;
+    }
+    if (line->mode == RunMode::Wizard) {
+        return Fail(&p, "choose what to do: --extract-to DIR, --list or --test (no option shows the wizard)");
+    }
+    if (line->mode != RunMode::ExtractTo && (line->launch || line->overwrite != OverwriteChoice::Unset)) {
+        return Fail(&p, line->launch ? "--launch goes with --extract-to" : "--overwrite goes with --extract-to");
+    }
+    return true;
+}
+
+int16_t RunCommandLine() {
+    CommandLine line;
+    std::string error;
+    if (!ParseCommandLine(__argc, __argv, &line, &error)) {
+        PrintUsageError(error);
+        return EXIT_WRONG_USAGE;
+    }
+    switch (line.mode) {
+        case RunMode::Help: PrintHelp(); return EXIT_ALL_DONE;
+        case RunMode::Version: PrintVersion(); return EXIT_ALL_DONE;
+        default: break;
+    }
+    OpenArchive();
+    if (archiveFile < 0 || entryCount == 0) {
+        std::fprintf(stderr, "%s: no ZIP archive can be read in this file (it is damaged or was not made by sfx-pack)\n",
+                     ProgramName().c_str());
+        return EXIT_NO_ARCHIVE;
+    }
+    switch (line.mode) {
+        case RunMode::List: return ListEntries();
+        case RunMode::Test: return TestEntries(line.quiet);
+        default: return ExtractTo(line);
+    }
+}

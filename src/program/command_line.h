@@ -1,0 +1,52 @@
+// The packed file's command line. Without arguments the program is the
+// wizard; with them it runs one of the modes below without a window, and
+// never touches the display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class RunMode : uint8_t { Wizard, ExtractTo, List, Test, Help, Version };
+
+// What --overwrite says to do with an existing file.
+enum class OverwriteChoice : uint8_t {
+    Unset,   // ask on a terminal when the archive asks, else never
+    Ask,
+    Always,
+    Never,
+};
+
+struct CommandLine {
+    RunMode mode = RunMode::Wizard;
+    std::string folder;  // --extract-to, UTF-8 as given
+    OverwriteChoice overwrite = OverwriteChoice::Unset;
+    bool launch = false;
+    bool quiet = false;
+};
+
+// Reads the arguments after the program's name. False, with the reason in
+// `error`, for a command line that asks for nothing this program does.
+bool ParseCommandLine(int argc, char* const* argv, CommandLine* line, std::string* error);
+
+// Runs the mode the command line (__argv) asks for and returns its exit
+// status. Expects programPath and longNameSupport set.
+int16_t RunCommandLine();
+
+// ---- The modes (one file each) --------------------------------------------
+
+int16_t ListEntries();
+int16_t TestEntries(bool quiet);
+int16_t ExtractTo(const CommandLine& line);
+
+// ---- Texts ------------------------------------------------------------------
+
+// The program as it was started, for the texts that show how to run it.
+std::string ProgramName();
+// The usage and the options, for --help (on standard output).
+void PrintHelp();
+// "Quillbrook 2.03".
+void PrintVersion();
+// `error`, the short usage and a hint at --help, on standard error.
+void PrintUsageError(const std::string& error);
+// What the wizard says when it has no desktop to be shown on.
+std::string NoDesktopAdvice();

@@ -1,0 +1,183 @@
+#include "program/console_front_end.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "common/globals.h"
+#include "extract/extract.h"
+#include "extract/front_end.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/stop_signals.h"
+#include "program/catalogue_entries.h"
+#include "program/progress_line.h"
+#include "resources/strings.h"
+
+namespace {
+
+OverwriteChoice overwriteChoice;
+ConsoleTally tally;
+// The entries' sizes in catalogue order, and the bytes of the entries
+// before the one in hand, for the progress line.
+std::vector<uint32_t> entrySizes;
+uint64_t bytesBefore;
+uint32_t sizeInHand;
+int32_t bytesDoneAtStart;
+
+uint64_t BytesSoFar() {
+    int64_t inHand = static_cast<int64_t>(bytesDone) - bytesDoneAtStart;
+    if (inHand < 0) inHand = 0;
+    if (inHand > sizeInHand) inHand = sizeInHand;
+    return bytesBefore + static_cast<uint64_t>(inHand);
+}
+
+// The length of the folder part of destPath, with the backslash the driver
+// puts behind it.
+size_t FolderLength(const char* folder) {
+    size_t length = std::strlen(folder);
+    return length > 0 && folder[length - 1] == '\\' ? length : length + 1;
+}
+size_t folderLength;
+
+// The entry in hand, as the host names it. destPath shows the name in the
+// Windows character set; the file services name it in the OEM one.
+std::string EntryInHand() {
+    size_t length = std::strlen(destPath);
+    if (length <= folderLength) return "";
+    std::string name(destPath + folderLength);
+    AnsiToOem(name.c_str(), name.data());
+    return HostNameOf(name);
+}
+
+const char* FailureReason() {
+    switch (entryFailure) {
+        case FAIL_NAME_TOO_LONG: return "its path is longer than the 259 characters the extractor can make";
+        case FAIL_CREATE: return "the file cannot be created (a folder or a read-only file of that name, or no right to write there)";
+        case FAIL_WRITE: return "the file could not be written whole (is the disk full?)";
+        case FAIL_ARCHIVE_ENDS: return "the archive ends inside the entry's data (the file is cut short)";
+        case FAIL_BAD_DATA: return "its compressed data is damaged";
+        case FAIL_BAD_CRC: return "its CRC-32 does not match: the data is damaged";
+        default: return "it could not be extracted";
+    }
+}
+
+void Pump() {
+    if (StopSignal() != 0) cancelRequested = 1;
+    UpdateProgressLine(tally.begun, BytesSoFar());
+}
+
+int16_t IsStopped() { return StopSignal() != 0 ? 1 : 0; }
+
+// A status line begins an entry, except the last one of a stopped run.
+void ReportProgress(int32_t, const char* status) {
+    if (status != nullptr && std::strcmp(status, STR_COPY_CANCELLED) != 0) {
+        uint32_t size = static_cast<size_t>(tally.begun) < entrySizes.size() ? entrySizes[tally.begun] : 0;
+        ConsoleEntryBegins(size);
+    }
+    UpdateProgressLine(tally.begun, BytesSoFar());
+}
+
+void ReportDone(int16_t completed) { tally.completed = completed != 0; }
+
+// A line typed at standard input, without its end; false at the end of
+// the input or when a stop signal arrives.
+bool ReadAnswer(std::string* line) {
+    line->clear();
+    for (;;) {
+        if (StopSignal() != 0) return false;
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, 100) <= 0) continue;
+        char c = 0;
+        ssize_t count = read(STDIN_FILENO, &c, 1);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return !line->empty();
+        if (c == '\n') return true;
+        *line += c;
+    }
+}
+
+int16_t AskOnTerminal() {
+    ClearProgressLine();
+    for (;;) {
+        std::fprintf(stderr, "replace %s? [y]es, [n]o, [A]ll, [N]one: ", EntryInHand().c_str());
+        std::fflush(stderr);
+        std::string answer;
+        if (!ReadAnswer(&answer)) {
+            std::fputc('\n', stderr);
+            overwriteChoice = OverwriteChoice::Never;
+            return OW_NO;
+        }
+        if (answer == "y" || answer == "yes") return OW_YES;
+        if (answer == "n" || answer == "no") return OW_NO;
+        if (answer == "A" || answer == "all") {
+            overwriteChoice = OverwriteChoice::Always;
+            return OW_YESALL;
+        }
+        if (answer == "N" || answer == "none") {
+            overwriteChoice = OverwriteChoice::Never;
+            return OW_NO;
+        }
+    }
+}
+
+int16_t AskOverwrite() {
+    int16_t answer = OW_NO;
+    switch (overwriteChoice) {
+        case OverwriteChoice::Always: answer = OW_YES; break;
+        case OverwriteChoice::Ask: answer = AskOnTerminal(); break;
+        default: break;
+    }
+    if (answer == OW_NO) tally.kept++;
+    return answer;
+}
+
+int16_t AskRetry() {
+    ClearProgressLine();
+    std::fprintf(stderr, "%s: %s\n", EntryInHand().c_str(), FailureReason());
+    ConsoleEntryFailed();
+    return StopSignal() != 0 ? RETRY_STOP : RETRY_SKIP;
+}
+
+}  // namespace
+
+void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const char* verb) {
+    overwriteChoice = overwrite;
+    tally = ConsoleTally();
+    entrySizes.clear();
+    bytesBefore = 0;
+    sizeInHand = 0;
+    bytesDoneAtStart = 0;
+    uint64_t total = 0;
+    uint32_t position = centralDirOffset;
+    CatalogueEntry entry;
+    for (int32_t i = 0; i < entryCount; i++) {
+        ReadCatalogueEntry(&position, &entry);
+        entrySizes.push_back(entry.header.uncompressedSize);
+        total += entry.header.uncompressedSize;
+    }
+    folderLength = FolderLength(destPath);
+    StartProgressLine(showProgress, verb, entryCount, total);
+    extractFrontEnd = {Pump, IsStopped, ReportProgress, ReportDone, AskOverwrite, AskRetry};
+    // Nobody retries a failed entry here: what it left is removed.
+    removeUnfinishedOutput = 1;
+    cancelRequested = 0;
+}
+
+const ConsoleTally& ConsoleRunTally() { return tally; }
+
+void ConsoleEntryBegins(uint32_t size) {
+    bytesBefore += sizeInHand;
+    sizeInHand = size;
+    bytesDoneAtStart = bytesDone;
+    tally.begun++;
+}
+
+void ConsoleEntryFailed() { tally.failed++; }
+
+bool ConsoleStopped() { return StopSignal() != 0; }

@@ -1,0 +1,45 @@
+// --list: the settings, then the entries as unzip -l shows them (size, date
+// and time, name in the host's form) and a total line.
+#include <cinttypes>
+#include <cstdio>
+
+#include "program/catalogue_entries.h"
+#include "program/command_line.h"
+#include "program/exit_status.h"
+#include "archive/catalogue.h"
+#include "archive/settings.h"
+
+namespace {
+
+void PrintSetting(const char* label, const char* ansi, const char* whenEmpty) {
+    std::printf("%-9s %s\n", label, ansi[0] != '\0' ? HostTextOf(ansi).c_str() : whenEmpty);
+}
+
+void PrintSettings() {
+    std::printf("Archive:  %s\n", ProgramName().c_str());
+    PrintSetting("Title:", welcomeTitle, "(none)");
+    PrintSetting("Folder:", defaultFolder, "(none: TEMP, else C:\\)");
+    PrintSetting("Program:", launchProgram, "(none)");
+    std::printf("%-9s %s\n", "Replace:", confirmOverwrite ? "asks before replacing a file" : "without asking");
+}
+
+}  // namespace
+
+int16_t ListEntries() {
+    PrintSettings();
+    std::printf("  Length      Date    Time    Name\n");
+    std::printf("---------  ---------- -----   ----\n");
+    uint64_t total = 0;
+    uint32_t position = centralDirOffset;
+    CatalogueEntry entry;
+    for (int32_t i = 0; i < entryCount; i++) {
+        ReadCatalogueEntry(&position, &entry);
+        total += entry.header.uncompressedSize;
+        std::printf("%9" PRIu32 "  %s   %s\n", entry.header.uncompressedSize,
+                    DosDateTimeText(entry.header.modDate, entry.header.modTime).c_str(),
+                    HostNameOf(entry.name).c_str());
+    }
+    std::printf("---------                     -------\n");
+    std::printf("%9" PRIu64 "                     %" PRId32 " file%s\n", total, entryCount, entryCount == 1 ? "" : "s");
+    return EXIT_ALL_DONE;
+}

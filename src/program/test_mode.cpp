@@ -1,0 +1,57 @@
+// --test: every entry's data decoded and its CRC-32 checked, as the entry
+// writer checks what it writes, with nothing written anywhere.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "archive/archive.h"
+#include "common/globals.h"
+#include "extract/extract.h"
+#include "extract/front_end.h"
+#include "platform/kernel/stop_signals.h"
+#include "program/catalogue_entries.h"
+#include "program/command_line.h"
+#include "program/console_front_end.h"
+#include "program/exit_status.h"
+#include "program/progress_line.h"
+
+namespace {
+
+const char* BadReason() {
+    return entryFailure == FAIL_BAD_CRC       ? "its CRC-32 does not match: the data is damaged"
+           : entryFailure == FAIL_ARCHIVE_ENDS ? "the archive ends inside its data"
+                                               : "its compressed data is damaged";
+}
+
+}  // namespace
+
+int16_t TestEntries(bool quiet) {
+    InstallConsoleFrontEnd(OverwriteChoice::Never, !quiet && isatty(STDERR_FILENO), "tested");
+    uint32_t position = centralDirOffset;
+    CatalogueEntry entry;
+    bytesDone = 0;
+    int32_t bad = 0;
+    for (int32_t i = 0; i < entryCount; i++) {
+        extractFrontEnd.PumpMessages();
+        if (ConsoleStopped()) break;
+        ReadCatalogueEntry(&position, &entry);
+        ConsoleEntryBegins(entry.header.uncompressedSize);
+        if (IsFolderEntry(entry)) continue;
+        if (TestEntry(archiveFile, static_cast<int32_t>(entry.dataOffset), entry.header.method,
+                      static_cast<int32_t>(entry.header.compressedSize), entry.header.crc32)) {
+            continue;
+        }
+        ClearProgressLine();
+        std::printf("%s: %s\n", HostNameOf(entry.name).c_str(), BadReason());
+        bad++;
+    }
+    ClearProgressLine();
+    if (ConsoleStopped()) {
+        std::fprintf(stderr, "Stopped by %s after %d of %d entries.\n", StopSignalName(StopSignal()),
+                     ConsoleRunTally().begun, entryCount);
+        return EXIT_STOPPED;
+    }
+    if (bad == 0) std::printf("No errors in the %d entries of %s.\n", entryCount, ProgramName().c_str());
+    else std::printf("%d of the %d entries of %s are damaged.\n", bad, entryCount, ProgramName().c_str());
+    return bad == 0 ? EXIT_ALL_DONE : EXIT_ENTRIES_FAILED;
+}
