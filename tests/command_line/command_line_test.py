@@ -1,0 +1,312 @@
+"""The packed file's command-line modes, run as their users run them: archives
+made by Info-ZIP zip, 7zz and Python's zipfile, packed with sfx-pack, then
+extracted (--extract-to, under each --overwrite answer, onto a disk too small,
+stopped by Ctrl+C, with --launch), listed (--list, against what zipfile
+lists) and tested (--test, with a byte changed in a stored and in a deflated
+entry); wrong command lines and the wizard without a desktop.
+
+    command_line_test.py BUILD_DIR"""
+
+import os
+import pty
+import re
+import signal
+import subprocess
+import sys
+import time
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from packed import (TOOLS, Scratch, is_read_only, make_big_zip, make_sample_tree, make_zip,  # noqa: E402
+                    tree_listing, wait_for_growth, write)
+
+BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "build"
+OLD_TIME = time.mktime((2001, 2, 3, 4, 5, 6, 0, 0, -1))
+
+
+def zip_time(info):
+    return time.mktime(info.date_time + (0, 0, -1))
+
+
+def file_entries(zip_path):
+    with zipfile.ZipFile(zip_path) as z:
+        return [info for info in z.infolist() if not info.is_dir()]
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Scratch(BUILD)
+        self.addCleanup(self.scratch.remove)
+        self.tree = make_sample_tree(self.scratch.path)
+
+    def packed_archive(self, tool, *options):
+        """A packed archive of the sample tree. It is also the reference that
+        zipfile reads: sfx-pack has written every name in code page 437, which
+        zipfile reads as it is, where it would take the Info-ZIP archive's
+        unflagged UTF-8 names for code page 437."""
+        return self.scratch.pack(make_zip(tool, self.tree, self.scratch.file(tool + ".zip")), *options)
+
+    def assert_extracted(self, zip_path, folder):
+        """Every entry below `folder`: the folders, the files' bytes, dates and
+        read-only attribute as the archive records them."""
+        with zipfile.ZipFile(zip_path) as z:
+            infos = z.infolist()
+            expected = sorted(info.filename for info in infos)
+            # Folders the tools leave out still come with their files.
+            for info in infos:
+                parts = info.filename.rstrip("/").split("/")[:-1]
+                expected += ["/".join(parts[:i + 1]) + "/" for i in range(len(parts))]
+            self.assertEqual(tree_listing(folder), sorted(set(expected)))
+            for info in infos:
+                if info.is_dir():
+                    continue
+                path = os.path.join(folder, info.filename)
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), z.read(info), info.filename)
+                self.assertEqual(os.stat(path).st_mtime, zip_time(info), info.filename)
+                self.assertEqual(is_read_only(path), bool(info.external_attr & 1), info.filename)
+
+    # ---- --extract-to ---------------------------------------------------------
+
+    def test_a_fresh_folder_gets_every_entry_from_each_tool(self):
+        for tool in TOOLS:
+            with self.subTest(tool=tool):
+                packed = zip_path = self.packed_archive(tool)
+                run = self.scratch.run(packed, "--extract-to", "out-" + tool + "/new/deeper")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assert_extracted(zip_path, self.scratch.file("out-" + tool + "/new/deeper"))
+                self.assertIn(b"entries extracted", run.stderr)
+
+    def test_a_dos_folder_with_accented_letters_is_that_folder_on_drive_c(self):
+        packed = zip_path = self.packed_archive("info-zip")
+        run = self.scratch.run(packed, "--extract-to=C:\\OUT\\\u00e9t\u00e9 \u00e0 c\u00f4t\u00e9", "--quiet")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assert_extracted(zip_path, os.path.join(self.scratch.drive_c, "OUT", "\u00e9t\u00e9 \u00e0 c\u00f4t\u00e9"))
+
+    def put_older_copies(self, zip_path, folder):
+        """An older copy of every file: other bytes, an old date, read-only."""
+        for info in file_entries(zip_path):
+            write(os.path.join(folder, info.filename), b"old copy\n", when=OLD_TIME, mode=0o444)
+
+    def assert_older_copies(self, zip_path, folder, kept):
+        with zipfile.ZipFile(zip_path) as z:
+            for info in file_entries(zip_path):
+                path = os.path.join(folder, info.filename)
+                with open(path, "rb") as f:
+                    data = f.read()
+                if info.filename in kept:
+                    self.assertEqual((data, os.stat(path).st_mtime, is_read_only(path)), (b"old copy\n", OLD_TIME, True),
+                                     info.filename)
+                else:
+                    self.assertEqual(data, z.read(info), info.filename)
+                    self.assertEqual(os.stat(path).st_mtime, zip_time(info), info.filename)
+                    self.assertEqual(is_read_only(path), bool(info.external_attr & 1), info.filename)
+
+    def test_older_copies_under_each_overwrite_answer(self):
+        for tool in TOOLS:
+            packed = zip_path = self.packed_archive(tool)
+            names = [info.filename for info in file_entries(zip_path)]
+            cases = [
+                ("never", ["--overwrite=never"], set(names)),
+                ("no answer and no terminal", [], set(names)),
+                ("always", ["--overwrite=always"], set()),
+            ]
+            for case, options, kept in cases:
+                with self.subTest(tool=tool, case=case):
+                    folder = self.scratch.file("%s-%s" % (tool, case.replace(" ", "-")))
+                    self.put_older_copies(zip_path, folder)
+                    run = self.scratch.run(packed, "--extract-to", folder, *options)
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    self.assert_older_copies(zip_path, folder, kept)
+                    if kept:
+                        self.assertIn(b"%d existing files kept" % len(kept), run.stderr)
+
+    def test_ask_takes_the_answers_typed_at_the_terminal(self):
+        packed = zip_path = self.packed_archive("7zz", "--confirm-overwrite")
+        names = [info.filename for info in file_entries(zip_path)]
+        folder = self.scratch.file("asked")
+        self.put_older_copies(zip_path, folder)
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        # Yes, no, then all: the first replaced, the second kept, the rest
+        # replaced without another question. Standard input is a terminal
+        # and the archive asks, so ask is the default.
+        os.write(master, b"y\nn\nA\n")
+        run = self.scratch.run(packed, "--extract-to", folder, stdin=slave)
+        os.close(slave)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stderr.count(b"? [y]es, [n]o, [A]ll, [N]one: "), 3, run.stderr)
+        self.assertIn(b"replace " + names[1].encode() + b"?", run.stderr)
+        self.assert_older_copies(zip_path, folder, {names[1]})
+
+    def test_a_disk_too_small_fails_the_entry_that_does_not_fit_and_goes_on(self):
+        if subprocess.run(["unshare", "-rm", "true"], capture_output=True).returncode != 0:
+            self.skipTest("unshare -rm is not allowed here (no user namespaces): no small disk to mount")
+        zip_path = self.scratch.file("disk.zip")
+        with zipfile.ZipFile(zip_path, "w") as z:
+            z.writestr("first.txt", b"fits\n")
+            z.writestr("huge.bin", os.urandom(3 << 20), zipfile.ZIP_STORED)
+            z.writestr("packed.txt", b"deflated and large " * 200000, zipfile.ZIP_DEFLATED)
+            z.writestr("last.txt", b"fits too\n")
+        packed = self.scratch.pack(zip_path)
+        disk, copy = self.scratch.file("disk"), self.scratch.file("copy")
+        os.makedirs(disk)
+        # The small disk lives as long as the namespace: its tree is copied out.
+        script = 'mount -t tmpfs -o size=1m tmpfs "$1" && "$2" --extract-to "$1"; status=$?; cp -a "$1" "$3"; exit $status'
+        run = subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", disk, packed, copy],
+                             env=self.scratch.environment(), capture_output=True, timeout=120)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        failures = [line for line in run.stderr.decode().splitlines() if "disk full" in line]
+        self.assertEqual(len(failures), 2, run.stderr)
+        self.assertTrue(failures[0].startswith("huge.bin: ") and failures[1].startswith("packed.txt: "), failures)
+        # Nothing half written stays under an entry's name.
+        self.assertEqual(tree_listing(copy), ["first.txt", "last.txt"])
+
+    def test_ctrl_c_in_the_middle_of_a_large_entry_finishes_it_and_stops(self):
+        packed = self.scratch.pack(make_big_zip(self.scratch.file("big.zip"), 80))
+        folder = self.scratch.file("stopped")
+        program = self.scratch.start(packed, "--extract-to", folder)
+        size = wait_for_growth(os.path.join(folder, "BIG.TXT"), program)
+        self.assertIsNotNone(size, "the large entry was not being written")
+        program.send_signal(signal.SIGINT)
+        _, err = program.communicate(timeout=120)
+        self.assertEqual(program.returncode, 4, err)
+        self.assertIn(b"Stopped by SIGINT", err)
+        # The entry in hand is whole, with its date; the next one never began.
+        self.assertEqual(tree_listing(folder), ["BIG.TXT", "a.txt"])
+        with zipfile.ZipFile(self.scratch.file("big.zip")) as z:
+            with open(os.path.join(folder, "BIG.TXT"), "rb") as f:
+                self.assertEqual(f.read(), z.read("BIG.TXT"))
+            self.assertEqual(os.stat(os.path.join(folder, "BIG.TXT")).st_mtime, zip_time(z.getinfo("BIG.TXT")))
+
+    def test_launch_starts_the_archive_program_in_the_folder(self):
+        write(os.path.join(self.tree, "start.sh"), b"#!/bin/sh\npwd > started.txt\n")
+        packed = self.packed_archive("zipfile", "--launch", "start.sh")
+        for launch in (False, True):
+            with self.subTest(launch=launch):
+                folder = self.scratch.file("launched" if launch else "not-launched")
+                run = self.scratch.run(packed, "--extract-to", folder, *(["--launch"] if launch else []))
+                self.assertEqual(run.returncode, 0, run.stderr)
+                marker = os.path.join(folder, "started.txt")
+                deadline = time.monotonic() + (20 if launch else 1)
+                while not os.path.exists(marker) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(os.path.exists(marker), launch)
+                if launch:
+                    with open(marker) as f:
+                        self.assertEqual(f.read().strip(), os.path.realpath(folder))
+
+    # ---- --list and --test ----------------------------------------------------
+
+    def test_list_shows_the_settings_and_what_zipfile_lists(self):
+        options = ["--title", "D\u00e9mo d'\u00e9t\u00e9", "--folder", "C:\\QUILLBRK\\D\u00c9MO", "--launch", "LISEZMOI.TXT"]
+        for tool in TOOLS:
+            with self.subTest(tool=tool):
+                packed = zip_path = self.packed_archive(tool, *options)
+                run = self.scratch.run(packed, "--list")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                lines = run.stdout.decode().splitlines()
+                self.assertIn("Title:    D\u00e9mo d'\u00e9t\u00e9", lines)
+                self.assertIn("Folder:   C:\\QUILLBRK\\D\u00c9MO", lines)
+                self.assertIn("Program:  LISEZMOI.TXT", lines)
+                rows = lines[lines.index("---------  ---------- -----   ----") + 1:]
+                footer = rows.index("---------                     -------")
+                listed = [re.match(r"^ *(\d+)  (\S+ \S+)   (.*)$", row).groups() for row in rows[:footer]]
+                with zipfile.ZipFile(zip_path) as z:
+                    infos = z.infolist()
+                expected = [(str(i.file_size), "%04d-%02d-%02d %02d:%02d" % i.date_time[:5], i.filename) for i in infos]
+                self.assertEqual(listed, expected)
+                total = sum(i.file_size for i in infos)
+                self.assertEqual(rows[footer + 1].split(), [str(total), str(len(infos)), "files"])
+
+    def damaged_archive(self, *damaged):
+        """A zipfile archive with a stored and a deflated entry among sound
+        ones, with one byte changed inside the data of each entry named."""
+        zip_path = self.scratch.file("damaged-%d.zip" % len(os.listdir(self.scratch.path)))
+        with zipfile.ZipFile(zip_path, "w") as z:
+            z.writestr("sound.txt", b"nothing wrong here\n" * 100, zipfile.ZIP_DEFLATED)
+            z.writestr("stored.bin", bytes(range(256)) * 64, zipfile.ZIP_STORED)
+            z.writestr("docs/", b"")
+            z.writestr("docs/deflated.txt", b"a deflated text, long enough to matter\n" * 2000, zipfile.ZIP_DEFLATED)
+        with zipfile.ZipFile(zip_path) as z:
+            places = {}
+            for info in z.infolist():
+                with open(zip_path, "rb") as f:
+                    f.seek(info.header_offset + 26)
+                    name_length, extra_length = int.from_bytes(f.read(2), "little"), int.from_bytes(f.read(2), "little")
+                places[info.filename] = info.header_offset + 30 + name_length + extra_length + info.compress_size // 2
+        data = bytearray(open(zip_path, "rb").read())
+        for name in damaged:
+            data[places[name]] ^= 0x55
+        with open(zip_path, "wb") as f:
+            f.write(data)
+        return self.scratch.pack(zip_path)
+
+    def test_test_finds_a_changed_byte_in_a_stored_and_in_a_deflated_entry_and_writes_nothing(self):
+        cases = [((), 0), (("stored.bin",), 1), (("docs/deflated.txt",), 1), (("stored.bin", "docs/deflated.txt"), 1)]
+        for damaged, status in cases:
+            with self.subTest(damaged=damaged):
+                packed = self.damaged_archive(*damaged)
+                before = tree_listing(self.scratch.path)
+                run = self.scratch.run(packed, "--test")
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                named = [line.split(": ")[0] for line in run.stdout.decode().splitlines() if ": " in line]
+                self.assertEqual(named, list(damaged))
+                summary = run.stdout.decode().splitlines()[-1]
+                self.assertTrue(summary.startswith("No errors") if not damaged else "are damaged" in summary, summary)
+                self.assertEqual(tree_listing(self.scratch.path), before)
+
+    def test_test_passes_each_tool_s_archive(self):
+        for tool in TOOLS:
+            with self.subTest(tool=tool):
+                packed = self.packed_archive(tool)
+                run = self.scratch.run(packed, "--test")
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+
+    # ---- Usage, statuses and the wizard's message -----------------------------
+
+    def test_wrong_command_lines_end_with_the_usage_and_status_2(self):
+        packed = self.packed_archive("zipfile")
+        cases = [["--bogus"], ["--extract-to"], ["--extract-to="], ["--launch"], ["--list", "--test"],
+                 ["--extract-to", "x", "--overwrite=maybe"], ["--overwrite=always"], ["setup.txt"],
+                 ["--extract-to", "x", "--list"]]
+        for args in cases:
+            with self.subTest(args=args):
+                run = self.scratch.run(packed, *args)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertIn(b"Usage: ", run.stderr)
+                self.assertIn(b"--help", run.stderr)
+                self.assertEqual(run.stdout, b"")
+                self.assertFalse(os.path.exists(self.scratch.file("x")))
+
+    def test_help_and_version(self):
+        packed = self.packed_archive("zipfile")
+        run = self.scratch.run(packed, "--help")
+        self.assertEqual(run.returncode, 0)
+        for text in (b"--extract-to DIR", b"--overwrite=ask|always|never", b"--launch", b"--list", b"--test",
+                     b"Exit status:", b"  4  stopped"):
+            self.assertIn(text, run.stdout)
+        run = self.scratch.run(packed, "--version")
+        self.assertEqual((run.returncode, run.stdout), (0, b"Quillbrook 2.03\n"))
+
+    def test_a_file_without_an_archive_ends_with_status_3(self):
+        image = os.path.join(BUILD, "sfx-extractor")
+        for mode in (["--list"], ["--test"], ["--extract-to", "out"]):
+            with self.subTest(mode=mode):
+                run = self.scratch.run(image, *mode)
+                self.assertEqual(run.returncode, 3, run.stderr)
+                self.assertIn(b"no ZIP archive", run.stderr)
+        self.assertFalse(os.path.exists(self.scratch.file("out")))
+
+    def test_the_wizard_without_a_desktop_names_the_ways_out(self):
+        packed = self.packed_archive("zipfile")
+        run = self.scratch.run(packed, SFX_DISPLAY="headless")
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertIn(b"no desktop", run.stderr)
+        self.assertIn(packed.encode() + b" --extract-to DIR", run.stderr)
+        self.assertIn(b"unzip", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
