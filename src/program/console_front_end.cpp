@@ -115,9 +115,11 @@ int16_t AskOnTerminal() {
         }
         if (answer == "y" || answer == "yes") return OW_YES;
         if (answer == "n" || answer == "no") return OW_NO;
+        // Every later file is still asked about, and answered yes here: so
+        // read-only ones are replaced too.
         if (answer == "A" || answer == "all") {
             overwriteChoice = OverwriteChoice::Always;
-            return OW_YESALL;
+            return OW_YES;
         }
         if (answer == "N" || answer == "none") {
             overwriteChoice = OverwriteChoice::Never;
