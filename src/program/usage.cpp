@@ -58,6 +58,7 @@ void PrintHelp() {
         "  2  wrong usage, or no desktop for the wizard\n"
         "  3  the archive in this file cannot be read\n"
         "  4  stopped by Ctrl+C (SIGINT), SIGTERM or SIGHUP\n"
+        "  5  out of memory\n"
         "\n"
         "The file is also a plain ZIP archive: any unzip tool reads it.\n",
         self.c_str(), self.c_str(), self.c_str());
