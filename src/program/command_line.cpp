@@ -17,26 +17,22 @@ struct Parser {
     char* const* argv;
     int next;
     CommandLine* line;
-    std::string* error;
+    char* error;
 };
 
-bool Fail(Parser* p, const std::string& why) {
-    *p->error = why;
+// The reason, with the option or value it is about in place of %s.
+bool Fail(Parser* p, const char* format, const char* subject = "") {
+    std::snprintf(p->error, USAGE_ERROR_SIZE, format, subject);
     return false;
 }
 
 // The value of --NAME=VALUE, or of --NAME VALUE (the next argument).
-bool TakeValue(Parser* p, const char* argument, const char* name, std::string* value) {
+bool TakeValue(Parser* p, const char* argument, const char* name, const char** value) {
     size_t length = std::strlen(name);
-    if (argument[length] == '=') {
-        *value = argument + length + 1;
-    } else if (p->next < p->argc) {
-        *value = p->argv[p->next++];
-    } else {
-        return Fail(p, std::string(name) + " needs a value");
-    }
-    if (value->empty()) return Fail(p, std::string(name) + " needs a value");
-    return true;
+    if (argument[length] == '=') *value = argument + length + 1;
+    else if (p->next < p->argc) *value = p->argv[p->next++];
+    else *value = "";
+    return (*value)[0] != '\0' || Fail(p, "%s needs a value", name);
 }
 
 // Whether `argument` is the option `name`, alone or with "=VALUE".
@@ -48,19 +44,19 @@ bool IsOption(const char* argument, const char* name, bool takesValue) {
 
 bool SetMode(Parser* p, RunMode mode, const char* option) {
     if (p->line->mode != RunMode::Wizard && p->line->mode != mode) {
-        return Fail(p, std::string(option) + " cannot be combined with another of --extract-to, --list and --test");
+        return Fail(p, "%s cannot be combined with another of --extract-to, --list and --test", option);
     }
     p->line->mode = mode;
     return true;
 }
 
 bool ParseOverwrite(Parser* p, const char* argument) {
-    std::string value;
+    const char* value = nullptr;
     if (!TakeValue(p, argument, "--overwrite", &value)) return false;
-    if (value == "ask") p->line->overwrite = OverwriteChoice::Ask;
-    else if (value == "always") p->line->overwrite = OverwriteChoice::Always;
-    else if (value == "never") p->line->overwrite = OverwriteChoice::Never;
-    else return Fail(p, "--overwrite takes ask, always or never, not '" + value + "'");
+    if (std::strcmp(value, "ask") == 0) p->line->overwrite = OverwriteChoice::Ask;
+    else if (std::strcmp(value, "always") == 0) p->line->overwrite = OverwriteChoice::Always;
+    else if (std::strcmp(value, "never") == 0) p->line->overwrite = OverwriteChoice::Never;
+    else return Fail(p, "--overwrite takes ask, always or never, not '%s'", value);
     return true;
 }
 
@@ -81,8 +77,8 @@ bool ParseOne(Parser* p, const char* argument) {
         line->quiet = true;
         return true;
     }
-    if (argument[0] == '-') return Fail(p, std::string("unknown option '") + argument + "'");
-    return Fail(p, std::string("unexpected argument '") + argument + "' (the program reads no file names)");
+    if (argument[0] == '-') return Fail(p, "unknown option '%s'", argument);
+    return Fail(p, "unexpected argument '%s' (the program reads no file names)", argument);
 }
 
 // --help and --version win over everything else, wherever they stand.
@@ -104,7 +100,7 @@ bool AsksForHelp(int argc, char* const* argv, CommandLine* line) {
 
 }  // namespace
 
-bool ParseCommandLine(int argc, char* const* argv, CommandLine* line, std::string* error) {
+bool ParseCommandLine(int argc, char* const* argv, CommandLine* line, char* error) {
     *line = CommandLine();
     if (AsksForHelp(argc, argv, line)) return true;
     Parser p = {argc, argv, 1, line, error};
@@ -114,16 +110,17 @@ bool ParseCommandLine(int argc, char* const* argv, CommandLine* line, std::strin
     if (line->mode == RunMode::Wizard) {
         return Fail(&p, "choose what to do: --extract-to DIR, --list or --test (no option shows the wizard)");
     }
-    if (line->mode != RunMode::ExtractTo && (line->launch || line->overwrite != OverwriteChoice::Unset)) {
-        return Fail(&p, line->launch ? "--launch goes with --extract-to" : "--overwrite goes with --extract-to");
+    if (line->mode != RunMode::ExtractTo && line->launch) return Fail(&p, "--launch goes with --extract-to");
+    if (line->mode != RunMode::ExtractTo && line->overwrite != OverwriteChoice::Unset) {
+        return Fail(&p, "--overwrite goes with --extract-to");
     }
     return true;
 }
 
 int16_t RunCommandLine() {
     CommandLine line;
-    std::string error;
-    if (!ParseCommandLine(__argc, __argv, &line, &error)) {
+    char error[USAGE_ERROR_SIZE];
+    if (!ParseCommandLine(__argc, __argv, &line, error)) {
         PrintUsageError(error);
         return EXIT_WRONG_USAGE;
     }

@@ -18,15 +18,19 @@ enum class OverwriteChoice : uint8_t {
 
 struct CommandLine {
     RunMode mode = RunMode::Wizard;
-    std::string folder;  // --extract-to, UTF-8 as given
+    const char* folder = nullptr;  // --extract-to, UTF-8 as given
     OverwriteChoice overwrite = OverwriteChoice::Unset;
     bool launch = false;
     bool quiet = false;
 };
 
+// Room for the reason of a wrong command line.
+constexpr int USAGE_ERROR_SIZE = 400;
+
 // Reads the arguments after the program's name. False, with the reason in
-// `error`, for a command line that asks for nothing this program does.
-bool ParseCommandLine(int argc, char* const* argv, CommandLine* line, std::string* error);
+// `error` (USAGE_ERROR_SIZE bytes), for a command line that asks for nothing
+// this program does.
+bool ParseCommandLine(int argc, char* const* argv, CommandLine* line, char* error);
 
 // Runs the mode the command line (__argv) asks for and returns its exit
 // status. Expects programPath and longNameSupport set.
@@ -47,6 +51,6 @@ void PrintHelp();
 // "Quillbrook 2.03".
 void PrintVersion();
 // `error`, the short usage and a hint at --help, on standard error.
-void PrintUsageError(const std::string& error);
+void PrintUsageError(const char* error);
 // What the wizard says when it has no desktop to be shown on.
 std::string NoDesktopAdvice();

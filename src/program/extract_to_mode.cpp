@@ -2,6 +2,7 @@
 // is made as the folder page makes it, and the very driver, entry writer
 // and file services of the wizard extract every entry below it, with the
 // command line as their front end.
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,39 +24,42 @@
 
 namespace {
 
-bool IsDosPath(const std::string& folder) {
-    bool drive = folder.size() >= 2 && folder[1] == ':' &&
+bool IsDosPath(const char* folder) {
+    bool drive = folder[0] != '\0' && folder[1] == ':' &&
                  ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
     return drive || folder[0] == '\\';
 }
 
 // A host folder, relative to the working folder or not, as a DOS path on
-// drive Z:, the host root.
-std::string DosFormOfHostFolder(const std::string& folder) {
-    std::string absolute = folder;
-    if (folder[0] != '/') {
-        char* working = getcwd(nullptr, 0);
-        absolute = std::string(working != nullptr ? working : "") + "/" + folder;
-        std::free(working);
+// drive Z:, the host root; false when it does not fit in `dos`.
+bool DosFormOfHostFolder(const char* folder, char* dos, size_t size) {
+    char working[PATH_MAX] = "";
+    if (folder[0] != '/' && getcwd(working, sizeof working) == nullptr) return false;
+    int length = std::snprintf(dos, size, "Z:%s%s%s", working, working[0] != '\0' ? "/" : "", folder);
+    if (length < 0 || static_cast<size_t>(length) >= size) return false;
+    for (char* c = dos; *c != '\0'; c++) {
+        if (*c == '/') *c = '\\';
     }
-    std::string dos = "Z:";
-    for (char c : absolute) dos += c == '/' ? '\\' : c;
-    return dos;
+    return true;
 }
 
 // destPath as the wizard's folder edit would hold it: the Windows-1252 text
 // whose OEM form, which the file services take, names the folder given.
 // The folder comes in UTF-8, so that a character without an OEM form (which
 // DOS could not name) is refused rather than changed.
-bool SetDestination(const std::string& folder, std::string* error) {
-    std::string dos = IsDosPath(folder) ? folder : DosFormOfHostFolder(folder);
+bool SetDestination(const char* folder, char* error) {
+    char dos[PATH_MAX + 8];
+    if (IsDosPath(folder)) std::snprintf(dos, sizeof dos, "%s", folder);
+    else if (!DosFormOfHostFolder(folder, dos, sizeof dos)) dos[0] = '\0';
     std::string oem;
-    if (!Utf8ToOem(dos, &oem) || oem.find('\0') != std::string::npos) {
-        *error = "the folder '" + folder + "' holds a character that DOS names cannot (code page 437)";
+    if (dos[0] != '\0' && !Utf8ToOem(dos, &oem)) {
+        std::snprintf(error, USAGE_ERROR_SIZE, "the folder '%s' holds a character that DOS names cannot (code page 437)",
+                      folder);
         return false;
     }
-    if (oem.size() >= PATH_SIZE) {
-        *error = "the folder '" + folder + "' is longer than the 259 characters of a DOS path";
+    if (dos[0] == '\0' || oem.size() >= PATH_SIZE) {
+        std::snprintf(error, USAGE_ERROR_SIZE, "the folder '%s' is longer than the 259 characters of a DOS path",
+                      folder);
         return false;
     }
     OemToAnsi(oem.c_str(), destPath);
@@ -70,11 +74,11 @@ OverwriteChoice ChooseOverwrite(OverwriteChoice given) {
     return confirmOverwrite && isatty(STDIN_FILENO) ? OverwriteChoice::Ask : OverwriteChoice::Never;
 }
 
-void PrintSummary(const std::string& folder) {
+void PrintSummary(const char* folder) {
     const ConsoleTally& tally = ConsoleRunTally();
     if (ConsoleStopped()) std::fprintf(stderr, "Stopped by %s: ", StopSignalName(StopSignal()));
     std::fprintf(stderr, "%d of %d entries extracted to %s", tally.begun - tally.failed - tally.kept, entryCount,
-                 folder.c_str());
+                 folder);
     if (tally.failed > 0) std::fprintf(stderr, "; %d failed", tally.failed);
     if (tally.kept > 0) std::fprintf(stderr, "; %d existing files kept (--overwrite=always replaces them)", tally.kept);
     std::fprintf(stderr, ".\n");
@@ -94,14 +98,14 @@ void Launch() {
 }  // namespace
 
 int16_t ExtractTo(const CommandLine& line) {
-    std::string error;
-    if (!SetDestination(line.folder, &error)) {
+    char error[USAGE_ERROR_SIZE];
+    if (!SetDestination(line.folder, error)) {
         PrintUsageError(error);
         return EXIT_WRONG_USAGE;
     }
     if (!AcceptFolder()) {
         std::fprintf(stderr, "%s: the folder %s cannot be made (a file of that name, or no right to write there): choose another one\n",
-                     ProgramName().c_str(), line.folder.c_str());
+                     ProgramName().c_str(), line.folder);
         return EXIT_ENTRIES_FAILED;
     }
     OverwriteChoice overwrite = ChooseOverwrite(line.overwrite);

@@ -66,13 +66,13 @@ void PrintHelp() {
 
 void PrintVersion() { std::printf("Quillbrook 2.03\n"); }
 
-void PrintUsageError(const std::string& error) {
+void PrintUsageError(const char* error) {
     std::string self = ProgramName();
     std::fprintf(stderr,
                  "%s: %s\n"
                  "Usage: %s [--extract-to DIR [--overwrite=ask|always|never] [--launch] | --list | --test]\n"
                  "Try '%s --help' for more.\n",
-                 self.c_str(), error.c_str(), self.c_str(), self.c_str());
+                 self.c_str(), error, self.c_str(), self.c_str());
 }
 
 std::string NoDesktopAdvice() {
