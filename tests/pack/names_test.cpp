@@ -22,7 +22,7 @@ const char* const ACCENTED_NAMES[] = {"Résumé.txt", "Dossier élève/Ça va.tx
 // (zipfile compares them) and the data reads back as the file's. A name
 // beyond ASCII has, in both headers, one Unicode path field made for it
 // (version 1, the CRC-32 of the stored name, the name in UTF-8); others
-// have none.
+// have none. A tree of "-": the names and data are not compared.
 constexpr const char* CHECK_OEM_NAMES = R"(
 import os, struct, sys, zipfile, zlib
 path, tree = sys.argv[1], sys.argv[2]
@@ -54,13 +54,15 @@ with zipfile.ZipFile(path) as z, open(path, "rb") as raw:
         raw.seek(name_length, 1)
         check_unicode_path(raw.read(extra_length), e)
         check_unicode_path(e.extra, e)
+        if tree == "-":
+            continue
         host = os.path.join(tree, e.filename)
         assert os.path.exists(host), e.filename
         if not e.is_dir():
             files += 1
             with open(host, "rb") as f:
                 assert z.read(e) == f.read(), e.filename
-assert files == sum(len(f) for _, _, f in os.walk(tree)), files
+assert tree == "-" or files == sum(len(f) for _, _, f in os.walk(tree)), files
 print("ok")
 )";
 
@@ -219,12 +221,17 @@ INSTANTIATE_TEST_SUITE_P(Names, UnmappableNameTest,
                                                           "Łódź/plan.txt", "Łódź/", "U+0141"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Names that are not Unicode text: the archive goes into the packed file
+// Names that are not Unicode text keep their bytes, taken as code page 437
+// as the extractor takes them: beyond ASCII, with a Unicode path field of
+// that reading beside them in both headers (so that unzip on Unix, which
+// takes an unflagged Unix name as it stands, names the file as the
+// extractor does); in plain ASCII, the archive goes into the packed file
 // byte for byte, but for its shifted offsets.
 struct UntouchedName {
     const char* name;
     std::function<void(const ScratchFolder&, const std::string& zip)> make;
     std::string nameBytes;
+    bool unicodeField;
 };
 
 void PrintTo(const UntouchedName& c, std::ostream* out) {
@@ -236,18 +243,23 @@ protected:
     ScratchFolder folder;
 };
 
-TEST_P(UntouchedNameTest, StaysByteForByte) {
+TEST_P(UntouchedNameTest, KeepsItsBytes) {
     std::string zip = folder.Path("archive.zip"), packed = folder.Path("archive.exe");
     GetParam().make(folder, zip);
     std::string messages;
     ASSERT_EQ(RunSfxPack("--title T", zip, packed, &messages), 0) << messages;
     std::string input = ReadFile(zip), output = ReadFile(packed);
     size_t prefix = SETTINGS_OFFSET + std::string("\0\0\0T\0\0", 6).size();
-    ASSERT_EQ(output.size(), prefix + input.size());
+    if (!GetParam().unicodeField) {
+        ASSERT_EQ(output.size(), prefix + input.size());
+    }
     size_t first = output.find(GetParam().nameBytes, prefix);
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(output.find(GetParam().nameBytes, first + 1), std::string::npos);
     EXPECT_EQ(RunCommand("unzip -t " + ShellQuote(packed), &messages), 0) << messages;
+    if (GetParam().unicodeField) {
+        EXPECT_EQ(RunPython(folder, CHECK_OEM_NAMES, ShellQuote(packed) + " -", &messages), 0) << messages;
+    }
 }
 
 // An Info-ZIP archive of a file whose host name is `name`; `madeBy`, when
@@ -269,9 +281,9 @@ void InfoZipOf(const ScratchFolder& folder, const std::string& zip, const std::s
 const UntouchedName UNTOUCHED_NAMES[] = {
     {"Latin1BytesFromUnix",
      [](const ScratchFolder& f, const std::string& zip) { InfoZipOf(f, zip, "R\xE9sum\xE9.txt", 3); },
-     "R\xE9sum\xE9.txt"},
+     "R\xE9sum\xE9.txt", true},
     {"Utf8BytesFromDos", [](const ScratchFolder& f, const std::string& zip) { InfoZipOf(f, zip, "Résumé.txt", 0); },
-     "Résumé.txt"},
+     "Résumé.txt", true},
     {"FlaggedAscii",
      [](const ScratchFolder& f, const std::string& zip) {
          ASSERT_EQ(RunPython(f, R"(
@@ -284,7 +296,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
                              ShellQuote(zip)),
                    0);
      },
-     "lisezmoi.txt"},
+     "lisezmoi.txt", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, UntouchedNameTest, ::testing::ValuesIn(UNTOUCHED_NAMES),

@@ -77,6 +77,20 @@ NameKind KindOfName(const EntryText& entry, std::string* utf8) {
     return NameKind::Oem;
 }
 
+// A code page 437 name beyond ASCII keeps its bytes, with a Unicode path
+// field beside it: readers that take unflagged names in another character
+// set then name the file as the extractor does.
+bool KeepOemName(const EntryText& entry, OemName* result) {
+    if (IsAscii(entry.name)) {
+        return true;
+    }
+    result->name = entry.name;
+    result->comment = entry.comment;
+    result->utf8 = OemToUtf8(entry.name);
+    result->rewritten = true;
+    return true;
+}
+
 }  // namespace
 
 EntryText EntryTextAt(std::string_view zip, size_t central, const CentralHeader* header) {
@@ -92,7 +106,7 @@ bool OemNameOf(const EntryText& entry, bool transliterate, OemName* result, std:
     std::string utf8;
     switch (KindOfName(entry, &utf8)) {
         case NameKind::Oem:
-            return true;
+            return KeepOemName(entry, result);
         case NameKind::BrokenUtf8:
             *error = "entry " + NameText(OemToUtf8(entry.name)) + ": the name is flagged UTF-8 but is not valid UTF-8";
             return false;

@@ -24,7 +24,8 @@ EntryText EntryTextAt(std::string_view zip, size_t central, const CentralHeader*
 
 struct OemName {
     // False: the entry's name, comment and Unicode path fields stay as
-    // they are.
+    // they are (a name of plain ASCII). True: the name below, with a fresh
+    // Unicode path field.
     bool rewritten = false;
     std::string name;     // code page 437
     std::string comment;  // code page 437 where it was UTF-8, else as stored
