@@ -3,7 +3,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "deflate_entry.h"
@@ -15,6 +17,9 @@ namespace {
 // Decoded data is deflated in pieces of this size, as the folder form's
 // large files are, so that memory stays bounded whatever the entry's size.
 constexpr size_t PIECE_SIZE = 4 << 20;
+// Pieces handed to the workers and not yet joined: memory stays at a few
+// pieces per worker.
+constexpr size_t PIECES_IN_FLIGHT = 16;
 
 struct Method {
     uint16_t id;
@@ -137,7 +142,8 @@ bool IsConvertibleMethod(uint16_t method) {
     return false;
 }
 
-bool ConvertEntry(const EntryData& entry, int level, ConvertedData* result, std::string* error) {
+bool ConvertEntry(const EntryData& entry, int level, WorkQueue* workers, ConvertedData* result,
+                  std::string* error) {
     result->method = METHOD_DEFLATED;
     result->data.clear();
     // Nothing to decode: an empty file or a folder.
@@ -149,8 +155,28 @@ bool ConvertEntry(const EntryData& entry, int level, ConvertedData* result, std:
         }
         return true;
     }
-    auto deflate = [&](std::string_view piece, bool last) { DeflatePiece(level, piece, last, &result->data); };
-    if (!Decode(entry, deflate, error)) {
+    // The pieces are deflated on the workers, a few at a time, and joined
+    // in their order.
+    std::deque<std::future<std::string>> deflating;
+    auto joinOldest = [&] {
+        result->data += deflating.front().get();
+        deflating.pop_front();
+    };
+    auto deflate = [&](std::string_view piece, bool last) {
+        if (deflating.size() >= PIECES_IN_FLIGHT) {
+            joinOldest();
+        }
+        deflating.push_back(workers->Submit([level, last, piece = std::string(piece)] {
+            std::string deflated;
+            DeflatePiece(level, piece, last, &deflated);
+            return deflated;
+        }));
+    };
+    bool decoded = Decode(entry, deflate, error);
+    while (!deflating.empty()) {
+        joinOldest();
+    }
+    if (!decoded) {
         return false;
     }
     if (result->data.size() < entry.size) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "work_queue.h"
 #include "zip_format.h"
 
 // The name of a compression method, "Deflate64 (method 9)".
@@ -33,7 +34,8 @@ struct ConvertedData {
     std::string data;
 };
 
-// Decodes the entry and deflates it at `level`. False, with a message, when
+// Decodes the entry and deflates it at `level`, in pieces on `workers`. False, with a message, when
 // the data does not decode, or decodes to other bytes than its size and
 // CRC-32 say.
-bool ConvertEntry(const EntryData& entry, int level, ConvertedData* result, std::string* error);
+bool ConvertEntry(const EntryData& entry, int level, WorkQueue* workers, ConvertedData* result,
+                  std::string* error);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "convert_entry.h"
@@ -242,8 +244,22 @@ bool CheckSpelledNames(const std::vector<EntryPlan>& plans, std::string* error) 
     return true;
 }
 
-bool PlanEntry(std::string_view zip, const ZipEntryPlace& place, const RebuildOptions& options, EntryPlan* plan,
-               std::string* error) {
+// The threads that deflate converted entries, started for the first.
+class Deflaters {
+public:
+    WorkQueue* Get() {
+        if (!queue_) {
+            queue_ = std::make_unique<WorkQueue>(std::max(1u, std::thread::hardware_concurrency()));
+        }
+        return queue_.get();
+    }
+
+private:
+    std::unique_ptr<WorkQueue> queue_;
+};
+
+bool PlanEntry(std::string_view zip, const ZipEntryPlace& place, const RebuildOptions& options, Deflaters* deflaters,
+               EntryPlan* plan, std::string* error) {
     if (!OemNameOf(plan->text, options.transliterate, &plan->name, error)) {
         return false;
     }
@@ -255,7 +271,7 @@ bool PlanEntry(std::string_view zip, const ZipEntryPlace& place, const RebuildOp
     LocalHeader local = ReadRecord<LocalHeader>(zip, place.local);
     size_t dataStart = place.local + sizeof local + local.nameLength + local.extraLength;
     EntryData data{header.method, header.flags, header.crc32, place.size, zip.substr(dataStart, place.compressedSize)};
-    if (!ConvertEntry(data, options.level, &plan->converted, error)) {
+    if (!ConvertEntry(data, options.level, deflaters->Get(), &plan->converted, error)) {
         *error = "entry " + NameText(EntryName(plan->text)) + ", compressed with " + MethodName(header.method) +
                  ": " + *error;
         return false;
@@ -271,11 +287,12 @@ bool RebuildZip(const CheckedZip& archive, uint32_t prefixSize, const RebuildOpt
     std::vector<CentralHeader> headers(archive.entries.size());
     std::vector<EntryPlan> plans(archive.entries.size());
     std::vector<Edit> edits;
+    Deflaters deflaters;
     for (size_t i = 0; i < archive.entries.size(); i++) {
         const ZipEntryPlace& place = archive.entries[i];
         headers[i] = ReadRecord<CentralHeader>(zip, place.central);
         plans[i].text = EntryTextAt(zip, place.central, &headers[i]);
-        if (!PlanEntry(zip, place, options, &plans[i], error)) {
+        if (!PlanEntry(zip, place, options, &deflaters, &plans[i], error)) {
             return false;
         }
         if (plans[i].rewritten || plans[i].name.rewritten) {
