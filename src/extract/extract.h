@@ -29,9 +29,11 @@ int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD metho
 int16_t TestEntry(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc);
 
 // Why the last entry could not be written (or tested), for a front end that
-// says so; FAIL_NONE when it was.
+// says so; FAIL_NONE when it was. FAIL_CLIMBS_OUT is the one the driver
+// passes over without a question.
 enum EntryFailure : int16_t {
     FAIL_NONE,
+    FAIL_CLIMBS_OUT,     // a ".." in the name would leave the destination
     FAIL_NO_NAME,        // the name is empty
     FAIL_NAME_TOO_LONG,  // the full path does not fit in destPath
     FAIL_CREATE,         // the output file cannot be created

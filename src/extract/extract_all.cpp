@@ -205,10 +205,13 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     _lseek(archiveFile, static_cast<int32_t>(header.localHeaderOffset), 0);
     _read(archiveFile, &local, sizeof local);
 
-    if (fits && ClimbsOut(outputPath + run.folderLength)) return Next::Advance;
+    entryFailure = FAIL_NONE;
+    if (fits && ClimbsOut(outputPath + run.folderLength)) {
+        entryFailure = FAIL_CLIMBS_OUT;
+        return Next::Advance;
+    }
     bool write = true;
     bool succeeded = false;
-    entryFailure = FAIL_NONE;
     if (!fits || !HasName(outputPath + run.folderLength)) {
         // Nothing is made of a name cut short or of no name; the retry box
         // reports it.

@@ -74,16 +74,35 @@ void Pump() {
 
 int16_t IsStopped() { return StopSignal() != 0 ? 1 : 0; }
 
+// The driver passes over an entry whose name climbs out of the folder
+// without asking anything: it is told here, once the next entry begins or
+// the run ends.
+std::string entryName;
+
+void TellPassedOver() {
+    if (tally.begun == 0 || entryFailure != FAIL_CLIMBS_OUT) return;
+    ClearProgressLine();
+    std::fprintf(stderr, "%s: passed over: a \"..\" in its name would put it outside the folder\n",
+                 entryName.c_str());
+    entryFailure = FAIL_NONE;
+    ConsoleEntryFailed();
+}
+
 // A status line begins an entry, except the last one of a stopped run.
 void ReportProgress(int32_t, const char* status) {
+    if (status != nullptr) TellPassedOver();
     if (status != nullptr && std::strcmp(status, STR_COPY_CANCELLED) != 0) {
+        entryName = EntryInHand();
         uint32_t size = static_cast<size_t>(tally.begun) < entrySizes.size() ? entrySizes[tally.begun] : 0;
         ConsoleEntryBegins(size);
     }
     UpdateProgressLine(tally.begun, BytesSoFar());
 }
 
-void ReportDone(int16_t completed) { tally.completed = completed != 0; }
+void ReportDone(int16_t completed) {
+    TellPassedOver();
+    tally.completed = completed != 0;
+}
 
 // A line typed at standard input, without its end; false at the end of
 // the input or when a stop signal arrives.
@@ -141,7 +160,7 @@ int16_t AskOverwrite() {
 
 int16_t AskRetry() {
     ClearProgressLine();
-    std::fprintf(stderr, "%s: %s\n", EntryInHand().c_str(), FailureReason());
+    std::fprintf(stderr, "%s: %s\n", entryName.c_str(), FailureReason());
     ConsoleEntryFailed();
     return StopSignal() != 0 ? RETRY_STOP : RETRY_SKIP;
 }
@@ -155,6 +174,7 @@ void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const 
     bytesBefore = 0;
     sizeInHand = 0;
     bytesDoneAtStart = 0;
+    entryFailure = FAIL_NONE;
     uint64_t total = 0;
     uint32_t position = centralDirOffset;
     CatalogueEntry entry;

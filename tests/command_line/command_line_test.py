@@ -84,6 +84,21 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual((run.returncode, run.stderr), (0, b""))
         self.assert_extracted(zip_path, os.path.join(self.scratch.drive_c, "OUT", "\u00e9t\u00e9 \u00e0 c\u00f4t\u00e9"))
 
+    def test_an_entry_that_would_climb_out_is_passed_over_and_named(self):
+        zip_path = self.scratch.file("climbs.zip")
+        with zipfile.ZipFile(zip_path, "w") as z:
+            z.writestr("inside.txt", b"in\n")
+            z.writestr("../outside.txt", b"out\n")
+            z.writestr("docs/../../up.txt", b"up\n")
+            z.writestr("last.txt", b"last\n")
+        packed = self.scratch.pack(zip_path)
+        run = self.scratch.run(packed, "--extract-to", "dest/inner")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        passed = [line.split(": ")[0] for line in run.stderr.decode().splitlines() if "passed over" in line]
+        self.assertEqual(passed, ["../outside.txt", "docs/../../up.txt"])
+        self.assertEqual(tree_listing(self.scratch.file("dest")), ["inner/", "inner/inside.txt", "inner/last.txt"])
+        self.assertFalse(os.path.exists(self.scratch.file("outside.txt")) or os.path.exists(self.scratch.file("up.txt")))
+
     def put_older_copies(self, zip_path, folder):
         """An older copy of every file: other bytes, an old date, read-only."""
         for info in file_entries(zip_path):
