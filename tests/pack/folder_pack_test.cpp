@@ -187,7 +187,7 @@ public:
     std::string output = folder.Path("sortie.exe");
 };
 
-// The tree of the issue: nested folders, French names, empty files and
+// A tree of what users pack: nested folders, French names, empty files and
 // folders, a read-only file, hidden and system attributes, an incompressible
 // file and a 100 MB text. The large text always goes by pieces; with
 // SFX_PACK_BUFFER_LIMIT=1 the 3 MiB incompressible file does too, and is
