@@ -12,6 +12,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/own_files.h"
+#include "platform/kernel/recent_file.h"
 
 namespace {
 
@@ -136,6 +137,24 @@ WORD SetDosAttributes(const NameInFolder& at, const std::string& host, WORD attr
         if (mode != (info.st_mode & 07777) && !ChangeMode(at, info, mode)) return 5;
     }
     StoreAttributes(at, host, attributes);
+    return 0;
+}
+
+WORD SetDosAttributesOfRecentFile(RecentFile* recent, WORD attributes) {
+    if (!FileMayTake(attributes)) return 5;
+    attributes &= kStoredBits;
+    mode_t mode = ModeFor(recent->status, attributes);
+    if (mode != (recent->status.st_mode & 07777)) {
+        if (fchmod(recent->fd, mode) != 0) return 5;
+        recent->status.st_mode = (recent->status.st_mode & ~07777) | mode;
+    }
+    // None stored reads as the archive bit alone.
+    bool same = recent->stored == attributes || (recent->stored == NO_STORED_ATTRIBUTES && attributes == _A_ARCH);
+    if (same) return 0;
+    char text[16];
+    int length = StoredText(attributes, text);
+    fsetxattr(recent->fd, kAttributeName, text, static_cast<size_t>(length), 0);
+    recent->stored = attributes;
     return 0;
 }
 

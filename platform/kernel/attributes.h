@@ -30,5 +30,8 @@ WORD DosAttributesOfOpenFile(int fd, const struct stat& info);
 WORD SetDosAttributes(const NameInFolder& at, const std::string& host, WORD attributes,
                       const struct stat* status = nullptr);
 
+// The recent file's (recent_file.h), by its descriptor.
+struct RecentFile;
+WORD SetDosAttributesOfRecentFile(RecentFile* recent, WORD attributes);
 // The same for a file just created and open as `fd`, of status `status`.
 WORD SetDosAttributesOfOpenFile(int fd, const struct stat& status, WORD attributes);

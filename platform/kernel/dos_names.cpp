@@ -11,6 +11,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
+#include "platform/kernel/recent_file.h"
 #include "platform/kernel/short_names.h"
 
 #define SHORT_PATH_BUFFER 260
@@ -19,6 +20,7 @@ WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
+    EndRecentFile();
     NameInFolder at = NameOf(host);
     if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
     struct stat info;
@@ -42,6 +44,12 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
     if (host.components.empty()) return DOS_ERROR_FILE_NOT_FOUND;  // a root has no attributes
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
     const struct stat* status = host.statusKnown ? &host.status : nullptr;
+    if (which == 1 && RecentFileAt(host) != nullptr) {
+        // The file just written: the last the program does with it, as a rule.
+        WORD error = SetDosAttributesOfRecentFile(RecentFileAt(host), regs->cx);
+        EndRecentFile();
+        return error;
+    }
     if (which == 1) {
         // A folder's attributes change its own stamp, not its names.
         bool folder = status != nullptr && S_ISDIR(status->st_mode);

@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/host_open.h"
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/own_files.h"
 #include "platform/kernel/read_buffers.h"
+#include "platform/kernel/recent_file.h"
 #include "platform/kernel/write_buffers.h"
 
 namespace {
@@ -27,6 +30,24 @@ void Touch(int16_t handle) {
     if (handle >= 0 && handle < HANDLE_LIMIT) untouched[handle] = false;
 }
 
+// Handles opened for reading only: writing on them is refused, as the host
+// refuses it on a read-only descriptor (which a recent file's is not).
+bool readOnly[HANDLE_LIMIT];
+
+// What a handle on a file the layer created, or on the recent file, needs
+// to keep its file as the recent one when it is closed.
+struct KeptFile {
+    bool keep = false;
+    std::string host;
+    struct stat status = {};
+    int stored = NO_STORED_ATTRIBUTES;
+};
+KeptFile kept[HANDLE_LIMIT];
+
+void KeepOnClose(int16_t handle, const std::string& host, const struct stat& status, int stored) {
+    kept[handle] = KeptFile{true, host, status, stored};
+}
+
 WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_t* handle) {
     int16_t allocated = AllocateHandle(fd, ownFile);
     if (allocated < 0) {
@@ -36,6 +57,8 @@ WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_
     NoteHandleFile(allocated, file, writing);
     NoteReadHandle(allocated, file, !writing && S_ISREG(file.st_mode));
     untouched[allocated] = true;
+    readOnly[allocated] = !writing;
+    kept[allocated] = KeptFile{};
     *handle = allocated;
     return 0;
 }
@@ -125,6 +148,13 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
     if (!path.exists) return DOS_ERROR_FILE_NOT_FOUND;
+    if (access == 0 && RecentFileAt(path) != nullptr) {
+        RecentFile recent = TakeRecentFile();
+        WORD error = HandOut(recent.fd, recent.status, false, true, handle);
+        if (error == 0) KeepOnClose(*handle, recent.host, recent.status, recent.stored);
+        return error;
+    }
+    if (access != 0) EndRecentFile();
     // For reading, opening first and asking the open file spares a look by
     // name; a file to write is looked at before it is opened.
     bool lookFirst = access != 0 && !path.statusKnown;
@@ -153,6 +183,7 @@ WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
 // else replaced by a new file before anything is written.
 WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     if (attributes & (0x08 | 0x10)) return DOS_ERROR_ACCESS_DENIED;  // volume labels, folders
+    EndRecentFile();
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
     NameInFolder at = NameOf(path);
@@ -167,7 +198,8 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     bool emptyInPlace = present && IsOwnFile(info);
     int fd = emptyInPlace ? EmptyOwnFile(at, &info) : -1;
     if (emptyInPlace && fd < 0 && errno != EEXIST) return DosErrorFromErrno(errno);
-    if (fd < 0) {
+    bool madeNew = fd < 0;
+    if (madeNew) {
         FolderStamp before;
         std::string folder = ParentOf(path, &before);
         fd = CreateInPlace(at, present);
@@ -175,13 +207,24 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
         NoteNameAdded(folder, before, path.components.back());
     }
     // The handle stays open for writing even when the file is made read-only.
-    if (fstat(fd, &info) == 0) {
+    // A new file given the archive bit alone keeps no attributes: having
+    // none reads as that.
+    int stored = NO_STORED_ATTRIBUTES;
+    bool statusKnown = fstat(fd, &info) == 0;
+    if (statusKnown) {
         ReadFileChanged(info);  // emptied
-        SetDosAttributesOfOpenFile(fd, info, attributes | 0x20);
+        WORD wanted = static_cast<WORD>(attributes | _A_ARCH);
+        if (!madeNew || wanted != _A_ARCH) {
+            statusKnown = SetDosAttributesOfOpenFile(fd, info, wanted) == 0;
+            stored = wanted & (_A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH);
+            if (wanted & _A_RDONLY) info.st_mode &= ~0222;
+        }
     } else {
         info = {};
     }
-    return HandOut(fd, info, true, true, handle);
+    WORD error = HandOut(fd, info, true, true, handle);
+    if (error == 0 && statusKnown) KeepOnClose(*handle, path.host, info, stored);
+    return error;
 }
 
 // Bytes still gathered are written first; a refusal of any of the handle's
@@ -190,6 +233,12 @@ WORD DosClose(int16_t handle) {
     if (HandleDescriptor(handle) < 0) return DOS_ERROR_INVALID_HANDLE;
     WORD refused = EndWrites(handle);
     ForgetReadHandle(handle);
+    if (refused == 0 && kept[handle].keep) {
+        KeptFile file = std::move(kept[handle]);
+        kept[handle] = KeptFile{};
+        KeepRecentFile(DetachHandle(handle), file.host, file.status, file.stored);
+        return 0;
+    }
     ReleaseHandle(handle);
     return refused;
 }
@@ -218,6 +267,7 @@ WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
 WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
+    if (readOnly[handle]) return DOS_ERROR_ACCESS_DENIED;
     Touch(handle);
     if (count == 0) {
         FlushWrites(handle);

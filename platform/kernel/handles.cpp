@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/read_buffers.h"
+#include "platform/kernel/recent_file.h"
 #include "platform/kernel/write_buffers.h"
 
 namespace {
@@ -41,6 +42,12 @@ int HandleDescriptor(int16_t handle) {
 
 bool HandleOnOwnFile(int16_t handle) { return HandleDescriptor(handle) >= 0 && onOwnFile[handle]; }
 
+int DetachHandle(int16_t handle) {
+    int fd = HandleDescriptor(handle);
+    if (fd >= 0) descriptors[handle] = 0;
+    return fd;
+}
+
 bool ReleaseHandle(int16_t handle) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return false;
@@ -50,6 +57,7 @@ bool ReleaseHandle(int16_t handle) {
 }
 
 void CloseAllHandles() {
+    EndRecentFile();
     for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
         if (HandleDescriptor(handle) < 0) continue;
         EndWrites(handle);

@@ -19,4 +19,6 @@ int HandleDescriptor(int16_t handle);
 bool HandleOnOwnFile(int16_t handle);
 // Closes the handle and its descriptor; false when it was not open.
 bool ReleaseHandle(int16_t handle);
+// Frees the handle but leaves its descriptor open: the descriptor, or -1.
+int DetachHandle(int16_t handle);
 void CloseAllHandles();

@@ -15,6 +15,7 @@
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/recent_file.h"
 #include "platform/kernel/trace.h"
 #include "platform/shell/host_program.h"
 #include "platform/shell/spawn.h"
@@ -132,6 +133,7 @@ HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir
     const std::string fileOem = ToOem(Text(file));
     const std::string dirOem = ToOem(Text(dir));
     if (fileOem.empty()) return SE_ERR_FNF;
+    EndRecentFile();  // a file still open for writing cannot be started
     std::string folder;
     WORD error = ResolveWorkingFolder(dirOem, &folder);
     if (error != 0) return error;
