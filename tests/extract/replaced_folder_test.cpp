@@ -67,13 +67,19 @@ TEST_P(ReplacedFolderTest, NothingAppearsOutsideTheDestination) {
     std::filesystem::create_directories(box + "/dest");
     std::filesystem::create_directories(box + "/outside");
     // Files two folders down, so that the folders below the link are made
-    // again as well as the files; Info-ZIP zip stores the folders first.
+    // again as well as the files; Info-ZIP zip stores them in the order
+    // given, the folders first.
     std::filesystem::create_directories(folder.Path("tree/sub/in"));
+    std::string names = "sub/\nsub/in/\n";
     for (int i = 1; i <= FILE_COUNT; ++i) {
         WriteFile(folder.Path("tree/sub/in/" + NumberedName(i)), "contenu " + std::to_string(i) + "\n");
+        names += "sub/in/" + NumberedName(i) + "\n";
     }
+    WriteFile(folder.Path("names.txt"), names);
     std::string zip = folder.Path("many.zip");
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Path("tree")) + " && zip -q -r -X " + ShellQuote(zip) + " sub"), 0);
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Path("tree")) + " && zip -q -X " + ShellQuote(zip) + " -@ < " +
+                         ShellQuote(folder.Path("names.txt"))),
+              0);
     std::string packed = PackZip(folder, zip);
 
     std::atomic<bool> replaced{false};
