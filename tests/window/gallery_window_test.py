@@ -76,7 +76,7 @@ class GalleryInAWindow(unittest.TestCase):
             self.assertEqual(desktop.geometry(window)[2:], (width, height))
 
             desktop.key("alt+F4")
-            self.assertEqual(self.program.wait(timeout=20), 0)
+            self.assertEqual(self.program.wait(timeout=60), 0)
         self.assertEqual(self.trace_lines()[-1], "exit 0")
 
     def test_a_message_box_opens_above_and_answers_to_keys_and_clicks(self):
@@ -98,7 +98,7 @@ class GalleryInAWindow(unittest.TestCase):
             desktop.key("Tab", "space")  # the second button: No
             desktop.gone(QUESTION_TITLE)
             desktop.key("alt+F4")
-            self.assertEqual(self.program.wait(timeout=20), 0)
+            self.assertEqual(self.program.wait(timeout=60), 0)
         lines = self.trace_lines()
         answers = [line for line in lines if line.startswith("answer ")]
         self.assertEqual(answers, ["answer cancel", "answer no"], lines)

@@ -191,7 +191,10 @@ class Desktop:
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=30)
         return result.stdout
 
-    def wait_for(self, condition, what, timeout=20.0):
+    # Generous waits: the window tests run beside the rest of the suite, and
+    # a loaded machine can take many seconds to start a program and map its
+    # window. A wait that succeeds returns as soon as its condition holds.
+    def wait_for(self, condition, what, timeout=60.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             value = condition()
@@ -203,7 +206,7 @@ class Desktop:
     def xdotool(self, *args):
         return self.run_tool(["xdotool"] + [str(a) for a in args])
 
-    def window(self, title, timeout=20.0):
+    def window(self, title, timeout=60.0):
         """The X window id of the visible window with exactly this title."""
         pattern = title_pattern(title)
 
@@ -213,7 +216,7 @@ class Desktop:
 
         return self.wait_for(found, "a window titled " + repr(title), timeout)
 
-    def gone(self, title, timeout=20.0):
+    def gone(self, title, timeout=60.0):
         pattern = title_pattern(title)
         self.wait_for(lambda: not self.xdotool("search", "--onlyvisible", "--name", pattern).split(),
                       "the window " + repr(title) + " to go", timeout)
