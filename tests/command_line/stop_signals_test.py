@@ -70,9 +70,19 @@ class StopSignalsTest(unittest.TestCase):
             return f.read().splitlines()
 
     def stop_in_the_large_entry(self, name, number, desktop=None):
-        program, drive, trace = self.start(name, TO_THE_END, desktop)
-        big = os.path.join(drive, "OUT", "BIG.TXT")
-        self.assertIsNotNone(wait_for_growth(big, program), "the large entry was not being written")
+        # The signal must come while the large entry is written. On a busy
+        # machine this test may not look in time and find the run already
+        # over; that run proves nothing either way, and the test starts
+        # another.
+        for attempt in range(1, 4):
+            program, drive, trace = self.start("%s-%d" % (name, attempt), TO_THE_END, desktop)
+            big = os.path.join(drive, "OUT", "BIG.TXT")
+            if wait_for_growth(big, program) is not None:
+                break
+            program.wait(timeout=120)
+        else:
+            self.fail("the large entry was never seen being written (last status %s): %s"
+                      % (program.returncode, self.messages(trace)))
         program.send_signal(number)
         self.assertEqual(program.wait(timeout=120), 4, self.messages(trace))
         lines = self.trace(trace)
