@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev libarchive-dev zstd
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation libstb-dev
-  zip unzip 7zip libarchive-tools default-jdk-headless
+  zip unzip 7zip libarchive-tools default-jdk-headless strace
   xvfb openbox xdotool x11-apps x11-utils x11-xserver-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
