@@ -72,7 +72,7 @@ void Pump() {
     UpdateProgressLine(tally.begun, BytesSoFar());
 }
 
-int16_t IsStopped() { return StopSignal() != 0 ? 1 : 0; }
+int16_t IsStopped() { return ConsoleStopped() ? 1 : 0; }
 
 // The driver passes over an entry whose name climbs out of the folder
 // without asking anything: it is told here, once the next entry begins or

@@ -6,6 +6,7 @@
 #include "platform/kernel/stop_signals.h"
 #include "platform/user/user.h"
 #include "program/command_line.h"
+#include "program/exit_status.h"
 #include "program/program_start.h"
 #include "archive/settings.h"
 #include "wizard/wizard.h"
@@ -32,5 +33,5 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int16_t) {
     RunMessageLoop();
     CleanUp();
     // A stop signal closed the wizard: the run was stopped, not finished.
-    return StopSignal() != 0 ? 4 : 1;
+    return StopSignal() != 0 ? EXIT_STOPPED : 1;
 }
