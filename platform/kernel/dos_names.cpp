@@ -44,9 +44,11 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
     if (host.components.empty()) return DOS_ERROR_FILE_NOT_FOUND;  // a root has no attributes
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
     const struct stat* status = host.statusKnown ? &host.status : nullptr;
-    if (which == 1 && RecentFileAt(host) != nullptr) {
+    RecentFile* recent = which == 1 ? RecentFileAt(host) : nullptr;
+    if (recent != nullptr) {
         // The file just written: the last the program does with it, as a rule.
-        WORD error = SetDosAttributesOfRecentFile(RecentFileAt(host), regs->cx);
+        // Asked once: its folder may change between two looks.
+        WORD error = SetDosAttributesOfRecentFile(recent, regs->cx);
         EndRecentFile();
         return error;
     }
