@@ -11,6 +11,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
+#include "platform/kernel/folder_ways.h"
 #include "platform/kernel/recent_file.h"
 #include "platform/kernel/short_names.h"
 
@@ -68,6 +69,37 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
     return 0;
 }
 
+namespace {
+
+// The 8.3 form of the resolved path `host`, name by name.
+bool ShortPathNameByName(const HostPath& host, std::string* text) {
+    std::string folder = HostPathOf(*DriveAt(host.drive), {});
+    *text = std::string(1, static_cast<char>('A' + host.drive)) + ":\\";
+    for (size_t i = 0; i < host.components.size(); ++i) {
+        FolderStamp stamp = host.folders[i];
+        std::string name;
+        if (!ShortNameOfEntry(folder, &stamp, host.components[i], &name)) return false;
+        if (i > 0) *text += '\\';
+        *text += name;
+        folder = HostChild(folder, host.components[i]);
+    }
+    return true;
+}
+
+// The same for `path`: the folders of a kept way give theirs at once.
+bool ShortPathOf(std::string_view path, const HostPath& host, std::string* text) {
+    if (host.components.empty() || !ShortFolderOnKeptWay(path, text)) return ShortPathNameByName(host, text);
+    FolderStamp stamp;
+    std::string folder = ParentOf(host, &stamp);
+    std::string name;
+    if (!ShortNameOfEntry(folder, &stamp, host.components.back(), &name)) return false;
+    *text += '\\';
+    *text += name;
+    return true;
+}
+
+}  // namespace
+
 WORD ServiceShortPathName(DOSREGS* regs, DOSSEGS* segs) {
     char* out = FarPointer(segs->es, regs->di);
     if (out == nullptr) return DOS_ERROR_PATH_NOT_FOUND;
@@ -76,19 +108,9 @@ WORD ServiceShortPathName(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolveDosNames(path, &host)) return error;
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
-    std::string folder = HostPathOf(*DriveAt(host.drive), {});
-    std::string text = std::string(1, static_cast<char>('A' + host.drive)) + ":\\";
-    for (size_t i = 0; i < host.components.size(); ++i) {
-        FolderStamp stamp = host.folders[i];
-        std::string name;
-        if (!ShortNameOfEntry(folder, &stamp, host.components[i], &name)) return DOS_ERROR_FILE_NOT_FOUND;
-        host.folders[i] = stamp;
-        if (i > 0) text += '\\';
-        text += name;
-        folder = HostChild(folder, host.components[i]);
-    }
+    std::string text;
+    if (!ShortPathOf(path, host, &text)) return DOS_ERROR_FILE_NOT_FOUND;
     if (text.size() >= SHORT_PATH_BUFFER) return DOS_ERROR_PATH_NOT_FOUND;
     std::memcpy(out, text.c_str(), text.size() + 1);
-    RememberDosPath(text, host);  // the program opens by it next, as a rule
     return 0;
 }

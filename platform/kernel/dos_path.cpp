@@ -5,7 +5,7 @@
 
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/folder_watch.h"
-#include "platform/kernel/resolution_memo.h"
+#include "platform/kernel/folder_ways.h"
 #include "platform/kernel/short_names.h"
 #include "platform/kernel/write_buffers.h"
 
@@ -63,14 +63,6 @@ std::string HostChild(const std::string& dir, const std::string& name) {
 }
 
 namespace {
-
-// A name not spelt as on the host: in other letter case, else the short
-// alias of a long name.
-std::string FindInIndex(FolderIndex* index, const std::string& name) {
-    std::string found = FindIgnoringCase(index, name);
-    if (found.empty() && name.find('~') != std::string::npos) found = FindByShortName(index, name);
-    return found;
-}
 
 // Whether a component on the way is a folder; its stamp if so. `info` is
 // its own status (lstat), which for a link says nothing yet.
@@ -135,7 +127,7 @@ WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissi
             FolderIndex* index = IndexOfFolder(host, &stamp);
             out->folders[i] = stamp;
             if (index == nullptr) return 3;
-            std::string found = FindInIndex(index, name);
+            std::string found = FindNotAsSpelt(index, name);
             if (found.empty()) {
                 if (mustBeFolder) return 3;
                 out->exists = false;
@@ -176,7 +168,7 @@ bool ResolveFromWatchedIndexes(const DosPath& parsed, size_t count, bool lastMay
         if (index == nullptr) return false;
         out->folders[i] = stamp;
         const std::string& typed = parsed.components[i];
-        std::string found = HasName(index, typed) ? typed : FindInIndex(index, typed);
+        std::string found = HostNameInIndex(index, typed);
         bool mustBeFolder = i + 1 < count || !lastMayBeMissing;
         if (found.empty()) {
             if (mustBeFolder) return false;
@@ -269,47 +261,12 @@ WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, 
 
 }  // namespace
 
-namespace {
-
-// Whether the folders' indexes, as of the stamps in `resolved`, take
-// `parsed` name by name to the host names of `resolved`, as the walk
-// above would: each name as spelt when it is there, else in other letter
-// case or as an alias.
-bool IndexesResolve(const DosPath& parsed, const HostPath& resolved) {
-    const Drive* drive = DriveAt(parsed.drive);
-    if (drive == nullptr || !drive->mapped || parsed.drive != resolved.drive || !resolved.exists || parsed.components.empty() ||
-        parsed.components.size() != resolved.components.size() || resolved.folders.size() != resolved.components.size()) {
-        return false;
-    }
-    std::string dir = HostPathOf(*drive, {});
-    for (size_t i = 0; i < parsed.components.size(); ++i) {
-        FolderStamp stamp = resolved.folders[i];
-        if (!stamp.known) return false;
-        FolderIndex* index = IndexOfFolder(dir, &stamp);
-        if (index == nullptr || !IsListed(index)) return false;
-        const std::string& typed = parsed.components[i];
-        std::string found = HasName(index, typed) ? typed : FindInIndex(index, typed);
-        if (found != resolved.components[i]) return false;
-        dir = HostChild(dir, found);
-    }
-    return true;
-}
-
-}  // namespace
-
-void RememberDosPath(std::string_view oem, const HostPath& resolved) {
-    DosPath parsed;
-    if (ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed) && IndexesResolve(parsed, resolved)) {
-        RememberResolution(parsed, resolved);
-    }
-}
-
 std::string FindHostName(const std::string& dir, const std::string& name) {
     struct stat info;
     if (lstat(HostChild(dir, name).c_str(), &info) == 0) return name;
     FolderStamp stamp;
     FolderIndex* index = IndexOfFolder(dir, &stamp);
-    return index == nullptr ? "" : FindInIndex(index, name);
+    return index == nullptr ? "" : FindNotAsSpelt(index, name);
 }
 
 NameInFolder NameOf(const HostPath& path) {
@@ -330,22 +287,26 @@ std::string ParentOf(const HostPath& path, FolderStamp* stamp) {
     return dir;
 }
 
-// Calls that name files see them with every byte written so far.
-WORD ResolveDosPath(std::string_view oem, HostPath* out) {
+namespace {
+
+// Calls that name files see them with every byte written so far. A path
+// in a folder named lately goes by the way kept to it; any other is parsed
+// and found, and the way to its folder kept.
+WORD ResolveWholePath(std::string_view oem, bool namesOnly, HostPath* out) {
     FlushAllWrites();
+    if (ResolveOnKeptWay(oem, out)) return 0;
     DosPath parsed;
     if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
-    if (RecallResolution(parsed, out)) return 0;
-    return ResolveComponents(parsed, parsed.components.size(), true, false, out);
+    WORD error = ResolveComponents(parsed, parsed.components.size(), true, namesOnly, out);
+    if (error == 0) KeepFolderWay(oem, parsed, *out);
+    return error;
 }
 
-WORD ResolveDosNames(std::string_view oem, HostPath* out) {
-    FlushAllWrites();
-    DosPath parsed;
-    if (!ParseDosPath(oem, CurrentDrive(), DriveAt(0), &parsed)) return 3;
-    if (RecallResolution(parsed, out)) return 0;
-    return ResolveComponents(parsed, parsed.components.size(), true, true, out);
-}
+}  // namespace
+
+WORD ResolveDosPath(std::string_view oem, HostPath* out) { return ResolveWholePath(oem, false, out); }
+
+WORD ResolveDosNames(std::string_view oem, HostPath* out) { return ResolveWholePath(oem, true, out); }
 
 WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out) {
     if (count > parsed.components.size()) return 3;

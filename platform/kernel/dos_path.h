@@ -52,11 +52,6 @@ WORD ResolveDosPath(std::string_view oem, HostPath* out);
 // looked up in its folder's index alone, and its status is not seen.
 WORD ResolveDosNames(std::string_view oem, HostPath* out);
 
-// A path the layer hands out (an 8.3 path name), which it expects the
-// program to use soon, with what it resolves to: the stamps of all its
-// folders as just seen. Remembered when the folders' indexes confirm it.
-void RememberDosPath(std::string_view oem, const HostPath& resolved);
-
 // Resolves the first `count` components of a parsed path, which must all
 // be existing folders: 0 or DOS error 3.
 WORD ResolveDosFolder(const DosPath& parsed, size_t count, HostPath* out);

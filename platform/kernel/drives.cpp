@@ -13,7 +13,6 @@
 #include "platform/kernel/folder_index.h"
 #include "platform/kernel/folder_watch.h"
 #include "platform/kernel/handles.h"
-#include "platform/kernel/resolution_memo.h"
 
 namespace {
 
@@ -106,5 +105,4 @@ void KernelResetForTests() {
     ForgetFolderIndexes();
     ForgetFolderWatches();
     ForgetRealFolders();
-    ForgetResolutions();
 }

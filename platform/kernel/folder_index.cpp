@@ -81,6 +81,7 @@ using Indexes = std::unordered_map<std::string, FolderIndex>;
 Indexes indexes;
 Indexes::value_type* lastHeld = nullptr;  // the one asked for last: calls come in runs
 uint64_t uses = 0;
+uint64_t generation = 0;  // see FolderIndexGeneration
 
 Indexes::value_type* Held(const std::string& dir) {
     if (lastHeld != nullptr && lastHeld->first == dir) return lastHeld;
@@ -92,7 +93,7 @@ Indexes::value_type* Held(const std::string& dir) {
 
 void Forget(const std::string& dir) {
     if (lastHeld != nullptr && lastHeld->first == dir) lastHeld = nullptr;
-    indexes.erase(dir);
+    if (indexes.erase(dir) != 0) ++generation;
 }
 
 bool IsBelow(const std::string& path, const std::string& dir) {
@@ -255,6 +256,15 @@ FolderIndex* WatchedIndex(const std::string& dir, FolderStamp* stamp) {
     return &held->second;
 }
 
+uint64_t FolderIndexGeneration() { return generation; }
+
+bool StillWatched(FolderIndex* index, FolderStamp* stamp) {
+    if (!Watched(*index) || !index->listed) return false;
+    index->lastUse = ++uses;
+    *stamp = index->stamp;
+    return true;
+}
+
 int HeldFolderDescriptor(FolderIndex* index) { return index->folder.fd; }
 
 FolderStamp StampOf(const struct stat& info) {
@@ -319,6 +329,16 @@ std::string FindIgnoringCase(FolderIndex* index, std::string_view name) {
 
 std::string FindByShortName(FolderIndex* index, std::string_view name) { return index->aliases.HostOfShortName(name); }
 
+std::string FindNotAsSpelt(FolderIndex* index, const std::string& name) {
+    std::string found = FindIgnoringCase(index, name);
+    if (found.empty() && name.find('~') != std::string::npos) found = FindByShortName(index, name);
+    return found;
+}
+
+std::string HostNameInIndex(FolderIndex* index, const std::string& name) {
+    return HasName(index, name) ? name : FindNotAsSpelt(index, name);
+}
+
 bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* shortName) {
     return index->aliases.ShortNameOf(host, shortName);
 }
@@ -363,6 +383,7 @@ void NoteFolderTouched(const std::string& dir, const FolderStamp& before) {
 }
 
 void LetGoOfHeldFolders(int keep) {
+    ++generation;
     for (auto& held : indexes) {
         if (held.second.folder.fd != keep) held.second.folder.Let();
     }
@@ -377,6 +398,7 @@ void NoteRealFolder(const std::string& dir) { realFolders.insert(dir); }
 bool WasRealFolder(const std::string& dir) { return realFolders.count(dir) != 0; }
 
 void ForgetFolderIndexes() {
+    ++generation;
     lastHeld = nullptr;
     indexes.clear();
 }

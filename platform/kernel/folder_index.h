@@ -60,6 +60,13 @@ std::string FindIgnoringCase(FolderIndex* index, std::string_view name);
 // The host name whose 8.3 name is `name` without regard to case; "" when none.
 std::string FindByShortName(FolderIndex* index, std::string_view name);
 bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* shortName);
+// The host name that the DOS name `name` designates in a listed folder: as
+// spelt when it is there, else in other letter case, else as an alias; ""
+// when none.
+std::string HostNameInIndex(FolderIndex* index, const std::string& name);
+// A name not spelt as on the host: in other letter case, else the short
+// alias of a long name; "" when none.
+std::string FindNotAsSpelt(FolderIndex* index, const std::string& name);
 // The short name of entry `host` of folder `dir`, which the caller has just
 // seen there; `stamp` as for IndexOfFolder. False when the folder's listing
 // lacks the name.
@@ -70,6 +77,15 @@ std::vector<ShortEntry> ShortEntriesOf(FolderIndex* index);
 // made to the folder, and the folder could be listed: an answer that costs
 // no host call. Its stamp goes to `stamp`. Nullptr otherwise.
 FolderIndex* WatchedIndex(const std::string& dir, FolderStamp* stamp);
+// A number that changes whenever the layer lets go of an index or of the
+// folders it holds: an index found before stays where it was, and watched,
+// while the number is the same.
+uint64_t FolderIndexGeneration();
+// Whether an index found before (under the same generation) still answers
+// at no host call, as WatchedIndex would; its stamp goes to `stamp`. The
+// changes that came are not taken in here (that could let go of indexes):
+// the caller takes them before it looks at the generation.
+bool StillWatched(FolderIndex* index, FolderStamp* stamp);
 // The descriptor of the folder an index holds open (O_PATH), or -1.
 int HeldFolderDescriptor(FolderIndex* index);
 // Takes in the notices of changes that came since the last look.

@@ -1,6 +1,6 @@
-// A short path the layer has just handed out is opened without walking it
-// again; whatever changed on the host meanwhile, the layer's answer must be
-// the one a layer that remembers nothing gives.
+// Paths in the folders named lately are resolved by the ways kept to those
+// folders; whatever changed on the host meanwhile, the layer's answer must
+// be the one a layer that remembers nothing gives.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,7 +21,7 @@ void Write(const std::filesystem::path& path, const std::string& content) {
 
 }  // namespace
 
-class ResolutionMemo : public KernelTest {
+class FolderWays : public KernelTest {
 protected:
     std::string ShortPathOf(const char* path) {
         char out[260] = "";
@@ -49,13 +49,18 @@ protected:
     }
 };
 
-TEST_F(ResolutionMemo, AShortPathHandedOutLeadsWhereAFreshLookWouldLead) {
-    namespace fs = std::filesystem;
-    struct Change {
-        const char* what;
-        std::function<void(const fs::path& root)> apply;  // root: drive C:'s folder
-    };
-    const std::vector<Change> changes = {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Change {
+    const char* what;
+    std::function<void(const fs::path& root)> apply;  // root: drive C:'s folder
+};
+
+// What others may do behind the layer's back to the folders of kLongPath.
+std::vector<Change> ChangesBehindTheLayer() {
+    return {
         {"nothing", [](const fs::path&) {}},
         {"a file named as the alias appears",
          [](const fs::path& root) { Write(root / "Program Files/docs/README~1.TEX", "typed"); }},
@@ -87,7 +92,12 @@ TEST_F(ResolutionMemo, AShortPathHandedOutLeadsWhereAFreshLookWouldLead) {
              Write(root / "Program Files/docs", "file");
          }},
     };
-    for (const Change& change : changes) {
+}
+
+}  // namespace
+
+TEST_F(FolderWays, AShortPathHandedOutLeadsWhereAFreshLookWouldLead) {
+    for (const Change& change : ChangesBehindTheLayer()) {
         fs::remove_all(Host("Program Files"));
         fs::remove_all(Host("PROGRA~1"));
         fs::create_directories(Host("Program Files/docs"));
@@ -99,5 +109,31 @@ TEST_F(ResolutionMemo, AShortPathHandedOutLeadsWhereAFreshLookWouldLead) {
         std::string seen = Answer(kShortPath);
         KernelResetForTests();  // a layer that remembers nothing
         EXPECT_EQ(seen, Answer(kShortPath)) << change.what;
+    }
+}
+
+TEST_F(FolderWays, PathsInAFolderNamedLatelyLeadWhereAFreshLookWouldLead) {
+    // As an extraction names each file's folder and the folders above it,
+    // in long and in short names, call after call.
+    const std::vector<std::string> paths = {kLongPath, kShortPath, "C:\\Program Files\\docs",
+                                            "C:\\Program Files\\docs\\Read me second.text",
+                                            "C:\\PROGRA~1\\DOCS\\README~2.TEX", "C:\\Program Files\\DOCS\\x"};
+    for (const Change& change : ChangesBehindTheLayer()) {
+        fs::remove_all(Host("Program Files"));
+        fs::remove_all(Host("PROGRA~1"));
+        fs::create_directories(Host("Program Files/docs"));
+        WriteHostFile("Program Files/docs/Read me first.text", "long");
+        WriteHostFile("Program Files/docs/Read me second.text", "second");
+        KernelResetForTests();
+        for (int round = 0; round < 2; ++round) {
+            for (const std::string& path : paths) Answer(path.c_str());
+        }
+        change.apply(root);
+        std::vector<std::string> seen;
+        for (const std::string& path : paths) seen.push_back(Answer(path.c_str()));
+        KernelResetForTests();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(seen[i], Answer(paths[i].c_str())) << change.what << ": " << paths[i];
+        }
     }
 }
