@@ -172,9 +172,27 @@ class Desktop:
         wm_env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=wm_env,
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.wait_for_window_manager()
+        return self
+
+    def wait_for_window_manager(self):
+        """Openbox names itself on the root window before its event loop
+        runs, and the events it has read by then wait in its queue until
+        another one comes: a program that maps its window at that moment
+        waits for good (SDL waits for the window to be shown). The desktop
+        is ready once openbox has answered from its loop: it has moved to
+        the second desktop and back, each move asked again until done."""
         self.wait_for(lambda: "window id" in self.run_tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
                       "the window manager")
-        return self
+
+        def on(desktop):
+            if self.xdotool("get_desktop").strip() == str(desktop):
+                return True
+            self.xdotool("set_desktop", desktop)
+            return False
+
+        for desktop in (1, 0):
+            self.wait_for(lambda: on(desktop), "the window manager to switch to desktop %d" % desktop)
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
