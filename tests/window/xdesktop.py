@@ -148,8 +148,19 @@ class Desktop:
         self.dpi = dpi
         self.processes = []
         self.mapped = set()
+        self.home = None
 
     def __enter__(self):
+        # A desktop that fails to start is taken down at once, not left
+        # running after the test.
+        try:
+            self.start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def start(self):
         read_end, write_end = os.pipe()
         width, height = self.size
         server = subprocess.Popen(
@@ -173,7 +184,6 @@ class Desktop:
         self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=wm_env,
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.wait_for_window_manager()
-        return self
 
     def wait_for_window_manager(self):
         """Openbox names itself on the root window before its event loop
@@ -203,7 +213,8 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        shutil.rmtree(self.home, ignore_errors=True)
+        if self.home is not None:
+            shutil.rmtree(self.home, ignore_errors=True)
 
     def run_tool(self, command):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=30)
