@@ -190,19 +190,20 @@ class Desktop:
         runs, and the events it has read by then wait in its queue until
         another one comes: a program that maps its window at that moment
         waits for good (SDL waits for the window to be shown). The desktop
-        is ready once openbox has answered from its loop: it has moved to
-        the second desktop and back, each move asked again until done."""
+        is ready once openbox has answered from its loop: it has taken two
+        desktops and then one (which shows nothing on the screen, unlike a
+        move to another desktop), each change asked again until done."""
         self.wait_for(lambda: "window id" in self.run_tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
                       "the window manager")
 
-        def on(desktop):
-            if self.xdotool("get_desktop").strip() == str(desktop):
+        def has(count):
+            if self.xdotool("get_num_desktops").strip() == str(count):
                 return True
-            self.xdotool("set_desktop", desktop)
+            self.xdotool("set_num_desktops", count)
             return False
 
-        for desktop in (1, 0):
-            self.wait_for(lambda: on(desktop), "the window manager to switch to desktop %d" % desktop)
+        for wanted in (2, 1):
+            self.wait_for(lambda: has(wanted), "the window manager to have %d desktops" % wanted)
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
