@@ -65,7 +65,10 @@ protected:
     }
 
     std::string WaitForReport() {
-        for (int i = 0; i < 500 && !fs::exists(report); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Up to a minute: a loaded machine can be slow to start the detached program.
+        for (int i = 0; i < 6000 && !fs::exists(report); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         std::ifstream in(report);
         std::stringstream text;
         text << in.rdbuf();

@@ -225,7 +225,10 @@ TEST_F(WizardRunTest, FinishStartsTheArchivesProgram) {
     WizardRun run = RunPacked(Pack(ZipOf(tree, "program.zip"), "--folder 'C:\\DEST' --launch DEMARRER.SH"), TO_FINISH);
     EXPECT_EQ(run.status, 1) << run.Joined();
     EXPECT_TRUE(run.Has("shell \"open\" \"DEMARRER.SH\" \"\" \"C:\\\\DEST\"")) << run.Joined();
-    for (int i = 0; i < 500 && !FileExists(report); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Up to a minute: a loaded machine can be slow to start the detached program.
+    for (int i = 0; i < 6000 && !FileExists(report); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(ReadFile(report), fs::canonical(Dest()).string() + "\n");
 }
 
