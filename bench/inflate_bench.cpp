@@ -3,7 +3,13 @@
 //
 // Streams: a large text (documentation text from /usr/share/doc, repeated to
 // 8 MB when there is less), a large executable from /usr/bin and a tar of
-// /usr/include, each compressed by zlib at levels 6 and 9.
+// /usr/include, each compressed by zlib at levels 6 and 9. Then the cost of
+// each entry: 16,000 small pieces of the text (about 2 KB each, most of them
+// one dynamic block when deflated at level 6, as in an archive of many small
+// files), each decoded as a stream of its own; zlib reuses one inflate state
+// (inflateReset) and libdeflate one decompressor, as an extractor would.
+//
+// `inflate-bench small` runs the small entries alone (for a profiler).
 //
 // Our decoder runs through its real feed and window: the memory source of
 // tests/inflate/memory_stream.h serves the compressed bytes 5000 at a time,
@@ -14,9 +20,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,10 +182,130 @@ Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_deco
             good[2] ? megabytes / best[2] : 0};
 }
 
+
+// Pieces of `text` with sizes drawn around 1.3 KB (lognormal, 40 bytes to
+// 40 KB, as the small files of the extraction benchmark), each deflated on
+// its own.
+struct SmallEntries {
+    std::vector<Bytes> originals;
+    std::vector<Bytes> streams;
+    size_t totalSize = 0;
+};
+
+SmallEntries MakeSmallEntries(const Bytes& text, size_t count)
+{
+    SmallEntries entries;
+    std::mt19937 rng(1989);
+    std::lognormal_distribution<double> sizes(7.2, 0.9);
+    size_t at = 0;
+    for (size_t i = 0; i < count; i++) {
+        size_t size = std::clamp(static_cast<size_t>(sizes(rng)), size_t{40}, size_t{40000});
+        if (at + size > text.size()) at = 0;
+        Bytes piece(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + size));
+        at += size;
+        entries.totalSize += size;
+        entries.streams.push_back(ZlibDeflateRaw(piece, 6, Z_DEFAULT_STRATEGY));
+        entries.originals.push_back(std::move(piece));
+    }
+    return entries;
+}
+
+bool DecodeEntriesOurs(const SmallEntries& entries, bool check)
+{
+    for (size_t i = 0; i < entries.streams.size(); i++) {
+        if (!DecodeOurs(entries.streams[i])) return false;
+        if (check && memoryOutput != entries.originals[i]) return false;
+    }
+    return true;
+}
+
+bool DecodeEntriesZlib(const SmallEntries& entries, bool check)
+{
+    z_stream z = {};
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    uint8_t window[32768];
+    Bytes out;
+    bool good = true;
+    for (size_t i = 0; i < entries.streams.size() && good; i++) {
+        inflateReset(&z);
+        z.next_in = const_cast<Bytef*>(entries.streams[i].data());
+        z.avail_in = static_cast<uInt>(entries.streams[i].size());
+        out.clear();
+        int rc;
+        do {
+            z.next_out = window;
+            z.avail_out = sizeof window;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.insert(out.end(), window, window + (sizeof window - z.avail_out));
+        } while (rc == Z_OK);
+        good = rc == Z_STREAM_END && (!check || out == entries.originals[i]);
+    }
+    inflateEnd(&z);
+    return good;
+}
+
+bool DecodeEntriesLibdeflate(libdeflate_decompressor* d, const SmallEntries& entries, bool check)
+{
+    Bytes out(40000);
+    for (size_t i = 0; i < entries.streams.size(); i++) {
+        size_t actual = 0;
+        if (libdeflate_deflate_decompress(d, entries.streams[i].data(), entries.streams[i].size(), out.data(),
+                                          out.size(), &actual) != LIBDEFLATE_SUCCESS)
+            return false;
+        if (check && !std::equal(out.begin(), out.begin() + static_cast<long>(actual),
+                                 entries.originals[i].begin(), entries.originals[i].end()))
+            return false;
+    }
+    return true;
+}
+
+// Best time per entry of each decoder over several turns, in microseconds;
+// 0 for a decoder that fails or gets an entry wrong.
+Speeds MeasureSmallEntries(const SmallEntries& entries, libdeflate_decompressor* ld, int rounds)
+{
+    bool good[3] = {DecodeEntriesOurs(entries, true), DecodeEntriesZlib(entries, true),
+                    DecodeEntriesLibdeflate(ld, entries, true)};
+    double best[3] = {1e30, 1e30, 1e30};
+    for (int run = 0; run < rounds; run++) {
+        for (int which = 0; which < 3; which++) {
+            auto start = std::chrono::steady_clock::now();
+            if (which == 0) DecodeEntriesOurs(entries, false);
+            if (which == 1) DecodeEntriesZlib(entries, false);
+            if (which == 2) DecodeEntriesLibdeflate(ld, entries, false);
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best[which] = std::min(best[which], seconds);
+        }
+    }
+    double perEntry = 1e6 / static_cast<double>(entries.streams.size());
+    return {good[0] ? best[0] * perEntry : 0, good[1] ? best[1] * perEntry : 0, good[2] ? best[2] * perEntry : 0};
+}
+
+// The small entries' line: microseconds per entry and how many times
+// faster than ours each peer is (below 1.0, we are faster).
+bool ReportSmallEntries(const Bytes& text, libdeflate_decompressor* ld, int rounds)
+{
+    SmallEntries entries = MakeSmallEntries(text, 16000);
+    Speeds perEntry = MeasureSmallEntries(entries, ld, rounds);
+    std::printf("small entries: %zu, %.0f bytes each on average\n", entries.streams.size(),
+                static_cast<double>(entries.totalSize) / static_cast<double>(entries.streams.size()));
+    std::printf("%-12s %10s %10s %10s %10s %10s\n", "entries", "ours us", "zlib us", "ldef us", "zlib/ours",
+                "ldef/ours");
+    std::printf("%-12s %10.2f %10.2f %10.2f %10.2f %10.2f\n", "small", perEntry.ours, perEntry.zlib,
+                perEntry.libdeflate, perEntry.ours > 0 ? perEntry.zlib / perEntry.ours : 0,
+                perEntry.ours > 0 ? perEntry.libdeflate / perEntry.ours : 0);
+    return perEntry.ours > 0 && perEntry.zlib > 0 && perEntry.libdeflate > 0;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
+    if (argc > 1 && std::strcmp(argv[1], "small") == 0) {
+        bool good = ReportSmallEntries(DocumentationText(8 << 20), ld, 5);
+        libdeflate_free_decompressor(ld);
+        return good ? 0 : 1;
+    }
     struct Input {
         const char* name;
         Bytes data;
@@ -187,7 +315,6 @@ int main()
     inputs.push_back({"binary", LargestExecutable(32 << 20)});
     inputs.push_back({"include.tar", TarOfInclude(32 << 20)});
 
-    libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
     double slowest = 1e30;
     bool allGood = true;
     std::printf("%-12s %5s %8s %6s %10s %10s %10s %10s %10s\n", "stream", "level", "MB", "ratio", "ours MB/s",
@@ -209,6 +336,7 @@ int main()
                         libdeflate, vsZlib, vsLibdeflate);
         }
     }
+    if (!ReportSmallEntries(inputs[0].data, ld, 10)) allGood = false;
     libdeflate_free_decompressor(ld);
     if (!allGood) std::printf("a decoder failed or produced wrong output (speed 0)\n");
     std::printf("slowest ratio vs zlib: %.2f\n", slowest);

@@ -13,7 +13,14 @@ uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t le
         uint32_t chunk = WINDOW_SIZE - (from > pos ? from : pos);
         if (chunk > length) chunk = length;
         length -= chunk;
-        if (pos - from >= chunk) {
+        if (from > pos && state->outputOffset == 0) {
+            // Nothing has been flushed yet, so the window above pos holds no
+            // byte of this stream: the distance reaches before its first
+            // byte, which reads as zeros.
+            std::memset(window + pos, 0, chunk);
+            pos += chunk;
+            from += chunk;
+        } else if (pos - from >= chunk) {
             // The source ends at or before the destination, or lies above it
             // (the window's previous pass): a block move reads every source
             // byte before it is overwritten.

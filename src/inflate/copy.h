@@ -7,7 +7,9 @@
 
 // Copies `length` bytes from window position `from` (taken modulo the window
 // size) to `pos`, in chunks that never pass the end of the window, flushing
-// the window whenever it fills. Returns the new window position.
+// the window whenever it fills. Before the first flush, a source above `pos`
+// lies before the stream's first byte and copies zeros. Returns the new
+// window position.
 uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t length);
 
 // Copies `length` bytes from `distance` bytes back, both wholly inside the

@@ -1,20 +1,23 @@
 // The stream driver: blocks one after the other until the final one.
-#include <cstring>
-
+//
+// The record and the window are made once for the whole run, not for every
+// entry: an archive of many small files would otherwise spend more on them
+// than on its data. The window is not cleared between entries either; a
+// distance that reaches before a stream's first byte copies zeros (see
+// CopyMatch), so no byte of an earlier entry can show through.
 #include "inflate/inflate_internal.h"
+
+namespace {
+
+InflateState record;
+uint8_t window[WINDOW_SIZE];
+
+}  // namespace
 
 int16_t Inflate()
 {
-    InflateState* state = static_cast<InflateState*>(InflateAlloc(sizeof(InflateState)));
-    if (state == nullptr) return 0;
-    state->window = static_cast<uint8_t*>(InflateAlloc(WINDOW_SIZE));
-    if (state->window == nullptr) {
-        InflateFree(state);
-        return 0;
-    }
-    // A distance that reaches before the first byte of output copies zeros,
-    // never stale memory.
-    std::memset(state->window, 0, WINDOW_SIZE);
+    InflateState* state = &record;
+    state->window = window;
     state->outputOffset = 0;
     state->windowPos = 0;
     state->bitCount = 0;
@@ -24,15 +27,9 @@ int16_t Inflate()
     uint32_t lastFlag = 0;
     do {
         state->tableEntries = 0;
-        if (InflateBlock(state, &lastFlag) != 0) {
-            InflateFree(state->window);
-            InflateFree(state);
-            return 0;
-        }
+        if (InflateBlock(state, &lastFlag) != 0) return 0;
     } while (lastFlag == 0);
 
     FlushWindow(state, state->windowPos);
-    InflateFree(state->window);
-    InflateFree(state);
     return 1;
 }

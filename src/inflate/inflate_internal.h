@@ -51,7 +51,7 @@ struct HuffEntry {
     };
 };
 
-// The state of one Inflate run.
+// The state of one Inflate run (one record serves every run).
 struct InflateState {
     uint32_t windowPos;     // next byte to write in the window
     uint32_t bitBuf;        // fetched bits not yet consumed; next bit is bit 0
@@ -89,8 +89,8 @@ uint32_t InflateDynamic(InflateState* state);
 uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
                       uint32_t litBits, uint32_t distBits);
 
-// Heap blocks of the decoder (record, window, tables). Tests can make the
-// n-th allocation from now fail (0: none fails) and count the live blocks.
+// Heap blocks of the decoder (its tables). Tests can make the n-th
+// allocation from now fail (0: none fails) and count the live blocks.
 void* InflateAlloc(size_t size);
 void InflateFree(void* block);
 void SetInflateAllocFailure(int32_t nth);

@@ -304,19 +304,39 @@ TEST(InflateGoodStreams, Distance32768ReachesAWholeWindowBack)
     EXPECT_TRUE(decoded.output == expected);
 }
 
+// Also right after a stream that filled the whole window: nothing of an
+// earlier entry shows through.
 TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
 {
-    BitWriter w;
-    w.Put(1, 1);
-    w.Put(1, 2);
-    PutFixedLiteral(w, 'x');
-    PutFixedLiteral(w, 258);  // length 4
-    PutFixedDistance(w, 5);
-    w.Put(1, 1);  // distance 8
-    PutFixedLiteral(w, 256);
-    Decoded decoded = DecodeStream(w.Finish());
-    EXPECT_EQ(decoded.result, 1);
-    EXPECT_EQ(decoded.output, (Bytes{'x', 0, 0, 0, 0}));
+    struct Case {
+        uint32_t lengthSymbol;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {258, {'x', 0, 0, 0, 0}},                   // length 4, all before the start
+        {264, {'x', 0, 0, 0, 0, 0, 0, 0, 'x', 0, 0}},  // length 10, reaching into the output
+    };
+    for (bool afterFullWindow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.lengthSymbol) + (afterFullWindow ? " after a full window" : ""));
+            if (afterFullWindow) {
+                BitWriter filler;
+                PutStoredBlock(filler, true, Bytes(40000, 0xAB));
+                ASSERT_EQ(DecodeStream(filler.Finish()).result, 1);
+            }
+            BitWriter w;
+            w.Put(1, 1);
+            w.Put(1, 2);
+            PutFixedLiteral(w, 'x');
+            PutFixedLiteral(w, c.lengthSymbol);
+            PutFixedDistance(w, 5);
+            w.Put(1, 1);  // distance 8
+            PutFixedLiteral(w, 256);
+            Decoded decoded = DecodeStream(w.Finish());
+            EXPECT_EQ(decoded.result, 1);
+            EXPECT_EQ(decoded.output, c.expected);
+        }
+    }
 }
 
 TEST(InflateGoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000)
