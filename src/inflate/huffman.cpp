@@ -4,6 +4,8 @@
 // A table of 2^j slots lives in a block of 2^j + 1 entries whose first entry
 // is a header; the headers chain every table of one build, first-level table
 // first, so that one call releases them all.
+#include <cstring>
+
 #include "inflate/inflate_internal.h"
 
 namespace {
@@ -72,6 +74,105 @@ uint32_t NextReversedCode(uint32_t code, uint32_t len)
     return (code & (bit - 1)) + bit;
 }
 
+// A new table of 2^j slots in its own block, chained behind `lastTable`
+// (or made the first-level table when there is none yet). Null when the
+// block cannot be allocated.
+HuffEntry* NewTable(InflateState* state, uint32_t j, HuffEntry** table, HuffEntry* lastTable)
+{
+    uint32_t size = 1u << j;
+    HuffEntry* block = static_cast<HuffEntry*>(InflateAlloc((size + 1) * sizeof(HuffEntry)));
+    if (block == nullptr) return nullptr;
+    state->tableEntries += size + 1;
+    block[0].next = nullptr;
+    HuffEntry* newTable = block + 1;
+    if (lastTable == nullptr) {
+        *table = newTable;
+    } else {
+        lastTable[-1].next = newTable;
+    }
+    return newTable;
+}
+
+// What the placing of codes works through: the lengths and symbols in
+// canonical order, the code reached (bit-reversed) and how many slots of
+// the sorted symbols have been used.
+struct CodeWalk {
+    const uint32_t* count;
+    const uint32_t* sorted;
+    uint32_t used;
+    uint32_t placed;
+    uint32_t code;
+    uint32_t s;
+    const uint16_t* base;
+    const uint16_t* extra;
+};
+
+// The codes no longer than the first-level width. Each goes in once, at its
+// bit-reversed code, while the table is taken to be as wide as the code;
+// doubling the filled part before the next length repeats every shorter
+// code in all the slots whose first bits are its code. The slots that
+// longer codes start with get their links afterwards.
+void PlaceShortCodes(CodeWalk& walk, HuffEntry* table, uint32_t minLen, uint32_t width)
+{
+    for (uint32_t len = minLen; len <= width; len++) {
+        for (uint32_t remaining = walk.count[len]; remaining > 0; remaining--) {
+            table[walk.code] = MakeEntry(walk.sorted, walk.placed, walk.used, walk.s, walk.base, walk.extra, len);
+            walk.code = NextReversedCode(walk.code, len);
+        }
+        if (len < width) std::memcpy(table + (1u << len), table, (size_t{1} << len) * sizeof(HuffEntry));
+    }
+}
+
+// The codes longer than the first-level width, in sub-tables reached
+// through link slots, as many levels deep as their lengths need.
+uint32_t PlaceLongCodes(InflateState* state, CodeWalk& walk, HuffEntry** table, uint32_t width, uint32_t maxLen)
+{
+    int32_t level = 0;
+    int32_t consumed = 0;
+    uint32_t savedCode[MAX_CODE_LENGTH + 1];
+    savedCode[0] = 0;
+    HuffEntry* levelTable[MAX_CODE_LENGTH + 1];
+    levelTable[0] = *table;
+    HuffEntry* lastTable = *table;
+    uint32_t lastSize = 1u << width;
+
+    for (uint32_t len = width + 1; len <= maxLen; len++) {
+        for (uint32_t remaining = walk.count[len]; remaining-- > 0;) {
+            while (static_cast<int32_t>(len) > consumed + static_cast<int32_t>(width)) {
+                level++;
+                consumed += static_cast<int32_t>(width);
+                uint32_t limit = Smaller(maxLen - static_cast<uint32_t>(consumed), width);
+                uint32_t j = ChooseTableBits(walk.count, len, static_cast<uint32_t>(consumed), limit, remaining);
+                HuffEntry* newTable = NewTable(state, j, table, lastTable);
+                if (newTable == nullptr) {
+                    FreeHuffTable(*table);
+                    return HUFF_NO_MEMORY;
+                }
+                lastTable = newTable;
+                lastSize = 1u << j;
+                levelTable[level] = newTable;
+                savedCode[level] = walk.code;
+                HuffEntry link;
+                link.op = static_cast<uint8_t>(OP_LITERAL + j);
+                link.bits = static_cast<uint8_t>(width);
+                link.next = newTable;
+                levelTable[level - 1][walk.code >> (consumed - static_cast<int32_t>(width))] = link;
+            }
+
+            uint32_t bits = len - static_cast<uint32_t>(consumed);
+            HuffEntry entry = MakeEntry(walk.sorted, walk.placed, walk.used, walk.s, walk.base, walk.extra, bits);
+            for (uint32_t i = walk.code >> consumed; i < lastSize; i += 1u << bits) lastTable[i] = entry;
+
+            walk.code = NextReversedCode(walk.code, len);
+            while ((walk.code & ((1u << consumed) - 1)) != savedCode[level]) {
+                level--;
+                consumed -= static_cast<int32_t>(width);
+            }
+        }
+    }
+    return HUFF_COMPLETE;
+}
+
 }  // namespace
 
 uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n, uint32_t s,
@@ -99,6 +200,8 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
     if (width > maxLen) width = maxLen;
     *lookupBits = width;
 
+    // Codes left free at each length: none may be over-subscribed; those
+    // left at the longest length become dummy codes that decode as invalid.
     int32_t left = 1 << minLen;
     for (uint32_t len = minLen; len < maxLen; len++) {
         left -= static_cast<int32_t>(count[len]);
@@ -107,75 +210,24 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
     }
     left -= static_cast<int32_t>(count[maxLen]);
     if (left < 0) return HUFF_BAD_LENGTHS;
-    count[maxLen] += static_cast<uint32_t>(left);  // dummy codes fill the rest
+    uint32_t used = n - count[0];
+    count[maxLen] += static_cast<uint32_t>(left);
 
-    uint32_t offset[MAX_CODE_LENGTH + 2];
+    // The symbols sorted by code length, and by symbol within a length:
+    // the order of their canonical codes.
+    uint32_t offset[MAX_CODE_LENGTH + 1];
     offset[1] = 0;
     for (uint32_t len = 1; len < maxLen; len++) offset[len + 1] = offset[len] + count[len];
     uint32_t sorted[MAX_SYMBOLS];
-    uint32_t used = 0;
     for (uint32_t symbol = 0; symbol < n; symbol++) {
-        if (lengths[symbol] == 0) continue;
-        sorted[offset[lengths[symbol]]++] = symbol;
-        used++;
+        if (lengths[symbol] != 0) sorted[offset[lengths[symbol]]++] = symbol;
     }
 
-    uint32_t code = 0;
-    int32_t level = -1;
-    int32_t consumed = -static_cast<int32_t>(width);
-    uint32_t savedCode[MAX_CODE_LENGTH + 1];
-    savedCode[0] = 0;
-    HuffEntry* levelTable[MAX_CODE_LENGTH + 1];
-    HuffEntry* lastTable = nullptr;
-    uint32_t lastSize = 0;
-    uint32_t placed = 0;
-
-    for (uint32_t len = minLen; len <= maxLen; len++) {
-        for (uint32_t remaining = count[len]; remaining-- > 0;) {
-            while (static_cast<int32_t>(len) > consumed + static_cast<int32_t>(width)) {
-                level++;
-                consumed += static_cast<int32_t>(width);
-                uint32_t limit = Smaller(maxLen - static_cast<uint32_t>(consumed), width);
-                uint32_t j = ChooseTableBits(count, len, static_cast<uint32_t>(consumed), limit, remaining);
-                uint32_t size = 1u << j;
-                HuffEntry* block = static_cast<HuffEntry*>(InflateAlloc((size + 1) * sizeof(HuffEntry)));
-                if (block == nullptr) {
-                    if (level > 0) FreeHuffTable(*table);
-                    return HUFF_NO_MEMORY;
-                }
-                state->tableEntries += size + 1;
-                block[0].next = nullptr;
-                HuffEntry* newTable = block + 1;
-                if (lastTable == nullptr) {
-                    *table = newTable;
-                } else {
-                    lastTable[-1].next = newTable;
-                }
-                lastTable = newTable;
-                lastSize = size;
-                levelTable[level] = newTable;
-                if (level > 0) {
-                    savedCode[level] = code;
-                    HuffEntry link;
-                    link.op = static_cast<uint8_t>(OP_LITERAL + j);
-                    link.bits = static_cast<uint8_t>(width);
-                    link.next = newTable;
-                    levelTable[level - 1][code >> (consumed - static_cast<int32_t>(width))] = link;
-                }
-            }
-
-            HuffEntry entry = MakeEntry(sorted, placed, used, s, base, extra, len - static_cast<uint32_t>(consumed));
-            for (uint32_t i = code >> consumed; i < lastSize; i += 1u << (len - static_cast<uint32_t>(consumed))) {
-                lastTable[i] = entry;
-            }
-
-            code = NextReversedCode(code, len);
-            while ((code & ((1u << consumed) - 1)) != savedCode[level]) {
-                level--;
-                consumed -= static_cast<int32_t>(width);
-            }
-        }
-    }
+    HuffEntry* first = NewTable(state, width, table, nullptr);
+    if (first == nullptr) return HUFF_NO_MEMORY;
+    CodeWalk walk = {count, sorted, used, 0, 0, s, base, extra};
+    PlaceShortCodes(walk, first, minLen, width);
+    if (PlaceLongCodes(state, walk, table, width, maxLen) == HUFF_NO_MEMORY) return HUFF_NO_MEMORY;
     return left > 0 && maxLen != 1 ? HUFF_INCOMPLETE : HUFF_COMPLETE;
 }
 
