@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes through our decoder and through zlib's
 // raw inflate. Wherever zlib decodes the stream to its end, our output must
 // match it byte for byte and Inflate must succeed; on any input the decoder
-// must not crash, hang or leak.
+// must not crash, hang or leak, and its output must not depend on the
+// stream decoded before.
 //
 // The decoder reads through its own feed from the memory source and writes
 // into the memory sink (tests/inflate/memory_stream.h). See
@@ -33,6 +34,20 @@ bool FlushesAreSequential()
     return true;
 }
 
+// The decoder keeps its window from one stream to the next: decoded again
+// after a stream that leaves other bytes in the whole window, the stream
+// must give the same result and output, even where zlib rejects it (a
+// distance before the first byte).
+bool SameAfterAnotherStream(const std::vector<uint8_t>& stream, int16_t result, const std::vector<uint8_t>& output)
+{
+    std::vector<uint8_t> filler = {0x01, 0x00, 0x80, 0xFF, 0x7F};  // final stored block of 32768 bytes
+    for (uint32_t i = 0; i < 32768; i++) filler.push_back(static_cast<uint8_t>(0xA5 ^ i ^ (i >> 7)));
+    StartMemoryStream(filler.data(), filler.size());
+    if (Inflate() != 1) return false;
+    StartMemoryStream(stream.data(), stream.size());
+    return Inflate() == result && memoryOutput == output;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -47,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     if (!FlushesAreSequential()) std::abort();
-    const std::vector<uint8_t>& ours = memoryOutput;
+    const std::vector<uint8_t> ours = memoryOutput;
+    if (input.failingAllocation == 0 && !SameAfterAnotherStream(input.stream, result, ours)) {
+        std::fprintf(stderr, "the output depends on the stream decoded before\n");
+        std::abort();
+    }
 
     std::vector<uint8_t> expected;
     if (!ZlibInflateRaw(input.stream, expected)) return 0;

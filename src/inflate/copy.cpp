@@ -13,10 +13,11 @@ uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t le
         uint32_t chunk = WINDOW_SIZE - (from > pos ? from : pos);
         if (chunk > length) chunk = length;
         length -= chunk;
-        if (from > pos && state->outputOffset == 0) {
-            // Nothing has been flushed yet, so the window above pos holds no
-            // byte of this stream: the distance reaches before its first
-            // byte, which reads as zeros.
+        if (from >= pos && state->outputOffset == 0) {
+            // Nothing has been flushed yet, so the window from pos on holds
+            // no byte of this stream (from equals pos for a distance of
+            // 32768): the distance reaches before its first byte, which
+            // reads as zeros.
             std::memset(window + pos, 0, chunk);
             pos += chunk;
             from += chunk;

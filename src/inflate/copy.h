@@ -7,8 +7,8 @@
 
 // Copies `length` bytes from window position `from` (taken modulo the window
 // size) to `pos`, in chunks that never pass the end of the window, flushing
-// the window whenever it fills. Before the first flush, a source above `pos`
-// lies before the stream's first byte and copies zeros. Returns the new
+// the window whenever it fills. Before the first flush, a source at or above
+// `pos` lies before the stream's first byte and copies zeros. Returns the new
 // window position.
 uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t length);
 

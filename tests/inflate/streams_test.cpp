@@ -305,20 +305,26 @@ TEST(InflateGoodStreams, Distance32768ReachesAWholeWindowBack)
 }
 
 // Also right after a stream that filled the whole window: nothing of an
-// earlier entry shows through.
+// earlier entry shows through, whatever the distance.
 TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
 {
     struct Case {
+        const char* name;
         uint32_t lengthSymbol;
+        uint32_t distanceSymbol;
+        uint32_t extraBits;
+        uint32_t extra;
         Bytes expected;
     };
     const Case cases[] = {
-        {258, {'x', 0, 0, 0, 0}},                   // length 4, all before the start
-        {264, {'x', 0, 0, 0, 0, 0, 0, 0, 'x', 0, 0}},  // length 10, reaching into the output
+        {"length 4, distance 8", 258, 5, 1, 1, {'x', 0, 0, 0, 0}},
+        {"length 10, distance 8, reaching into the output", 264, 5, 1, 1, {'x', 0, 0, 0, 0, 0, 0, 0, 'x', 0, 0}},
+        {"length 4, distance 32768", 258, 29, 13, 8191, {'x', 0, 0, 0, 0}},
+        {"length 4, distance 32767", 258, 29, 13, 8190, {'x', 0, 0, 0, 0}},
     };
     for (bool afterFullWindow : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.lengthSymbol) + (afterFullWindow ? " after a full window" : ""));
+            SCOPED_TRACE(std::string(c.name) + (afterFullWindow ? " after a full window" : ""));
             if (afterFullWindow) {
                 BitWriter filler;
                 PutStoredBlock(filler, true, Bytes(40000, 0xAB));
@@ -329,8 +335,8 @@ TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
             w.Put(1, 2);
             PutFixedLiteral(w, 'x');
             PutFixedLiteral(w, c.lengthSymbol);
-            PutFixedDistance(w, 5);
-            w.Put(1, 1);  // distance 8
+            PutFixedDistance(w, c.distanceSymbol);
+            w.Put(c.extra, c.extraBits);
             PutFixedLiteral(w, 256);
             Decoded decoded = DecodeStream(w.Finish());
             EXPECT_EQ(decoded.result, 1);
