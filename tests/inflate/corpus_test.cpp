@@ -1,7 +1,8 @@
 // Every file of the fuzzing corpus, read as the fuzzer reads it, through the
 // decoder and through zlib: wherever zlib decodes a stream to its end, our
 // output is the same (or, when an allocation was made to fail, whole windows
-// of it).
+// of it). Decoded again after a stream that fills the whole window with other
+// bytes, every stream gives the same result and output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
     }
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
+    BitWriter filler;
+    PutStoredBlock(filler, true, MixedData(32768, 9));
+    const Bytes fillerStream = filler.Finish();
     int decodedByZlib = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
@@ -30,6 +34,12 @@ TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
         Decoded ours = DecodeStream(input.stream);
         SetInflateAllocFailure(0);
         EXPECT_EQ(InflateLiveBlocks(), 0);
+        if (input.failingAllocation == 0) {
+            ASSERT_EQ(DecodeStream(fillerStream).result, 1);
+            Decoded again = DecodeStream(input.stream);
+            EXPECT_EQ(again.result, ours.result);
+            EXPECT_TRUE(again.output == ours.output) << "the output depends on the stream decoded before";
+        }
         Bytes expected;
         if (!ZlibInflateRaw(input.stream, expected)) continue;
         decodedByZlib++;
