@@ -33,6 +33,14 @@ struct ReadState {
 
 ReadState states[HANDLE_LIMIT];
 uint64_t uses = 0;
+// How many handles are buffered: a change to a file looks at no more
+// states than that (usually the archive's handle alone).
+int bufferedHandles = 0;
+
+void SetBuffered(ReadState* state, bool buffered) {
+    bufferedHandles += static_cast<int>(buffered) - static_cast<int>(state->buffered);
+    state->buffered = buffered;
+}
 
 bool InRange(int16_t handle) { return handle >= 0 && handle < HANDLE_LIMIT; }
 
@@ -89,7 +97,7 @@ void NoteReadHandle(int16_t handle, const struct stat& file, bool buffered) {
     ReadState& state = states[handle];
     state.device = file.st_dev;
     state.inode = file.st_ino;
-    state.buffered = buffered;
+    SetBuffered(&state, buffered);
     state.position = 0;
     DropSpans(&state);
 }
@@ -153,13 +161,16 @@ void ReadFileChangedBy(int16_t handle) {
 }
 
 void ReadFileChanged(const struct stat& file) {
-    for (ReadState& state : states) {
-        if (state.buffered && state.device == file.st_dev && state.inode == file.st_ino) DropSpans(&state);
+    int left = bufferedHandles;
+    for (ReadState* state = states; left > 0 && state < states + HANDLE_LIMIT; ++state) {
+        if (!state->buffered) continue;
+        --left;
+        if (state->device == file.st_dev && state->inode == file.st_ino) DropSpans(state);
     }
 }
 
 void ForgetReadHandle(int16_t handle) {
     if (!InRange(handle)) return;
-    states[handle].buffered = false;
+    SetBuffered(&states[handle], false);
     DropSpans(&states[handle]);
 }
