@@ -11,6 +11,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
+#include "platform/kernel/folder_ways.h"
 #include "platform/kernel/short_names.h"
 
 namespace {
@@ -65,11 +66,13 @@ WORD ServiceCurrentDrive(DOSREGS* regs) {
 }
 
 WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
-    // ? and * are wildcards to DOS, never characters of a name.
     std::string_view path;
-    if (PathArgument(segs->ds, regs->dx, &path) && path.find_first_of("?*") != std::string_view::npos) {
-        return DOS_ERROR_PATH_NOT_FOUND;
-    }
+    bool named = PathArgument(segs->ds, regs->dx, &path);
+    // ? and * are wildcards to DOS, never characters of a name.
+    if (named && path.find_first_of("?*") != std::string_view::npos) return DOS_ERROR_PATH_NOT_FOUND;
+    // An extraction asks for every folder on the way to each of its files:
+    // those on the way to the files made lately are known to be there.
+    if (named && IsFolderOnKeptWay(path)) return DOS_ERROR_ACCESS_DENIED;
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (host.exists || host.components.empty()) return DOS_ERROR_ACCESS_DENIED;

@@ -183,3 +183,13 @@ bool ShortFolderOnKeptWay(std::string_view oem, std::string* text) {
     }
     return true;
 }
+
+bool IsFolderOnKeptWay(std::string_view oem) {
+    if (oem.size() < 4 || oem[1] != ':' || !IsSeparator(oem[2]) || IsSeparator(oem.back())) return false;
+    TakeFolderChanges();
+    size_t level;
+    for (const Way& way : ways) {
+        if (LevelOf(way, oem, &level) && Serves(way, level, nullptr)) return true;
+    }
+    return false;
+}

@@ -29,3 +29,7 @@ void KeepFolderWay(std::string_view oem, const DosPath& parsed, const HostPath& 
 // The folder part of `oem` in 8.3 names ("Z:\PROGRA~1\DOCS"), when a kept
 // way leads to the folder that holds its last name.
 bool ShortFolderOnKeptWay(std::string_view oem, std::string* text);
+
+// Whether `oem` ("X:\a\b") names one of the folders of a kept way, which is
+// then there as a folder: what resolving it would find, with no lookup.
+bool IsFolderOnKeptWay(std::string_view oem);

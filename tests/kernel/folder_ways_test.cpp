@@ -9,6 +9,7 @@
 
 #include "kernel_fixture.h"
 #include "platform/kernel/dos_path.h"
+#include "platform/kernel/file_ops.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ protected:
         DOSSEGS segs = {out, const_cast<char*>(path)};
         EXPECT_EQ(DOS3Call(&regs, &segs), 0) << path;
         return out;
+    }
+
+    // 7139h: 0 or the DOS error.
+    WORD MakeFolder(const char* path) {
+        DOSREGS regs = {};
+        return CallWithPath(0x7139, path, &regs) ? regs.ax : 0;
     }
 
     // Where the path leads and what the file there holds, as the program
@@ -136,4 +143,21 @@ TEST_F(FolderWays, PathsInAFolderNamedLatelyLeadWhereAFreshLookWouldLead) {
             EXPECT_EQ(seen[i], Answer(paths[i].c_str())) << change.what << ": " << paths[i];
         }
     }
+}
+
+TEST_F(FolderWays, AFolderOnTheWayGoneBehindTheLayerIsMadeAgain) {
+    // As an extraction makes every folder on the way to each file.
+    fs::create_directories(Host("Program Files/docs"));
+    WriteHostFile("Program Files/docs/Read me first.text", "long");
+    for (int round = 0; round < 2; ++round) Answer(kLongPath);
+    const char* folders[] = {"C:\\Program Files", "C:\\Program Files\\docs"};
+    for (const char* folder : folders) EXPECT_EQ(MakeFolder(folder), DOS_ERROR_ACCESS_DENIED) << folder;
+    fs::remove_all(Host("Program Files/docs"));
+    EXPECT_EQ(MakeFolder(folders[0]), DOS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(MakeFolder(folders[1]), 0);
+    EXPECT_TRUE(fs::is_directory(Host("Program Files/docs")));
+    fs::remove_all(Host("Program Files/docs"));
+    WriteHostFile("Program Files/docs", "a file now");
+    EXPECT_EQ(MakeFolder(folders[1]), DOS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadHostFile("Program Files/docs"), "a file now");
 }
