@@ -43,9 +43,11 @@ uint32_t ChooseTableBits(const uint32_t* count, uint32_t len, uint32_t consumed,
 }
 
 // The slot of one code: a symbol, or OP_INVALID for a dummy code that
-// completes an incomplete set.
-HuffEntry MakeEntry(const uint32_t* sorted, uint32_t& placed, uint32_t used, uint32_t s, const uint16_t* base,
-                    const uint16_t* extra, uint32_t bits)
+// completes an incomplete set. Made once for every code of every table, so
+// kept inline in the loops that place the codes.
+[[gnu::always_inline]] inline HuffEntry MakeEntry(const uint32_t* sorted, uint32_t& placed, uint32_t used,
+                                                  uint32_t s, const uint16_t* base, const uint16_t* extra,
+                                                  uint32_t bits)
 {
     HuffEntry entry;
     entry.bits = static_cast<uint8_t>(bits);
