@@ -50,6 +50,16 @@ class GalleryInAWindow(unittest.TestCase):
         with open(self.trace, encoding="utf-8") as f:
             return f.read().splitlines()
 
+    def assert_shows(self, desktop, picture, corner):
+        """The screen shows `picture` with its top left corner at `corner`,
+        once the program has drawn it."""
+        x, y = corner
+
+        def differing_in(shot):
+            return differing_pixels(shot.crop(x, y, picture.width, picture.height), picture)
+
+        self.assertEqual(differing_in(desktop.screenshot_showing(lambda shot: not differing_in(shot))), [])
+
     def test_the_window_shows_the_headless_picture_and_moves_by_its_caption(self):
         reference_path = os.path.join(self.folder, "headless.png")
         headless_snapshot(self.folder, ["snapshot " + reference_path, "key Alt+F4"])
@@ -59,15 +69,12 @@ class GalleryInAWindow(unittest.TestCase):
             x, y, width, height = desktop.geometry(window)
             self.assertEqual((width, height), (584, 370))
             self.assertEqual((x, y), ((800 - 584) // 2, (600 - 370) // 2))  # where the layer put it
-            shot = desktop.settled_screenshot()
-            self.assertEqual(differing_pixels(shot.crop(x, y, width, height), reference.crop(x, y, width, height)), [])
+            self.assert_shows(desktop, reference.crop(x, y, width, height), (x, y))
 
             # The caption drags the native window, and the layer follows.
             desktop.drag((x + width // 2, y + 10), (x + width // 2 + 60, y + 10 + 40))
             desktop.wait_for(lambda: desktop.geometry(window)[:2] == (x + 60, y + 40), "the window to move")
-            moved = desktop.settled_screenshot()
-            self.assertEqual(differing_pixels(moved.crop(x + 60, y + 40, width, height),
-                                              reference.crop(x, y, width, height)), [])
+            self.assert_shows(desktop, reference.crop(x, y, width, height), (x + 60, y + 40))
 
             # The border does not resize the window.
             x, y = x + 60, y + 40
@@ -89,14 +96,15 @@ class GalleryInAWindow(unittest.TestCase):
             bx, by, bwidth, bheight = desktop.geometry(box)
             # The box is modal: a click on the gallery leaves it up and on top.
             desktop.click(x + 300, y + CAPTION + 20)
-            desktop.wait_for(lambda: desktop.xdotool("getactivewindow").strip() == box, "the box to keep the keyboard")
+            desktop.active(box)  # the box keeps the keyboard
             self.assertEqual(desktop.geometry(box), (bx, by, bwidth, bheight))
             desktop.key("Escape")  # Cancel
             desktop.gone(QUESTION_TITLE)
             desktop.click(*question)
-            box = desktop.window(QUESTION_TITLE)
+            desktop.active(desktop.window(QUESTION_TITLE))
             desktop.key("Tab", "space")  # the second button: No
             desktop.gone(QUESTION_TITLE)
+            desktop.active(window)  # back to the gallery
             desktop.key("alt+F4")
             self.assertEqual(self.program.wait(timeout=60), 0)
         lines = self.trace_lines()

@@ -49,6 +49,11 @@ ENTRIES = 2500
 FOLDER_EDIT = (FRAME + dlu_x(10) + dlu_x(220) // 2, FRAME + CAPTION + dlu_y(46) + dlu_y(13) // 2)
 
 
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def make_archive(folder):
     """The sample's files and many small ones, so that the extraction lasts
     long enough for a click during it (each entry is shown as it is copied)."""
@@ -99,10 +104,17 @@ class WizardInAWindow(unittest.TestCase):
         self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
         return program, drive, env["SFX_TRACE"]
 
-    def assert_same_window(self, shot, reference, geometry, page, tolerance=0):
+    def assert_same_window(self, desktop, reference, geometry, page, tolerance=0):
+        """The window at `geometry` on the screen, once drawn, as on the
+        headless screen to within `tolerance` pixels."""
         x, y, width, height = geometry
-        seen, expected = shot.crop(x, y, width, height), reference.crop(x, y, width, height)
-        differing = differing_pixels(seen, expected)
+        expected = reference.crop(x, y, width, height)
+
+        def differing_in(shot):
+            return differing_pixels(shot.crop(x, y, width, height), expected)
+
+        shot = desktop.screenshot_showing(lambda shot: len(differing_in(shot)) <= tolerance)
+        seen, differing = shot.crop(x, y, width, height), differing_in(shot)
         if len(differing) > tolerance:
             write_png(seen, os.path.join(self.folder, page + "-window.png"))
             write_png(expected, os.path.join(self.folder, page + "-headless.png"))
@@ -122,7 +134,7 @@ class WizardInAWindow(unittest.TestCase):
             window = desktop.window(TITLE)
             geometry = desktop.geometry(window)
             x, y = geometry[:2]
-            self.assert_same_window(desktop.settled_screenshot(), read_png(shots["welcome"]), geometry, "welcome")
+            self.assert_same_window(desktop, read_png(shots["welcome"]), geometry, "welcome")
 
             desktop.click(x + button_centre(131)[0], y + button_centre(131)[1])  # Suivant
             desktop.click(x + FOLDER_EDIT[0], y + FOLDER_EDIT[1])
@@ -130,7 +142,7 @@ class WizardInAWindow(unittest.TestCase):
             desktop.type(TYPED_FOLDER)
             # The headless script's "text" leaves the caret at the end too;
             # the caret may be drawn or not at the moment of the shot.
-            self.assert_same_window(desktop.settled_screenshot(), read_png(shots["folder"]), geometry, "folder",
+            self.assert_same_window(desktop, read_png(shots["folder"]), geometry, "folder",
                                     tolerance=2 * (dlu_y(13) - 4))
 
             # Suivant, and at once Annuler, which the program takes while
@@ -138,16 +150,15 @@ class WizardInAWindow(unittest.TestCase):
             next_button = (x + button_centre(131)[0], y + button_centre(131)[1])
             cancel = (x + button_centre(186)[0], y + button_centre(186)[1])
             desktop.xdotool("mousemove", "--sync", *next_button, "click", "1", "mousemove", *cancel, "click", "1")
-            confirmation = desktop.window(CONFIRMATION)
+            confirmation = desktop.active(desktop.window(CONFIRMATION))
             # On top of the wizard, and drawn as on the headless screen.
-            self.assert_same_window(desktop.settled_screenshot(), read_png(shots["cancel"]),
+            self.assert_same_window(desktop, read_png(shots["cancel"]),
                                     desktop.geometry(confirmation), "cancel")
             desktop.key("Return")  # Continuer, the default button
             desktop.gone(CONFIRMATION)
 
-            desktop.wait_for(lambda: 'create 102 BUTTON "Terminer"' in open(trace, encoding="utf-8").read(), "the last page",
-                             timeout=120)
-            self.assert_same_window(desktop.settled_screenshot(), read_png(shots["done"]), geometry, "done")
+            desktop.wait_for(lambda: 'create 102 BUTTON "Terminer"' in read_text(trace), "the last page", timeout=120)
+            self.assert_same_window(desktop, read_png(shots["done"]), geometry, "done")
             desktop.click(*cancel)  # Terminer
             self.assertEqual(program.wait(timeout=30), headless_status)
 
@@ -186,7 +197,7 @@ class WizardInAWindow(unittest.TestCase):
         headless_status, _ = self.headless("alt-f4-headless", ["wait 101", "key Alt+F4"])
         with Desktop(800, 600) as desktop:
             program, drive, trace = self.in_window(desktop, "alt-f4")
-            desktop.window(TITLE)
+            desktop.active(desktop.window(TITLE))
             desktop.key("alt+F4")
             self.assertEqual(program.wait(timeout=30), headless_status)
         self.assertEqual(os.listdir(drive), [])  # nothing extracted

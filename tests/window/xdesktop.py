@@ -246,6 +246,14 @@ class Desktop:
 
         return self.wait_for(found, "a window titled " + repr(title), timeout)
 
+    def active(self, window, timeout=60.0):
+        """The window, once the window manager has given it the keyboard:
+        it shows a window before it gives it the focus, and keys pressed in
+        between go elsewhere."""
+        self.wait_for(lambda: self.xdotool("getactivewindow").strip() == window,
+                      "the window " + window + " to have the keyboard", timeout)
+        return window
+
     def gone(self, title, timeout=60.0):
         pattern = title_pattern(title)
         self.wait_for(lambda: not self.xdotool("search", "--onlyvisible", "--name", pattern).split(),
@@ -292,14 +300,15 @@ class Desktop:
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=30).stdout
         return read_xwd(data)
 
-    def settled_screenshot(self, timeout=10.0):
-        """A screenshot once two in a row agree: the program has drawn."""
+    def screenshot_showing(self, shows, timeout=60.0):
+        """A screenshot for which `shows` holds, or the last one taken if
+        none did within the timeout. A loaded machine can leave a program
+        unscheduled for longer than any pause between two shots, so a
+        screen that stood still for a moment proves nothing: the test
+        waits for the picture it expects."""
         deadline = time.monotonic() + timeout
-        last = self.screenshot()
-        while time.monotonic() < deadline:
-            time.sleep(0.15)
+        while True:
             shot = self.screenshot()
-            if shot.pixels == last.pixels:
+            if shows(shot) or time.monotonic() >= deadline:
                 return shot
-            last = shot
-        return last
+            time.sleep(0.1)
