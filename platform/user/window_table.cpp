@@ -1,6 +1,5 @@
 // The window and class tables and the z-order of the top-level windows.
 #include <algorithm>
-#include <map>
 #include <strings.h>
 
 #include "platform/kernel/trace.h"
@@ -15,8 +14,10 @@ namespace {
 constexpr HWND FIRST_HANDLE = 0x0010;
 constexpr HWND LAST_HANDLE = 0xFFF0;
 
-std::map<HWND, std::unique_ptr<Window>>& Windows() {
-    static std::map<HWND, std::unique_ptr<Window>> windows;
+// Indexed by handle, grown as handles are given out: every message looks its
+// window up, so the lookup is one bounds check.
+std::vector<std::unique_ptr<Window>>& Windows() {
+    static std::vector<std::unique_ptr<Window>> windows;
     return windows;
 }
 
@@ -31,8 +32,8 @@ bool systemClassesRegistered = false;
 }  // namespace
 
 Window* FindWindowEntry(HWND hwnd) {
-    auto it = Windows().find(hwnd);
-    return it == Windows().end() ? nullptr : it->second.get();
+    const auto& windows = Windows();
+    return hwnd < windows.size() ? windows[hwnd].get() : nullptr;
 }
 
 // Handles are handed out in rising order and wrap around.
@@ -41,17 +42,18 @@ Window* AllocateWindow() {
     for (int tries = 0; tries <= LAST_HANDLE - FIRST_HANDLE; tries++) {
         HWND handle = nextHandle;
         nextHandle = nextHandle == LAST_HANDLE ? FIRST_HANDLE : static_cast<HWND>(nextHandle + 1);
-        if (windows.count(handle) != 0) continue;
-        auto entry = std::make_unique<Window>();
-        entry->handle = handle;
-        Window* w = entry.get();
-        windows[handle] = std::move(entry);
-        return w;
+        if (handle >= windows.size()) windows.resize(handle + 1u);
+        if (windows[handle] != nullptr) continue;
+        windows[handle] = std::make_unique<Window>();
+        windows[handle]->handle = handle;
+        return windows[handle].get();
     }
     return nullptr;
 }
 
-void FreeWindow(HWND hwnd) { Windows().erase(hwnd); }
+void FreeWindow(HWND hwnd) {
+    if (hwnd < Windows().size()) Windows()[hwnd].reset();
+}
 
 BOOL IsWindow(HWND hwnd) { return FindWindowEntry(hwnd) != nullptr; }
 
@@ -160,6 +162,7 @@ void WindowTablesResetForTests() {
     for (auto it = order.rbegin(); it != order.rend(); ++it) DestroyWindow(*it);
     Windows().clear();
     TopLevelOrder().clear();
+    NotePaintMaybePending();
     Classes().clear();
     systemClassesRegistered = false;
 }
