@@ -16,11 +16,18 @@ int16_t CellHeight(const RealizedFont* font) { return static_cast<int16_t>(font-
 void DrawGlyphs(GdiDC* dc, RealizedFont* font, int32_t x, int32_t y, const char* text, int32_t count) {
     const uint32_t ink = GdiPixelOf(dc->textColour);
     const int32_t baseline = y + font->ascent;
+    // Glyphs left or right of the clip are passed over unblended: a line
+    // painted again from its first changed letter costs only the letters
+    // from there.
+    const int32_t clipLeft = dc->clip.left - dc->originX;
+    const int32_t clipRight = dc->clip.right - dc->originX;
     int32_t pen = x;
     for (int32_t i = 0; i < count; ++i) {
         const FontGlyph& glyph = FontGlyphOf(font, AnsiToUnicode(static_cast<BYTE>(text[i])));
-        GdiBlendCoverage(dc, pen + glyph.left, baseline - glyph.top, glyph.width, glyph.rows, glyph.coverage.data(),
-                         ink);
+        const int32_t left = pen + glyph.left;
+        if (left < clipRight && left + glyph.width > clipLeft) {
+            GdiBlendCoverage(dc, left, baseline - glyph.top, glyph.width, glyph.rows, glyph.coverage.data(), ink);
+        }
         pen += glyph.advance;
     }
 }
@@ -71,7 +78,6 @@ BOOL ExtTextOut(HDC dc, int16_t x, int16_t y, UINT options, const RECT* rect, LP
     if (context == nullptr) return FALSE;
     if (text == nullptr) count = 0;
     RealizedFont* font = FontOfHandle(context->font);
-    const int32_t width = FontTextWidth(font, text, count);
     const uint32_t back = GdiPixelOf(context->backColour);
     if (rect != nullptr && (options & ETO_OPAQUE) != 0) {
         GdiFillLogical(context, rect->left, rect->top, rect->right, rect->bottom, back);
@@ -85,7 +91,10 @@ BOOL ExtTextOut(HDC dc, int16_t x, int16_t y, UINT options, const RECT* rect, LP
         clip.right = static_cast<int16_t>(std::min<int32_t>(clip.right, rect->right + context->originX));
         clip.bottom = static_cast<int16_t>(std::min<int32_t>(clip.bottom, rect->bottom + context->originY));
     }
-    if (context->backMode == OPAQUE) GdiFillLogical(context, x, y, x + width, y + CellHeight(font), back);
+    if (context->backMode == OPAQUE) {
+        GdiFillLogical(context, x, y, x + FontTextWidth(font, text, static_cast<int32_t>(count)), y + CellHeight(font),
+                       back);
+    }
     DrawGlyphs(context, font, x, y, text, count);
     context->clip = savedClip;
     return TRUE;
