@@ -12,6 +12,12 @@
 
 namespace {
 
+// False once a search for a window to paint found none and nothing since
+// can have given one something to paint (an invalidation, a frame marked
+// dirty, a style change that may show a window): PeekMessage asks on every
+// call, most often with nothing to paint.
+bool paintMaybePending = true;
+
 HDC OpenDC(Window* w, bool clientOnly, const RECT* clientClip) {
     Window* top = TopLevelOf(w);
     if (top == nullptr || top->surface == nullptr) return 0;
@@ -57,11 +63,14 @@ HWND FindInTree(HWND hwnd) {
     w = FindWindowEntry(hwnd);
     if (w == nullptr) return 0;
     if (w->hasUpdate) return hwnd;
-    // The bottom sibling first, so that the top one paints last.
-    std::vector<HWND> children = w->children;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        HWND found = FindInTree(*it);
+    // The bottom sibling first, so that the top one paints last. Frames
+    // drawn on the way may change the list: it is read afresh each time.
+    for (size_t i = w->children.size(); i-- > 0;) {
+        HWND found = FindInTree(w->children[i]);
         if (found != 0) return found;
+        w = FindWindowEntry(hwnd);
+        if (w == nullptr) return 0;
+        i = std::min(i, w->children.size());
     }
     return 0;
 }
@@ -75,13 +84,14 @@ void InvalidateWindowArea(Window* w, const RECT* clientRect, bool erase) {
     if (RectEmpty(area)) return;
     w->update = w->hasUpdate ? UnionRects(w->update, area) : area;
     w->hasUpdate = true;
+    paintMaybePending = true;
     if (erase) w->erasePending = true;
     for (HWND h : w->children) {
         Window* child = FindWindowEntry(h);
         if (child == nullptr || (child->style & WS_VISIBLE) == 0) continue;
         RECT overlap = IntersectRects(area, child->rect);
         if (RectEmpty(overlap)) continue;
-        child->frameDirty = true;
+        MarkFrameDirty(child);
         RECT in = NonClientInsets(child);
         int16_t dx = static_cast<int16_t>(child->rect.left + in.left);
         int16_t dy = static_cast<int16_t>(child->rect.top + in.top);
@@ -91,11 +101,18 @@ void InvalidateWindowArea(Window* w, const RECT* clientRect, bool erase) {
     }
 }
 
-void InvalidateWholeWindow(Window* w) {
+void MarkFrameDirty(Window* w) {
     w->frameDirty = true;
+    paintMaybePending = true;
+}
+
+void NotePaintMaybePending() { paintMaybePending = true; }
+
+void InvalidateWholeWindow(Window* w) {
+    MarkFrameDirty(w);
     for (HWND h : w->children) {
         Window* child = FindWindowEntry(h);
-        if (child != nullptr) child->frameDirty = true;
+        if (child != nullptr) MarkFrameDirty(child);
     }
     InvalidateWindowArea(w, nullptr, true);
 }
@@ -107,10 +124,18 @@ void DrawFrameIfDirty(Window* w) {
 }
 
 HWND FindWindowToPaint() {
-    std::vector<HWND> order = TopLevelOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        HWND found = FindInTree(*it);
-        if (found != 0) return found;
+    if (!paintMaybePending) return 0;
+    // Cleared first: whatever the frames drawn on the way invalidate sets it
+    // again.
+    paintMaybePending = false;
+    const std::vector<HWND>& order = TopLevelOrder();
+    for (size_t i = order.size(); i-- > 0;) {
+        HWND found = FindInTree(order[i]);
+        if (found != 0) {
+            paintMaybePending = true;  // until it is painted, and others after it
+            return found;
+        }
+        i = std::min(i, order.size());
     }
     return 0;
 }

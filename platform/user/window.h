@@ -137,6 +137,11 @@ void UserForgetPresented();
 void InvalidateWindowArea(Window* w, const RECT* clientRect, bool erase);
 // The whole window again: frame, client area and every child.
 void InvalidateWholeWindow(Window* w);
+// The frame and caption are to be drawn again.
+void MarkFrameDirty(Window* w);
+// Something may now have to be painted that FindWindowToPaint passed over
+// (a style change that can show a window): it looks again.
+void NotePaintMaybePending();
 // Draws the frame and caption now when they are marked dirty.
 void DrawFrameIfDirty(Window* w);
 // The first visible window that has something to paint, parents before

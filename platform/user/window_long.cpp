@@ -82,7 +82,10 @@ LONG SetWindowLong(HWND hwnd, int16_t index, LONG value) {
         case GWL_WNDPROC:
             w->proc = ProcOfValue(static_cast<uintptr_t>(static_cast<uint32_t>(value)));
             return previous;
-        case GWL_STYLE: w->style = static_cast<DWORD>(value); return previous;
+        case GWL_STYLE:
+            w->style = static_cast<DWORD>(value);
+            NotePaintMaybePending();
+            return previous;
         case GWW_ID: w->id = static_cast<int16_t>(value); return previous;
         case GWW_HINSTANCE: w->instance = static_cast<HINSTANCE>(value); return previous;
         default: break;

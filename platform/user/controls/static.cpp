@@ -66,10 +66,10 @@ void PaintText(HWND hwnd, HDC dc, const RECT& client) {
     if (!IsWindowEnabled(hwnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     std::string text = TextOf(hwnd);
     int16_t width = static_cast<int16_t>(client.right - client.left);
-    int16_t height = LineHeight(dc);
     if (kind == SS_LEFTNOWORDWRAP) {
         DrawPrefixedText(dc, 0, 0, text, prefix);
     } else {
+        int16_t height = LineHeight(dc);
         int16_t y = 0;
         for (const TextLine& line : WrapText(dc, text, width, prefix)) {
             if (y >= client.bottom) break;
@@ -88,14 +88,15 @@ void PaintText(HWND hwnd, HDC dc, const RECT& client) {
 // A line of text that keeps its start (a status line naming one file
 // after another in the same folder) is painted again from a little before
 // the first character that changed: two characters' room, so that no
-// glyph reaching left or right of its own cell is cut. Any other change
-// paints it all.
+// glyph reaching left or right of its own cell is cut. The same text again
+// paints nothing. Any other change paints it all.
 void InvalidateChangedText(HWND hwnd, const std::string& before) {
     if (KindOf(hwnd) != SS_LEFTNOWORDWRAP || before.empty() || !IsWindowVisible(hwnd)) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return;
     }
     std::string after = TextOf(hwnd);
+    if (after == before) return;
     size_t same = 0;
     while (same < before.size() && same < after.size() && before[same] == after[same]) same++;
     bool prefix = (GetWindowLong(hwnd, GWL_STYLE) & SS_NOPREFIX) == 0;
