@@ -47,7 +47,7 @@ HWND CreateDriverWindow(HINSTANCE instance) {
     RegisterClass(&wc);
     hwndMain = CreateWindow("ExtractDriverWindow", "Extraction", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 500,
                             120, 0, 0, instance, nullptr);
-    CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10, 480, 20, hwndMain,
+    CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 10, 10, 480, 20, hwndMain,
                  static_cast<HMENU>(IDC_STATUS), instance, nullptr);
     CreateWindow("BUTTON", "Annuler", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 200, 50, 100, 24,
                  hwndMain, static_cast<HMENU>(IDC_CANCEL), instance, nullptr);

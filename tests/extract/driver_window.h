@@ -1,6 +1,7 @@
 // A stand-in for the wizard window while the extraction driver is tested: it
-// takes WM_EXTRACT_PROGRESS and WM_EXTRACT_DONE, shows the status text in a
-// static control (id IDC_STATUS, so a script can wait for it) and writes one
+// takes WM_EXTRACT_PROGRESS and WM_EXTRACT_DONE, shows the status text on
+// one line of a static control as the extraction page does (id IDC_STATUS,
+// so a script can wait for it) and writes one
 // trace line for each message:
 //   progress N "TEXT"    (or "progress N" without a text)
 //   done N
