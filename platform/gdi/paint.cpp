@@ -118,6 +118,9 @@ void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32
     // The background is taken to be the colour at the glyph's first pixel.
     const BlendTable& table = BlendTableOf(dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)],
                                            pixel);
+    // Held apart from the table: the stores into the picture could alias it.
+    const uint32_t plain = table.under;
+    const uint32_t* const mixed = table.mixed;
     for (int32_t sy = y0; sy < y1; ++sy) {
         uint32_t* row = &dc->surface->pixels[static_cast<size_t>(sy) * stride];
         const uint8_t* source = coverage + static_cast<size_t>(sy - y) * static_cast<size_t>(width);
@@ -125,7 +128,7 @@ void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32
             const uint8_t c = source[sx - x];
             if (c == 0) continue;
             const uint32_t under = row[sx];
-            row[sx] = under == table.under ? table.mixed[c] : Mix(under, pixel, c);
+            row[sx] = under == plain ? mixed[c] : Mix(under, pixel, c);
         }
     }
 }
