@@ -127,6 +127,14 @@ TEST(Static, AOneLineTextThatKeepsItsStartLooksAsIfPaintedWhole) {
         "Copie de C:\\DOSSIER\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
         "Copie de C:\\DOSSIER\\W&V.txt",           "Copie de C:\\DOSSIER\\Wj.txt",
         "Co",                                           "Copie de C:\\AUTRE\\fichier-00003.txt",
+        // The same end behind a middle of the same width, a different one, or
+        // one of other letters; a middle change in a text wider than the line.
+        "Copie de C:\\AUTRE\\fichier-00004.txt",        "Copie de C:\\AUTRE\\fichier-0000W.txt",
+        "Copie de C:\\AUTRE\\fichier-000jj.txt",        "Copie de C:\\BUTRE\\fichier-000jj.txt",
+        "Copie de C:\\BUTRE\\fichier-000jj.tx",         "Copie de C:\\BUTRE\\fichier-000jj.txt.txt",
+        "Copie de C:\\B\\1\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
+        "Copie de C:\\B\\2\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
+        "Copie de C:\\B\\22\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
     };
     HWND parent = MakeParentWindow(400, 300);
     HWND changing = MakeControl(parent, "STATIC", "", WS_BORDER | SS_LEFTNOWORDWRAP, 10, 10, 300, 20, -1);
@@ -138,6 +146,36 @@ TEST(Static, AOneLineTextThatKeepsItsStartLooksAsIfPaintedWhole) {
         Drain();
         EXPECT_EQ(ClientPixels(changing), ClientPixels(fresh)) << text;
         DestroyWindow(fresh);
+        Drain();
+    }
+}
+
+TEST(Static, OneLineTextsChangedTwiceBeforeAPaintOrWithoutPrefixes) {
+    // Two changes before the line is painted again, each keeping start and
+    // end; and "&" shown as it stands in a static without prefixes.
+    struct Case {
+        LONG style;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {0, {"Copie de C:\\DOSSIER\\fichier-00001.txt", "Copie de C:\\DOSSIER\\fichier-11111.txt",
+             "Copie de C:\\DOSSIER\\fichier-11112.txt"}},
+        {0, {"Copie de C:\\DOSSIER\\ab.txt", "Copie de C:\\DOSSIER\\abWWWW.txt", "Copie de C:\\DOSSIER\\ab.txt.txt"}},
+        {SS_NOPREFIX, {"Copie de C:\\D&S\\R&D-00001.txt", "Copie de C:\\D&S\\R&D-00002.txt",
+                       "Copie de C:\\D&S\\R&&D-00002.txt"}},
+    };
+    HWND parent = MakeParentWindow(400, 300);
+    for (const Case& c : cases) {
+        HWND changing = MakeControl(parent, "STATIC", c.texts[0].c_str(), WS_BORDER | SS_LEFTNOWORDWRAP | c.style, 10,
+                                    10, 300, 20, -1);
+        Drain();
+        for (const std::string& text : c.texts) SetWindowText(changing, text.c_str());
+        Drain();
+        HWND fresh = MakeControl(parent, "STATIC", c.texts.back().c_str(), WS_BORDER | SS_LEFTNOWORDWRAP | c.style,
+                                 10, 40, 300, 20, -1);
+        Drain();
+        EXPECT_EQ(ClientPixels(changing), ClientPixels(fresh)) << c.texts.back();
+        DestroyWindow(fresh);
+        DestroyWindow(changing);
         Drain();
     }
 }
