@@ -101,6 +101,22 @@ mode_t ModeFor(const struct stat& info, WORD attributes) {
 // the DOS ones (Windows NT's, found in some archives) are left aside.
 bool FileMayTake(WORD attributes) { return (attributes & (_A_VOLID | _A_SUBDIR)) == 0; }
 
+// The attributes of a file open as `fd` of mode `*mode`, given as
+// SetDosAttributes gives them; `*mode` follows.
+WORD StoreByDescriptor(int fd, mode_t* mode, mode_t wanted, WORD attributes) {
+    if ((*mode & 0200) == 0) {
+        if (fchmod(fd, *mode | 0200) != 0) return 5;
+        *mode |= 0200;
+    }
+    char text[16];
+    int length = StoredText(attributes, text);
+    fsetxattr(fd, kAttributeName, text, static_cast<size_t>(length), 0);
+    if (wanted == *mode) return 0;
+    if (fchmod(fd, wanted) != 0) return 5;
+    *mode = wanted;
+    return 0;
+}
+
 }  // namespace
 
 bool IsReadOnlyFile(const struct stat& info) { return (info.st_mode & 0222) == 0; }
@@ -132,39 +148,45 @@ WORD SetDosAttributes(const NameInFolder& at, const std::string& host, WORD attr
     if (folder) attributes &= ~_A_SUBDIR;
     if (!FileMayTake(attributes)) return 5;
     attributes &= kStoredBits;
-    if (!folder) {
-        mode_t mode = ModeFor(info, attributes);
-        if (mode != (info.st_mode & 07777) && !ChangeMode(at, info, mode)) return 5;
+    if (folder) {
+        StoreAttributes(at, host, attributes);
+        return 0;
+    }
+    // Only a file its user may write takes an extended attribute (the
+    // superuser aside): a read-only file is made writable for the time it
+    // takes, and a file that becomes read-only becomes so last.
+    mode_t mode = info.st_mode & 07777;
+    if ((mode & 0200) == 0) {
+        if (!ChangeMode(at, info, mode | 0200)) return 5;
+        mode |= 0200;
     }
     StoreAttributes(at, host, attributes);
-    return 0;
+    mode_t wanted = ModeFor(info, attributes);
+    return wanted == mode || ChangeMode(at, info, wanted) ? 0 : 5;
 }
 
 WORD SetDosAttributesOfRecentFile(RecentFile* recent, WORD attributes) {
     if (!FileMayTake(attributes)) return 5;
     attributes &= kStoredBits;
-    mode_t mode = ModeFor(recent->status, attributes);
-    if (mode != (recent->status.st_mode & 07777)) {
-        if (fchmod(recent->fd, mode) != 0) return 5;
-        recent->status.st_mode = (recent->status.st_mode & ~07777) | mode;
-    }
+    mode_t wanted = ModeFor(recent->status, attributes);
+    mode_t mode = recent->status.st_mode & 07777;
     // None stored reads as the archive bit alone.
     bool same = recent->stored == attributes || (recent->stored == NO_STORED_ATTRIBUTES && attributes == _A_ARCH);
-    if (same) return 0;
-    char text[16];
-    int length = StoredText(attributes, text);
-    fsetxattr(recent->fd, kAttributeName, text, static_cast<size_t>(length), 0);
-    recent->stored = attributes;
-    return 0;
+    WORD error = 0;
+    if (!same) {
+        error = StoreByDescriptor(recent->fd, &mode, wanted, attributes);
+        if (error == 0) recent->stored = attributes;
+    } else if (wanted != mode) {
+        if (fchmod(recent->fd, wanted) != 0) return 5;
+        mode = wanted;
+    }
+    recent->status.st_mode = (recent->status.st_mode & ~07777) | mode;
+    return error;
 }
 
 WORD SetDosAttributesOfOpenFile(int fd, const struct stat& info, WORD attributes) {
     if (!FileMayTake(attributes)) return 5;
     attributes &= kStoredBits;
-    mode_t mode = ModeFor(info, attributes);
-    if (mode != (info.st_mode & 07777) && fchmod(fd, mode) != 0) return 5;
-    char text[16];
-    int length = StoredText(attributes, text);
-    fsetxattr(fd, kAttributeName, text, static_cast<size_t>(length), 0);
-    return 0;
+    mode_t mode = info.st_mode & 07777;
+    return StoreByDescriptor(fd, &mode, ModeFor(info, attributes), attributes);
 }

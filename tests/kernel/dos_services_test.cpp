@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -147,6 +149,54 @@ TEST_F(DosServices, Attributes) {
     EXPECT_EQ(regs.ax, 2);
     EXPECT_EQ(CallPath(0x4301, "C:\\DIR", _A_NORMAL), 0);
     EXPECT_EQ(Attributes("C:\\DIR"), _A_SUBDIR);  // a folder stays a folder
+}
+
+// Extended attributes go only to a file its user may write (the superuser
+// aside): hidden and system stay with a file that is or becomes read-only,
+// whichever way its attributes are given. The superuser runs the calls as
+// an ordinary user.
+TEST_F(DosServices, AnOrdinaryUserKeepsTheBitsOfReadOnlyFiles) {
+    if (!XattrsWork()) GTEST_SKIP() << "no extended attributes here";
+    WriteHostFile("old.txt", "x");
+    auto calls = [this]() -> std::string {
+        const WORD hiddenReadOnly = _A_RDONLY | _A_HIDDEN | _A_ARCH;
+        if (CallPath(0x4301, "C:\\OLD.TXT", hiddenReadOnly) != 0) return "4301 on a file refused";
+        if (Attributes("C:\\OLD.TXT") != hiddenReadOnly) return "a file made read-only lost its bits";
+        if (CallPath(0x4301, "C:\\OLD.TXT", _A_RDONLY | _A_SYSTEM) != 0) return "4301 on a read-only file refused";
+        if (Attributes("C:\\OLD.TXT") != (_A_RDONLY | _A_SYSTEM)) return "a read-only file lost its new bits";
+        struct stat info;
+        if (stat(Host("old.txt").c_str(), &info) != 0 || (info.st_mode & 0222) != 0) return "no longer read-only";
+
+        DOSREGS regs = {};
+        regs.cx = _A_RDONLY | _A_HIDDEN;
+        if (CallWithPath(0x3C00, "C:\\BORN.TXT", &regs) != 0) return "3C refused";
+        DosCloseHandle(static_cast<int16_t>(regs.ax));
+        if (Attributes("C:\\BORN.TXT") != hiddenReadOnly) return "a file created read-only lost its bits";
+
+        regs = {};
+        if (CallWithPath(0x3C00, "C:\\WRITTEN.TXT", &regs) != 0) return "3C refused";
+        DosCloseHandle(static_cast<int16_t>(regs.ax));
+        if (CallPath(0x4301, "C:\\WRITTEN.TXT", hiddenReadOnly) != 0) return "4301 on the file just written refused";
+        if (Attributes("C:\\WRITTEN.TXT") != hiddenReadOnly) return "the file just written lost its bits";
+        return "";
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(calls(), "");
+        return;
+    }
+    const uid_t nobody = 65534;
+    EXPECT_EXIT(
+        {
+            if (chown(root.c_str(), nobody, nobody) != 0 || chown(Host("old.txt").c_str(), nobody, nobody) != 0 ||
+                setgid(nobody) != 0 || setuid(nobody) != 0) {
+                std::fprintf(stderr, "cannot become an ordinary user\n");
+                std::exit(2);
+            }
+            std::string failure = calls();
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            std::exit(failure.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DosServices, DateAndTimeRoundTrip) {
