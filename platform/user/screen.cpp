@@ -14,8 +14,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// About 60 pictures a second are as many as a screen shows.
-constexpr auto PRESENT_INTERVAL = std::chrono::milliseconds(16);
+// While the program is busy (it looks for messages without waiting), 25
+// pictures a second show its progress smoothly: each one costs the desktop
+// a round trip, which more often slows a busy run down. A program that waits
+// for the user is shown at once.
+constexpr auto PRESENT_INTERVAL = std::chrono::milliseconds(40);
 
 struct Presented {
     bool any = false;
