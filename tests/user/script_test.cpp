@@ -35,9 +35,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    // Runs the program headless with that script (none for nullptr).
+    // Runs the program headless with that script (none for nullptr), also
+    // inside a desktop session.
     Outcome RunApp(const char* script, const std::string& arguments = "") {
-        std::string command = "env -u SFX_DISPLAY -u SFX_SCRIPT SFX_TRACE=" + (folder / "trace").string();
+        std::string command = "env -u SFX_SCRIPT SFX_DISPLAY=headless SFX_TRACE=" + (folder / "trace").string();
         if (script != nullptr) {
             std::ofstream(folder / "script") << script;
             command += " SFX_SCRIPT=" + (folder / "script").string();
@@ -102,7 +103,7 @@ TEST_F(ScriptTest, ActionsAreDeliveredAndTraced) {
 TEST_F(ScriptTest, AMissingTargetWhileTheProgramWaitsEndsWithStatusThree) {
     Outcome run = RunApp("click 1\nclick 9\n");
     EXPECT_EQ(run.status, 3);
-    ASSERT_GE(run.trace.size(), 2u);
+    ASSERT_GE(run.trace.size(), 3u) << Joined(run);
     EXPECT_EQ(run.trace.back(), "exit 3");
     const std::string& error = run.trace[run.trace.size() - 3];
     EXPECT_EQ(error.rfind("error \"line 2 (click 9): no such visible, enabled control", 0), 0u) << Joined(run);
