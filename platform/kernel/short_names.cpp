@@ -18,12 +18,21 @@ bool IsValidNameByte(unsigned char c) {
     return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 char32_t FoldCase(char32_t ch) {
     if (ch >= 'A' && ch <= 'Z') return ch + 0x20;
     if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 0x20;
     return ch;
+}
+
+// The OEM byte a short name holds for a character: its capital, as names
+// are matched without regard to case; -1 when the set lacks the capital or
+// the small letter. Every case variant of a short name can then be written
+// in the set and has the same short form, so a short name never matches a
+// long name of another entry.
+int ShortNameByte(char32_t ch) {
+    char32_t lower = FoldCase(ch);
+    char32_t upper = FoldCase(lower - 0x20) == lower ? lower - 0x20 : lower;
+    return UnicodeToOem(lower) < 0 ? -1 : UnicodeToOem(upper);
 }
 
 // The characters of one part of a long name that an alias keeps: valid ones
@@ -39,12 +48,8 @@ std::string AliasCharacters(std::string_view utf8) {
             continue;
         }
         if (ch == ' ' || ch == '.') continue;
-        int oem = UnicodeToOem(ch);
-        if (oem <= 0 || !IsValidNameByte(static_cast<unsigned char>(oem))) {
-            out.push_back('_');
-        } else {
-            out.push_back(UpperAscii(static_cast<char>(oem)));
-        }
+        int oem = ShortNameByte(ch);
+        out.push_back(oem <= 0 || !IsValidNameByte(static_cast<unsigned char>(oem)) ? '_' : static_cast<char>(oem));
     }
     return out;
 }
@@ -110,8 +115,9 @@ bool IsShortName(std::string_view utf8, std::string* upperOem) {
     }
     for (size_t i = 0; i < oem.size(); ++i) {
         if (i == dot) continue;
-        if (!IsValidNameByte(static_cast<unsigned char>(oem[i]))) return false;
-        oem[i] = UpperAscii(oem[i]);
+        int upper = ShortNameByte(OemToUnicode(static_cast<BYTE>(oem[i])));
+        if (upper <= 0 || !IsValidNameByte(static_cast<unsigned char>(upper))) return false;
+        oem[i] = static_cast<char>(upper);
     }
     *upperOem = oem;
     return true;

@@ -3,7 +3,10 @@
 // A host name that is already a valid 8.3 name is its own short name, in
 // upper case. Every other name gets an alias: up to six valid characters of
 // its base name in upper case, "~" and a number, then up to three characters
-// of its extension ("Read me first.text" -> "README~1.TEX"). Numbers are
+// of its extension ("Read me first.text" -> "README~1.TEX"). Upper case is
+// that of ASCII and Latin-1, by which names are matched; a letter whose
+// capital or small form code page 437 lacks is not valid ("fenêtre.txt" ->
+// "FEN_TR~1.TXT"), as its short form would also match its other form. Numbers are
 // given in sorted order of the host names of a folder, skipping any that
 // would repeat a name already there, so a folder's aliases are stable as
 // long as its contents are.

@@ -19,16 +19,22 @@
 
 namespace {
 
+std::string Folded(const std::string& oem) {
+    std::string folded;
+    EXPECT_TRUE(FoldedName(OemToUtf8(oem), &folded)) << oem;
+    return folded;
+}
+
 // The 8.3 names of a folder's names (in byte order) straight from the
-// rules: valid names keep theirs, the others take the lowest free alias
-// number in byte order.
+// rules: valid names keep theirs, the others take the lowest alias number
+// in byte order that no name there holds without regard to case.
 std::vector<ShortEntry> ShortNamesByTheRules(const std::vector<std::string>& names) {
     std::vector<ShortEntry> entries;
-    std::set<std::string> taken;
+    std::set<std::string> taken;  // folded
     std::vector<size_t> needAlias;
     for (const std::string& host : names) {
         std::string shortName;
-        bool own = IsShortName(host, &shortName) && taken.insert(shortName).second;
+        bool own = IsShortName(host, &shortName) && taken.insert(Folded(shortName)).second;
         if (!own) needAlias.push_back(entries.size());
         entries.push_back({host, own ? shortName : ""});
     }
@@ -36,7 +42,7 @@ std::vector<ShortEntry> ShortNamesByTheRules(const std::vector<std::string>& nam
         AliasParts parts = AliasPartsOf(entries[index].host);
         for (int number = 1;; ++number) {
             std::string alias = AliasWithNumber(parts, number);
-            if (taken.insert(alias).second) {
+            if (taken.insert(Folded(alias)).second) {
                 entries[index].shortName = alias;
                 break;
             }
@@ -156,6 +162,9 @@ protected:
             DOSSEGS segs = {out, path.data()};
             ASSERT_EQ(DOS3Call(&regs, &segs), 0) << entry.host << " " << when;
             EXPECT_EQ(std::string(out), "C:\\DIR\\" + entry.shortName) << entry.host << " " << when;
+            HostPath host;
+            ASSERT_EQ(ResolveDosPath(out, &host), 0) << entry.host << " " << when;
+            EXPECT_EQ(host.components.back(), entry.host) << entry.shortName << " " << when;
         }
         std::vector<std::string> typed;
         for (const std::string& name : NamePool()) {
@@ -180,6 +189,46 @@ protected:
 
     std::string dir;
 };
+
+TEST_F(FolderIndexTest, ShortPathsLeadToTheirOwnFile) {
+    // Each pair stands in one folder: the first name's alias or own 8.3
+    // name differs from the second's only in the case of accented letters.
+    const struct {
+        const char* name;
+        const char* other;
+        const char* shortName;
+    } cases[] = {
+        {"Été long.txt", "ÉTÉLON~1.TXT", "ÉTÉLON~2.TXT"},
+        {"été.txt", "ÉTÉ.TXT", "ÉTÉ~1.TXT"},
+        {"fenêtre.txt", "FENÊTRE.TXT", "FEN_TR~2.TXT"},  // no Ê in the set
+    };
+    for (const auto& pair : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        WriteHostFile(std::string("DIR/") + pair.name, "mine");
+        WriteHostFile(std::string("DIR/") + pair.other, "other");
+        KernelResetForTests();
+        std::string path = PathOf(pair.name);
+        char out[260] = "";
+        DOSREGS regs = {};
+        regs.ax = 0x7160;
+        regs.cx = 0x0001;
+        DOSSEGS segs = {out, path.data()};
+        ASSERT_EQ(DOS3Call(&regs, &segs), 0) << pair.name;
+        EXPECT_EQ(OemToUtf8(out), std::string("C:\\DIR\\") + pair.shortName) << pair.name;
+        int16_t handle = DosOpen(out);
+        ASSERT_GE(handle, 0) << pair.name;
+        char content[8] = "";
+        regs = {};
+        regs.ax = 0x3F00;
+        regs.bx = static_cast<WORD>(handle);
+        regs.cx = sizeof content - 1;
+        segs = {nullptr, content};
+        EXPECT_EQ(DOS3Call(&regs, &segs), 0);
+        EXPECT_STREQ(content, "mine") << pair.name;
+        DosCloseHandle(handle);
+    }
+}
 
 TEST_F(FolderIndexTest, SameAnswersAsAFreshListingAfterEveryChange) {
     std::vector<std::string> pool = NamePool();
