@@ -5,6 +5,8 @@
 
 #include "inflate/inflate_internal.h"
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "short copies mask little-endian words");
+
 // Copies `length` bytes from window position `from` (taken modulo the window
 // size) to `pos`, in chunks that never pass the end of the window, flushing
 // the window whenever it fills. Before the first flush, a source at or above
@@ -13,12 +15,27 @@
 uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t length);
 
 // Copies `length` bytes from `distance` bytes back, both wholly inside the
-// window, with no flush; overlapping sources repeat their pattern. Writes
-// nothing past dst + length.
+// window, with no flush; overlapping sources repeat their pattern. The
+// window must hold at least 8 bytes from dst. No byte past dst + length
+// changes: those bytes may be the previous pass of the window, which a
+// later distance of up to 32768 still reads.
 inline void CopyNear(uint8_t* dst, uint32_t distance, uint32_t length)
 {
     const uint8_t* src = dst - distance;
     if (length < 8) {
+        if (distance >= length) {
+            // Most matches are this short: one 8-byte move, whose bytes from
+            // `length` on are the destination's own. The source's first
+            // `length` bytes all lie before dst.
+            uint64_t from;
+            uint64_t to;
+            std::memcpy(&from, src, 8);
+            std::memcpy(&to, dst, 8);
+            uint64_t taken = (uint64_t{1} << (8 * length)) - 1;
+            to = (from & taken) | (to & ~taken);
+            std::memcpy(dst, &to, 8);
+            return;
+        }
         for (uint32_t i = 0; i < length; i++) dst[i] = src[i];
         return;
     }
