@@ -16,7 +16,10 @@
 #include "platform/types.h"
 
 #define READ_SPAN_SIZE 16384
-#define READ_SPANS 2  // the directory and the entries: two places read in turn
+// The directory and the entries are two places read in turn; an entry's data
+// read ahead past the end of its span leaves the next entry's header in the
+// span before, so the entries keep two.
+#define READ_SPANS 3
 
 // A handle was opened on the file of that status; `buffered` when it was
 // opened for reading only, as an open file sits at its start.
