@@ -369,7 +369,9 @@ bool IndexLacksName(const std::string& dir, const std::string& name) {
 
 void NoteNameAdded(const std::string& dir, const FolderStamp& before, const std::string& name) {
     FolderIndex* index = IndexBefore(dir, before);
-    if (index != nullptr && Restamp(dir, index)) AddName(index, name);
+    if (index == nullptr || !Restamp(dir, index)) return;
+    AddName(index, name);
+    if (Watched(*index)) ExpectOwnNotice(index->folder.watch, name);  // its notice tells nothing new
 }
 
 void NoteNameRemoved(const std::string& dir, const FolderStamp& before, const std::string& name) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -21,11 +22,31 @@ constexpr uint32_t WATCHED = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO
 
 int notices = -1;      // the inotify instance
 bool unusable = false;  // it could not be made here: never tried again
-volatile sig_atomic_t pending = 0;
 // Holders of each watch: two held paths can lead to one folder.
 std::unordered_map<int, int> holders;
 
-void NoticeArrived(int) { pending = 1; }
+// Each notice queued raises one real-time signal, and the signals are
+// counted: while every one is a notice of a name the layer itself added
+// (already in its index), nothing needs reading. SIGIO comes instead when
+// the system could not queue the signal.
+int noticeSignal = -1;
+volatile sig_atomic_t raised = 0;     // notices signalled since they were last taken
+volatile sig_atomic_t unsignalled = 0;  // some notice came without its signal
+bool startPending = false;            // whatever came before the first look
+
+// The layer's own additions whose notices are still to be read, oldest
+// first; they are read in batches, well before the instance's queue fills.
+#define OWN_NOTICES_HELD 256
+struct OwnNotice {
+    int watch;
+    std::string name;
+};
+OwnNotice own[OWN_NOTICES_HELD];
+int ownCount = 0;  // expected since the last take
+int ownMatched = 0;  // of those, recognised in this take
+
+void NoticeArrived(int) { raised = raised + 1; }
+void NoticeUnsignalled(int) { unsignalled = 1; }
 
 // A child made by fork shares the instance but gets none of its signals: it
 // leaves the notices to its parent and looks at folders itself.
@@ -33,7 +54,8 @@ void InChildAfterFork() {
     if (notices >= 0) close(notices);
     notices = -1;
     unusable = true;
-    pending = 0;
+    raised = 0;
+    ownCount = 0;
 }
 
 bool Start() {
@@ -44,12 +66,16 @@ bool Start() {
         unusable = true;
         return false;
     }
+    noticeSignal = SIGRTMIN + 2;
     struct sigaction action = {};
     action.sa_handler = NoticeArrived;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    struct sigaction fallback = action;
+    fallback.sa_handler = NoticeUnsignalled;
     int flags = fcntl(fd, F_GETFL);
-    if (sigaction(SIGIO, &action, nullptr) != 0 || fcntl(fd, F_SETOWN, getpid()) != 0 || flags < 0 ||
+    if (sigaction(noticeSignal, &action, nullptr) != 0 || sigaction(SIGIO, &fallback, nullptr) != 0 ||
+        fcntl(fd, F_SETOWN, getpid()) != 0 || fcntl(fd, F_SETSIG, noticeSignal) != 0 || flags < 0 ||
         fcntl(fd, F_SETFL, flags | O_ASYNC | O_NONBLOCK) != 0) {
         close(fd);
         unusable = true;
@@ -59,7 +85,16 @@ bool Start() {
     if (!forkHandled) pthread_atfork(nullptr, nullptr, InChildAfterFork);
     forkHandled = true;
     notices = fd;
-    pending = 1;  // whatever came before the first look is taken then
+    startPending = true;
+    return true;
+}
+
+// Whether the notice is the oldest of the layer's own still to be read.
+bool IsOwnNotice(const struct inotify_event& event) {
+    if (ownMatched >= ownCount || (event.mask & IN_CREATE) == 0 || event.len == 0) return false;
+    const OwnNotice& next = own[ownMatched];
+    if (next.watch != event.wd || next.name != event.name) return false;
+    ++ownMatched;
     return true;
 }
 
@@ -86,30 +121,31 @@ void UnwatchFolder(int watch) {
     if (notices >= 0) inotify_rm_watch(notices, watch);
 }
 
-bool FolderNoticesPending() { return pending != 0; }
+namespace {
 
-void TakeFolderNotices(FolderNoticeFn seen) {
-    if (notices < 0) {
-        pending = 0;
-        return;
-    }
-    // Taken down first: a notice that comes while these are read raises it again.
-    pending = 0;
-    alignas(struct inotify_event) char buffer[16384];
+void ReadNotices(FolderNoticeFn seen) {
+    alignas(struct inotify_event) static char buffer[16384];
+    bool handedOn = false;
     for (;;) {
         ssize_t got = read(notices, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return;
         // A read that left room took every notice there was; one that comes
-        // later raises the flag again.
+        // later raises the signal again.
         bool more = static_cast<size_t>(got) + sizeof(struct inotify_event) + NAME_MAX + 1 > sizeof buffer;
         for (ssize_t at = 0; at < got;) {
             const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
+                handedOn = true;
                 seen(-1, event->mask, "");
                 continue;
             }
+            // Notices are taken in order: once one has been handed on, an
+            // own one after it may undo what it said (a name removed, then
+            // added again by the layer), so it is handed on too.
+            if (!handedOn && IsOwnNotice(*event)) continue;
+            handedOn = true;
             // A watch the system ended (its folder gone) has no holder to let go.
             if (event->mask & IN_IGNORED) holders.erase(event->wd);
             seen(event->wd, event->mask, event->len > 0 ? event->name : "");
@@ -118,9 +154,37 @@ void TakeFolderNotices(FolderNoticeFn seen) {
     }
 }
 
+}  // namespace
+
+void ExpectOwnNotice(int watch, const std::string& name) {
+    if (notices < 0 || watch < 0 || ownCount >= OWN_NOTICES_HELD) return;  // a full list is read first
+    own[ownCount].watch = watch;
+    own[ownCount].name = name;
+    ++ownCount;
+}
+
+bool FolderNoticesPending() {
+    return raised != ownCount || unsignalled || startPending || ownCount >= OWN_NOTICES_HELD;
+}
+
+void TakeFolderNotices(FolderNoticeFn seen) {
+    // Taken down first: a notice that comes while these are read raises
+    // them again. The layer's own notices among those read are recognised
+    // in order; any not met by the end never came.
+    raised = 0;
+    unsignalled = 0;
+    startPending = false;
+    ownMatched = 0;
+    if (notices >= 0) ReadNotices(seen);
+    ownCount = 0;
+}
+
 void ForgetFolderWatches() {
     if (notices >= 0) close(notices);
     notices = -1;
     holders.clear();
-    pending = 0;
+    raised = 0;
+    unsignalled = 0;
+    startPending = false;
+    ownCount = 0;
 }

@@ -1,12 +1,15 @@
 // Notices of changes to the folders the layer holds open: one inotify
-// instance watches each of them and raises SIGIO when a notice arrives, so
+// instance watches each of them and raises a signal for every notice, so
 // that asking whether anything changed costs no host call while nothing did.
 // A change made by this process shows before the call that made it returns
 // (the signal is delivered on the way back from it); one made by another
-// process shows a moment later.
+// process shows a moment later. The notices of names the layer adds itself
+// are expected: they are read in batches, and dropped, since the layer's
+// index has those names already.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Watches the folder open as `fd` (a descriptor of the folder itself, even
 // an O_PATH one). The watch's number, or -1 when the folder cannot be
@@ -20,7 +23,11 @@ bool CanWatchFolders();
 bool FolderWatchesLive();
 // One holder of the watch lets go of it.
 void UnwatchFolder(int watch);
-// Whether notices may have come since they were last taken.
+// The layer has just added `name` to the folder of that watch, and told its
+// index: the notice of it need not be read at once, and is dropped.
+void ExpectOwnNotice(int watch, const std::string& name);
+// Whether notices other than those expected may have come since they were
+// last taken, or enough expected ones to read them.
 bool FolderNoticesPending();
 // What one notice says: the watch, what happened (inotify's mask bits) and
 // the name it happened to in the folder ("" when it happened to the folder

@@ -276,6 +276,31 @@ TEST_F(FolderIndexTest, SameAnswersAsAFreshListingAfterEveryChange) {
     ExpectSameAnswers("at the end");
 }
 
+TEST_F(FolderIndexTest, ChangesBehindItsBackShowAtOnceAmongManyFilesOfItsOwn) {
+    // The layer's own creations are taken in by the hundred: a change by
+    // someone else between them shows all the same, right away.
+    // Names whose aliases differ, so that the answers are quick to work out.
+    auto Named = [](int number) { return "N" + std::to_string(number) + " long.txt"; };
+    auto create = [&](int number) {
+        std::string ansi = PathOf(Named(number));
+        HFILE file = _lcreat(ansi.c_str(), 0);
+        ASSERT_NE(file, HFILE_ERROR) << number;
+        _lclose(file);
+    };
+    // One of its own names stands as a link: the layer replaces it.
+    std::filesystem::create_symlink("nowhere", dir + "/" + Named(150));
+    for (int number = 100; number < 370; ++number) {
+        create(number);
+        if (number != 210 && number != 340) continue;
+        std::filesystem::remove(dir + "/" + Named(number - 50));
+        WriteHostFile("DIR/" + Upper(Named(number - 60)), "");
+        WriteHostFile("DIR/" + Named(number + 1), "");  // the next one is emptied, not made
+        ExpectSameAnswers("after file " + std::to_string(number));
+        if (HasFailure()) return;
+    }
+    ExpectSameAnswers("at the end");
+}
+
 TEST_F(FolderIndexTest, ReplacingFilesInAnyOrderKeepsEveryAlias) {
     // Aliases into two digits, then each file deleted and made again as the
     // driver replaces an existing file, from the middle outwards.
