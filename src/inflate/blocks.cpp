@@ -151,7 +151,7 @@ namespace {
 
 // Reads the literal/length and distance code lengths of a dynamic block
 // through the code-length table. 0, or BAD_DATA.
-uint32_t ReadCodeLengths(InflateState* state, uint32_t& buf, uint32_t& count, const HuffEntry* table,
+uint32_t ReadCodeLengths(InflateState* state, uint64_t& buf, uint32_t& count, const HuffEntry* table,
                          uint32_t width, uint32_t* lengths, uint32_t n)
 {
     // Empty code-length code: no symbol can be read.
@@ -159,7 +159,7 @@ uint32_t ReadCodeLengths(InflateState* state, uint32_t& buf, uint32_t& count, co
     uint32_t prev = 0;
     uint32_t i = 0;
     while (i < n) {
-        if (!NeedBits(state, buf, count, width)) return BAD_DATA;
+        if (!NeedBitsWide(state, buf, count, width)) return BAD_DATA;
         const HuffEntry& slot = table[buf & maskBits[width]];
         // Only the partner of a lone length-1 code is invalid here.
         if (slot.op == OP_INVALID) return BAD_DATA;
@@ -172,8 +172,8 @@ uint32_t ReadCodeLengths(InflateState* state, uint32_t& buf, uint32_t& count, co
         }
         uint32_t repeatBits = symbol == REPEAT_PREVIOUS ? 2 : symbol == REPEAT_ZERO_SHORT ? 3 : 7;
         uint32_t repeatBase = symbol == REPEAT_ZERO_LONG ? 11 : 3;
-        if (!NeedBits(state, buf, count, repeatBits)) return BAD_DATA;
-        uint32_t repeat = repeatBase + (buf & maskBits[repeatBits]);
+        if (!NeedBitsWide(state, buf, count, repeatBits)) return BAD_DATA;
+        uint32_t repeat = repeatBase + static_cast<uint32_t>(buf & maskBits[repeatBits]);
         DropBits(buf, count, repeatBits);
         if (i + repeat > n) return BAD_DATA;
         uint32_t length = symbol == REPEAT_PREVIOUS ? prev : 0;
@@ -187,23 +187,25 @@ uint32_t ReadCodeLengths(InflateState* state, uint32_t& buf, uint32_t& count, co
 
 uint32_t InflateDynamic(InflateState* state)
 {
-    uint32_t buf = state->bitBuf;
+    // The header is read a word at a time; the bytes loaded beyond it go
+    // back to the feed before the codes are decoded.
+    uint64_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
-    if (!NeedBits(state, buf, count, 5)) return BAD_DATA;
-    uint32_t litCount = FIRST_LENGTH_SYMBOL + (buf & 0x1F);
+    if (!NeedBitsWide(state, buf, count, 5)) return BAD_DATA;
+    uint32_t litCount = FIRST_LENGTH_SYMBOL + static_cast<uint32_t>(buf & 0x1F);
     DropBits(buf, count, 5);
-    if (!NeedBits(state, buf, count, 5)) return BAD_DATA;
-    uint32_t distCount = 1 + (buf & 0x1F);
+    if (!NeedBitsWide(state, buf, count, 5)) return BAD_DATA;
+    uint32_t distCount = 1 + static_cast<uint32_t>(buf & 0x1F);
     DropBits(buf, count, 5);
-    if (!NeedBits(state, buf, count, 4)) return BAD_DATA;
-    uint32_t codeLengthCount = 4 + (buf & 0x0F);
+    if (!NeedBitsWide(state, buf, count, 4)) return BAD_DATA;
+    uint32_t codeLengthCount = 4 + static_cast<uint32_t>(buf & 0x0F);
     DropBits(buf, count, 4);
     if (litCount > MAX_LIT_LEN_SYMBOLS || distCount > MAX_DIST_SYMBOLS) return BAD_DATA;
 
     uint32_t lengths[MAX_LIT_LEN_SYMBOLS + MAX_DIST_SYMBOLS];
     for (uint32_t j = 0; j < codeLengthCount; j++) {
-        if (!NeedBits(state, buf, count, 3)) return BAD_DATA;
-        lengths[codeLengthOrder[j]] = buf & 7;
+        if (!NeedBitsWide(state, buf, count, 3)) return BAD_DATA;
+        lengths[codeLengthOrder[j]] = static_cast<uint32_t>(buf & 7);
         DropBits(buf, count, 3);
     }
     for (uint32_t j = codeLengthCount; j < CODE_LENGTH_SYMBOLS; j++) lengths[codeLengthOrder[j]] = 0;
@@ -219,7 +221,8 @@ uint32_t InflateDynamic(InflateState* state)
     result = ReadCodeLengths(state, buf, count, codeLengthTable, width, lengths, litCount + distCount);
     FreeHuffTable(codeLengthTable);
     if (result != 0) return result;
-    state->bitBuf = buf;
+    ReturnUnusedBytes(buf, count);
+    state->bitBuf = static_cast<uint32_t>(buf);
     state->bitCount = count;
 
     HuffEntry* litTable = nullptr;

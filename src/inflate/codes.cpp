@@ -68,16 +68,13 @@ struct Codes {
     uint32_t distBits;
 };
 
-// Runs fast rounds for as long as their conditions hold. Returns NEXT_CODE
-// when the careful path must take over, END_OF_BLOCK or BAD_DATA.
-uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
+// Runs fast rounds over the `available` stream bytes from `start` for as
+// long as their conditions hold, and returns how many bytes they took in
+// `taken`. Returns NEXT_CODE when the careful path must take over,
+// END_OF_BLOCK or BAD_DATA.
+uint32_t RunFast(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start, int64_t available,
+                 int32_t& taken)
 {
-    int64_t inBuffer = inputFill - inputPos;
-    int64_t inEntry = static_cast<int64_t>(inputLimit) - inputConsumed;
-    int64_t available = inBuffer < inEntry ? inBuffer : inEntry;
-    if (available < FAST_INPUT_MARGIN || reg.pos > FAST_WINDOW_END) return NEXT_CODE;
-
-    const uint8_t* start = inputBuffer + inputPos;
     const uint8_t* in = start;
     const uint8_t* inLast = start + (available - FAST_INPUT_MARGIN);
     uint64_t buf = reg.buf;
@@ -139,12 +136,38 @@ uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
         }
     }
 
-    int32_t taken = static_cast<int32_t>(in - start);
-    inputPos = static_cast<int16_t>(inputPos + taken);
-    inputConsumed += taken;
+    taken = static_cast<int32_t>(in - start);
     reg.buf = buf;
     reg.count = count;
     reg.pos = pos;
+    return status;
+}
+
+// Fast rounds over the entry's bytes in inputBuffer; then, once the whole
+// rest of the entry is there, over a copy of it followed by the feed's zero
+// bytes, so that only the last few bytes of the stream are left to the
+// careful path. Every bit a round looks at lies within what the feed would
+// hand out, so the rounds decode exactly what the careful path would.
+uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
+{
+    if (reg.pos > FAST_WINDOW_END) return NEXT_CODE;
+    int64_t available = EntryBytesAtHand();
+    int32_t taken = 0;
+    if (available >= FAST_INPUT_MARGIN) {
+        uint32_t status = RunFast(state, codes, reg, inputBuffer + inputPos, available, taken);
+        inputPos = static_cast<int16_t>(inputPos + taken);
+        inputConsumed += taken;
+        return status;
+    }
+    int64_t rest = static_cast<int64_t>(inputLimit) - inputConsumed;
+    if (rest < 0 || rest > available || rest + ZERO_PADDING < FAST_INPUT_MARGIN) return NEXT_CODE;
+    uint8_t tail[FAST_INPUT_MARGIN + ZERO_PADDING] = {};
+    std::memcpy(tail, inputBuffer + inputPos, static_cast<size_t>(rest));
+    uint32_t status = RunFast(state, codes, reg, tail, rest + ZERO_PADDING, taken);
+    // Bytes taken past the data are zero bytes of the feed, counted only in
+    // inputConsumed.
+    inputPos = static_cast<int16_t>(inputPos + (taken < rest ? taken : rest));
+    inputConsumed += taken;
     return status;
 }
 
@@ -196,25 +219,6 @@ uint32_t DecodeCareful(InflateState* state, const Codes& codes, Registers& reg)
     return NEXT_CODE;
 }
 
-// Hands the whole unused bytes of the bit buffer back to the feed, newest
-// first, so that the record keeps only what a byte-at-a-time decoder would
-// hold and the next block reads on from the right byte.
-void ReturnUnusedBytes(Registers& reg)
-{
-    while (reg.count >= 8) {
-        if (inputConsumed > inputLimit) {
-            inputConsumed--;  // one of the zero bytes past the data
-        } else if (inputPos > 0) {
-            inputPos--;
-            inputConsumed--;
-        } else {
-            break;
-        }
-        reg.count -= 8;
-    }
-    reg.buf &= (uint64_t{1} << reg.count) - 1;
-}
-
 }  // namespace
 
 uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
@@ -230,7 +234,7 @@ uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const Huff
         if (status == NEXT_CODE) status = DecodeCareful(state, codes, reg);
     }
     if (status == BAD_DATA) return BAD_DATA;
-    ReturnUnusedBytes(reg);
+    ReturnUnusedBytes(reg.buf, reg.count);
     state->windowPos = reg.pos;
     state->bitBuf = static_cast<uint32_t>(reg.buf);
     state->bitCount = reg.count;

@@ -3,10 +3,6 @@
 #include "common/globals.h"
 #include "inflate/inflate_internal.h"
 
-// Zero bytes handed out past the compressed data, so that the last codes of
-// a stream can be looked up with the full lookup width.
-constexpr int32_t ZERO_PADDING = 10;
-
 int16_t NextInputByte(uint16_t* slot)
 {
     // 64-bit sums: inputLimit comes from the archive and may be near the
@@ -28,4 +24,20 @@ int16_t NextInputByte(uint16_t* slot)
     inputPos++;
     inputConsumed++;
     return 8;
+}
+
+void ReturnUnusedBytes(uint64_t& buf, uint32_t& count)
+{
+    while (count >= 8) {
+        if (inputConsumed > inputLimit) {
+            inputConsumed--;  // one of the zero bytes past the data
+        } else if (inputPos > 0) {
+            inputPos--;
+            inputConsumed--;
+        } else {
+            break;
+        }
+        count -= 8;
+    }
+    buf &= (uint64_t{1} << count) - 1;
 }

@@ -3,10 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "common/globals.h"
 #include "inflate/inflate.h"
 
 constexpr uint32_t WINDOW_SIZE = 32768;
+// Zero bytes the feed hands out past the compressed data, so that the last
+// codes of a stream can be looked up with the full lookup width.
+constexpr int32_t ZERO_PADDING = 10;
 
 // The alphabets of deflate (RFC 1951, 3.2.5 to 3.2.7). Literal/length
 // symbols are the literals 0..255, the end of a block, then the lengths.
@@ -115,3 +120,38 @@ inline void DropBits(Bits& buf, uint32_t& count, uint32_t n)
     buf >>= n;
     count -= n;
 }
+
+// Bytes of the entry that inputBuffer holds and the feed has not handed out
+// yet: those a reader may take from the buffer directly.
+inline int64_t EntryBytesAtHand()
+{
+    int64_t inBuffer = inputFill - inputPos;
+    int64_t inEntry = static_cast<int64_t>(inputLimit) - inputConsumed;
+    return inBuffer < inEntry ? inBuffer : inEntry;
+}
+
+// NeedBits for a 64-bit buffer: while 8 bytes of the entry are at hand, one
+// load tops the buffer up to 56..63 bits, and the feed is used only near the
+// end of the data. The loaded bytes above the count are the stream's next
+// bytes, so whatever fills those bits later ORs the same values over them;
+// ReturnUnusedBytes hands the whole unused ones back.
+inline bool NeedBitsWide(InflateState* state, uint64_t& buf, uint32_t& count, uint32_t n)
+{
+    if (count >= n) return true;
+    if (EntryBytesAtHand() < 8) return NeedBits(state, buf, count, n);
+    uint64_t word;
+    std::memcpy(&word, inputBuffer + inputPos, 8);
+    buf |= word << count;
+    uint32_t taken = (63 - count) >> 3;
+    inputPos = static_cast<int16_t>(inputPos + taken);
+    inputConsumed += static_cast<int32_t>(taken);
+    count += 8 * taken;
+    return true;
+}
+
+// Hands the whole unused bytes of a 64-bit buffer back to the feed, newest
+// first, so that the buffer keeps only what a byte-at-a-time decoder would
+// hold and the next read goes on from the right byte: at most a byte's
+// bits, or a few more when the feed has refilled inputBuffer since the
+// bytes were loaded.
+void ReturnUnusedBytes(uint64_t& buf, uint32_t& count);
