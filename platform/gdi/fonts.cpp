@@ -70,10 +70,7 @@ std::string FaceKey(const char* faceName) {
     return key;
 }
 
-}  // namespace
-
-RealizedFont* FontSystem() {
-    const int16_t dpi = GdiDpi();
+RealizedFont* RealizeSystemFont(int16_t dpi) {
     const std::string request = "system/" + std::to_string(dpi);
     if (RealizedFont* font = Remembered(request)) return font;
     // The Windows 3.1 system font is a bold sans-serif face with a 16-pixel
@@ -85,6 +82,21 @@ RealizedFont* FontSystem() {
         return Remember(request, font);
     }
     return Remember(request, EmbeddedRealized(EmbeddedNearestSystemFont(cell)));
+}
+
+}  // namespace
+
+// Asked for by every text call in the stock font: the last answer is kept
+// beside its dots per inch.
+RealizedFont* FontSystem() {
+    static int16_t lastDpi = 0;
+    static RealizedFont* last = nullptr;
+    const int16_t dpi = GdiDpi();
+    if (last == nullptr || dpi != lastDpi) {
+        last = RealizeSystemFont(dpi);
+        lastDpi = dpi;
+    }
+    return last;
 }
 
 RealizedFont* FontRealize(int16_t height, int16_t weight, BYTE italic, const char* faceName) {

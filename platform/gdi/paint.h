@@ -16,8 +16,10 @@ void GdiBlendLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t pixel, uint8_t co
 // Blends `pixel` over the logical rectangle at (left, top), `width` by
 // `rows`, each point with its own coverage from `coverage` (row by row):
 // what GdiBlendLogical does point by point, clipped once for all of them.
+// `lasting`: the coverage stays unchanged at its address for the whole run
+// (a font's glyph), so its blends may be kept for the next time.
 void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32_t rows, const uint8_t* coverage,
-                      uint32_t pixel);
+                      uint32_t pixel, bool lasting = false);
 // The pixel at the logical point, or false when it is outside the clip.
 bool GdiReadLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t* pixel);
 

@@ -14,10 +14,17 @@ struct Surface {
     int16_t width = 0;
     int16_t height = 0;
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+    // A rectangle known to hold `plainColour` only: the last one filled, less
+    // what was drawn on it since (text laid on it from the left takes it
+    // from the left). GDI's drawing keeps it true; whoever writes `pixels`
+    // in another way empties it.
+    RECT plain = {0, 0, 0, 0};
+    uint32_t plainColour = 0;
 
     void Resize(int16_t w, int16_t h, uint32_t fill) {
         width = w;
         height = h;
+        plain = {0, 0, 0, 0};
         pixels.assign(static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0), fill);
     }
 };

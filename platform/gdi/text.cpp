@@ -26,7 +26,8 @@ void DrawGlyphs(GdiDC* dc, RealizedFont* font, int32_t x, int32_t y, const char*
         const FontGlyph& glyph = FontGlyphOf(font, AnsiToUnicode(static_cast<BYTE>(text[i])));
         const int32_t left = pen + glyph.left;
         if (left < clipRight && left + glyph.width > clipLeft) {
-            GdiBlendCoverage(dc, left, baseline - glyph.top, glyph.width, glyph.rows, glyph.coverage.data(), ink);
+            GdiBlendCoverage(dc, left, baseline - glyph.top, glyph.width, glyph.rows, glyph.coverage.data(), ink,
+                             true);
         }
         pen += glyph.advance;
     }

@@ -181,4 +181,45 @@ TEST(GdiText, ExtTextOutClipsToItsRectangle) {
     EXPECT_EQ(GetTextExtent(canvas.dc, "abc", -1), static_cast<DWORD>(MAKELONG(0, 16)));
 }
 
+// Text laid on a rectangle just filled goes through the layer's shortcut
+// for plain background; the same rectangle written pixel by pixel does
+// not. Both must give the same picture, wherever the text lies against the
+// fill: inside it, across its edges, over text already there.
+TEST(GdiText, TextOnAFreshFillIsTheSamePictureAsOnAnyOther) {
+    const struct {
+        const char* name;
+        RECT fill;
+        int16_t x, y;
+        const char* text;
+        bool again;  // the text drawn once more, a pixel to the right
+    } cases[] = {
+        {"inside", {0, 0, 300, 40}, 4, 10, " Copie de : Z:\\sortie\\fichier-01234.txt", false},
+        {"starting in the text", {60, 0, 300, 40}, 4, 10, "fichier-01234.txt fichier-56789.txt", false},
+        {"ending in the text", {0, 0, 70, 40}, 4, 10, "fichier-01234.txt fichier-56789.txt", false},
+        {"cutting the rows", {0, 16, 300, 40}, 4, 10, "Wjgqy fichier-01234.txt", false},
+        {"over itself", {0, 0, 300, 40}, 4, 10, "AVAW fichier-01234.txt", true},
+    };
+    const uint32_t outside = 0xFFFFFF, inside = 0xC0C0C0;
+    for (const auto& c : cases) {
+        TestCanvas filled(300, 40, outside), written(300, 40, outside);
+        HBRUSH brush = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+        FillRect(filled.dc, &c.fill, brush);
+        DeleteObject(brush);
+        for (int y = c.fill.top; y < c.fill.bottom; ++y) {
+            for (int x = c.fill.left; x < c.fill.right; ++x) written.surface.pixels[static_cast<size_t>(y) * 300 + x] = inside;
+        }
+        ASSERT_EQ(filled.surface.pixels, written.surface.pixels) << c.name;
+        const int16_t length = static_cast<int16_t>(std::strlen(c.text));
+        for (TestCanvas* canvas : {&filled, &written}) {
+            SetBkMode(canvas->dc, TRANSPARENT);
+            SetTextColor(canvas->dc, RGB(0, 0, 128));
+            TextOut(canvas->dc, c.x, c.y, c.text, length);
+            if (c.again) TextOut(canvas->dc, static_cast<int16_t>(c.x + 1), c.y, c.text, length);
+        }
+        size_t differing = 0;
+        for (size_t i = 0; i < filled.surface.pixels.size(); ++i) differing += filled.surface.pixels[i] != written.surface.pixels[i];
+        EXPECT_EQ(differing, 0u) << c.name;
+    }
+}
+
 }  // namespace

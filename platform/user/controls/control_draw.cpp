@@ -74,6 +74,11 @@ struct ShownText {
     size_t underline = std::string::npos;
 };
 
+// Text without an "&" shows as it is written.
+bool ShowsAsWritten(const std::string& text, bool prefix) {
+    return !prefix || text.find('&') == std::string::npos;
+}
+
 ShownText StripPrefixes(const std::string& text, bool prefix) {
     ShownText shown;
     if (!prefix) {
@@ -95,11 +100,16 @@ ShownText StripPrefixes(const std::string& text, bool prefix) {
 }  // namespace
 
 int16_t PrefixedTextWidth(HDC dc, const std::string& text, bool prefix) {
+    if (ShowsAsWritten(text, prefix)) return TextWidth(dc, text.data(), text.size());
     ShownText shown = StripPrefixes(text, prefix);
     return TextWidth(dc, shown.text.data(), shown.text.size());
 }
 
 void DrawPrefixedText(HDC dc, int16_t x, int16_t y, const std::string& text, bool prefix) {
+    if (ShowsAsWritten(text, prefix)) {
+        if (!text.empty()) TextOut(dc, x, y, text.data(), static_cast<int16_t>(text.size()));
+        return;
+    }
     ShownText shown = StripPrefixes(text, prefix);
     if (!shown.text.empty()) TextOut(dc, x, y, shown.text.data(), static_cast<int16_t>(shown.text.size()));
     if (shown.underline == std::string::npos) return;

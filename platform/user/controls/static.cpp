@@ -106,7 +106,7 @@ void InvalidateChangedText(HWND hwnd, const std::string& before) {
     }
     HDC dc = GetDC(hwnd);
     HGDIOBJ oldFont = SelectObject(dc, ControlFontOrSystem(StateOf(hwnd).font));
-    int16_t kept = PrefixedTextWidth(dc, before.substr(0, same - 2), prefix);
+    int16_t kept = TextWidth(dc, before.data(), same - 2);  // no "&" in it, as seen above
     SelectObject(dc, oldFont);
     ReleaseDC(hwnd, dc);
     RECT changed;
