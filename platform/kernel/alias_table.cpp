@@ -62,23 +62,25 @@ void EraseSorted(std::vector<std::string>* names, const std::string& name) {
 
 }  // namespace
 
-void AliasTable::Rebuild(const std::vector<std::string>& names) {
+[[gnu::cold]] void AliasTable::Rebuild(const std::vector<std::string>& names) {
+    families_.clear();  // before the names its holders are
     slots_.clear();
-    for (const std::string& name : names) slots_.emplace_hint(slots_.end(), name, Slot{});
+    slots_.reserve(names.size());
+    for (const std::string& name : names) slots_.emplace(name, Slot{});
     stale_ = true;
     tombstones_ = 0;
 }
 
 void AliasTable::Add(const std::string& host) {
-    auto found = slots_.find(host);
-    if (found != slots_.end()) {
+    auto [found, fresh] = slots_.try_emplace(host);
+    if (!fresh) {
         if (found->second.removed) {  // back as it was: nothing else moved meanwhile
             found->second.removed = false;
             --tombstones_;
         }
         return;
     }
-    Entry* entry = &*slots_.try_emplace(host).first;
+    Entry* entry = &*found;
     if (stale_ || tombstones_ > 0 || slots_.size() >= COMPETITION_LIMIT || !AddFresh(entry)) stale_ = true;
 }
 
@@ -98,11 +100,11 @@ void AliasTable::Remove(const std::string& host) {
     ++tombstones_;
 }
 
-bool AliasTable::ShortNameOf(const std::string& host, std::string* shortName) {
+bool AliasTable::ShortNameOf(std::string_view host, std::string* shortName) {
     MakeCurrent();
     auto found = slots_.find(host);
     if (found == slots_.end()) return false;
-    *shortName = found->second.family.empty() ? found->second.shortName : FamilyAlias(host, found->second);
+    *shortName = found->second.family == nullptr ? found->second.shortName : FamilyAlias(host, found->second);
     return true;
 }
 
@@ -117,44 +119,54 @@ std::string AliasTable::HostOfShortName(std::string_view name) {
     return host;
 }
 
-std::vector<ShortEntry> AliasTable::Entries() {
+[[gnu::cold]] std::vector<ShortEntry> AliasTable::Entries() {
     MakeCurrent();
     std::vector<ShortEntry> entries;
     entries.reserve(slots_.size());
-    for (const auto& [host, slot] : slots_) {
-        entries.push_back({host, slot.family.empty() ? slot.shortName : FamilyAlias(host, slot)});
+    for (const Entry* entry : EntriesInOrder()) {
+        const Slot& slot = entry->second;
+        entries.push_back({entry->first, slot.family == nullptr ? slot.shortName : FamilyAlias(entry->first, slot)});
     }
     return entries;
 }
 
+[[gnu::cold]] std::vector<AliasTable::Entry*> AliasTable::EntriesInOrder() {
+    std::vector<Entry*> entries;
+    entries.reserve(slots_.size());
+    for (Entry& entry : slots_) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+    return entries;
+}
+
 // Works every short name out again, in the order the rules give them.
-void AliasTable::MakeCurrent() {
-    if (!stale_ && tombstones_ == 0) return;
+// Seldom done (a folder seen afresh, a change that moves other names), and
+// so built for size, as are the listing and the removals.
+[[gnu::cold]] void AliasTable::WorkOutAgain() {
+    families_.clear();
     std::erase_if(slots_, [](const auto& item) { return item.second.removed; });
     holders_.clear();
     byFolded_.clear();
     claims_.clear();
     aliasHolders_.clear();
     nextNumbers_.clear();
-    families_.clear();
     shapedOwn_.clear();
     std::vector<Entry*> needAlias;
-    for (Entry& entry : slots_) {
-        entry.second.shortName.clear();
-        entry.second.family.clear();
+    for (Entry* entry : EntriesInOrder()) {
+        entry->second.shortName.clear();
+        entry->second.family = nullptr;
         std::string own;
-        if (IsShortName(entry.first, &own)) {
+        if (IsShortName(entry->first, &own)) {
             std::vector<std::string>& claimants = claims_[own];
-            claimants.push_back(entry.first);
+            claimants.push_back(entry->first);
             if (claimants.size() == 1) {
-                Assign(&entry, own);
+                Assign(entry, own);
                 std::string key;
                 int number;
                 if (AliasShape(own, &key, &number)) ++shapedOwn_[key];
                 continue;
             }
         }
-        needAlias.push_back(&entry);
+        needAlias.push_back(entry);
     }
     // Keys whose alias holders all share their parts become families.
     struct Candidate {
@@ -178,9 +190,9 @@ void AliasTable::MakeCurrent() {
     for (size_t i = 0; i < needAlias.size(); ++i) {
         const auto& [parts, key] = partsOf[i];
         if (keys.at(key).family) {
-            Family& family = families_.try_emplace(key, Family{parts, {}}).first->second;
-            family.holders.insert(needAlias[i]->first);
-            needAlias[i]->second.family = key;
+            Family& family = families_.try_emplace(key, Family{key, parts, {}}).first->second;
+            family.holders.insert(Holder(needAlias[i]->first));
+            needAlias[i]->second.family = &family;
         } else {
             AssignNextAlias(needAlias[i], parts, key);
         }
@@ -259,36 +271,36 @@ bool AliasTable::JoinFamily(Entry* entry, const AliasParts& parts, const std::st
         if (othersThere || !IsAscii(parts) || shapedOwn_.count(key) != 0 || slots_.size() >= COMPETITION_LIMIT) {
             return false;
         }
-        family = families_.try_emplace(key, Family{parts, {}}).first;
+        family = families_.try_emplace(key, Family{key, parts, {}}).first;
     } else if (!SameParts(family->second.parts, parts)) {
         DissolveFamily(key);
         return false;
     }
-    family->second.holders.insert(entry->first);
-    entry->second.family = key;
+    family->second.holders.insert(Holder(entry->first));
+    entry->second.family = &family->second;
     return true;
 }
 
 // Gives every holder of a family its alias for good, numbered in order.
-void AliasTable::DissolveFamily(const std::string& key) {
+[[gnu::cold]] void AliasTable::DissolveFamily(const std::string& key) {
     auto found = families_.find(key);
     if (found == families_.end()) return;
     Family family = std::move(found->second);
     families_.erase(found);
     std::set<std::string>& holders = aliasHolders_[key];
     int number = 0;
-    for (const std::string& host : family.holders) {
-        Entry* entry = &*slots_.find(host);
-        entry->second.family.clear();
+    for (const Holder& holder : family.holders) {
+        Entry* entry = &*slots_.find(holder.name);
+        entry->second.family = nullptr;
         Assign(entry, AliasWithNumber(family.parts, ++number));
-        holders.emplace_hint(holders.end(), host);
+        holders.emplace_hint(holders.end(), entry->first);
     }
     nextNumbers_[key][family.parts.base + "." + family.parts.extension] = number + 1;
 }
 
-std::string AliasTable::FamilyAlias(const std::string& host, const Slot& slot) const {
-    const Family& family = families_.at(slot.family);
-    return AliasWithNumber(family.parts, static_cast<int>(family.holders.order_of_key(host)) + 1);
+std::string AliasTable::FamilyAlias(std::string_view host, const Slot& slot) {
+    const Family& family = *slot.family;
+    return AliasWithNumber(family.parts, static_cast<int>(family.holders.order_of_key(Holder(host))) + 1);
 }
 
 // The family holder whose alias is `name`, without regard to case; "".
@@ -305,19 +317,19 @@ std::string AliasTable::FamilyHostOf(std::string_view name) const {
     auto found = families_.find(key);
     if (found == families_.end() || static_cast<size_t>(number) > found->second.holders.size()) return "";
     if (AliasWithNumber(found->second.parts, number) != upper) return "";
-    return *found->second.holders.find_by_order(static_cast<size_t>(number) - 1);
+    return std::string(found->second.holders.find_by_order(static_cast<size_t>(number) - 1)->name);
 }
 
 // A name removed from a table that is up to date: true when no other short
 // name moves because of it.
-bool AliasTable::RemoveFresh(const std::string& host, const Slot& slot) {
+[[gnu::cold]] bool AliasTable::RemoveFresh(const std::string& host, const Slot& slot) {
     std::string shortName = slot.shortName;
     std::string own;
     bool valid = IsShortName(host, &own);
-    if (!slot.family.empty()) {  // the later holders move up by themselves
-        auto family = families_.find(slot.family);
-        family->second.holders.erase(host);
-        if (family->second.holders.empty()) families_.erase(family);
+    if (slot.family != nullptr) {  // the later holders move up by themselves
+        Family* family = slot.family;
+        family->holders.erase(Holder(host));
+        if (family->holders.empty()) families_.erase(std::string(family->key));  // not by its own key
         if (valid) EraseSorted(&claims_[own], host);
         return true;
     }

@@ -22,12 +22,14 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
-#include <map>
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/name_keys.h"
 #include "platform/kernel/short_names.h"
 
 class AliasTable {
@@ -38,28 +40,54 @@ public:
     void Remove(const std::string& host);
 
     // The short name of a host name; false when the name is not there.
-    bool ShortNameOf(const std::string& host, std::string* shortName);
+    bool ShortNameOf(std::string_view host, std::string* shortName);
     // The host name whose short name is `name` without regard to case, the
     // first in byte order; "" when none.
     std::string HostOfShortName(std::string_view name);
     std::vector<ShortEntry> Entries();
 
 private:
+    struct Family;
     struct Slot {
-        std::string shortName;  // "" while the table is stale or the name is in a family
-        std::string family;     // the family's key, "" when in none
-        bool removed = false;   // a tombstone
+        std::string shortName;     // "" while the table is stale or the name is in a family
+        Family* family = nullptr;  // the family it is in, if any
+        bool removed = false;      // a tombstone
     };
 
-    using OrderedNames = __gnu_pbds::tree<std::string, __gnu_pbds::null_type, std::less<std::string>,
-                                          __gnu_pbds::rb_tree_tag, __gnu_pbds::tree_order_statistics_node_update>;
+    // A holder: the name of its slot, which stays where it is, with its
+    // first bytes kept in the tree's own node, so that most comparisons
+    // look nowhere else.
+    static constexpr size_t kHolderHead = 24;
+    struct Holder {
+        explicit Holder(std::string_view host) : name(host) {
+            std::memcpy(head, host.data(), std::min(host.size(), kHolderHead));
+        }
+        std::string_view name;
+        char head[kHolderHead] = {};
+    };
+    struct HolderOrder {  // byte order of the names
+        bool operator()(const Holder& a, const Holder& b) const {
+            size_t common = std::min({a.name.size(), b.name.size(), kHolderHead});
+            int order = std::memcmp(a.head, b.head, common);
+            if (order != 0) return order < 0;
+            if (common < kHolderHead) return a.name.size() < b.name.size();
+            return a.name.substr(kHolderHead) < b.name.substr(kHolderHead);
+        }
+    };
+    using OrderedNames = __gnu_pbds::tree<Holder, __gnu_pbds::null_type, HolderOrder, __gnu_pbds::rb_tree_tag,
+                                          __gnu_pbds::tree_order_statistics_node_update>;
     struct Family {
+        std::string key;
         AliasParts parts;
         OrderedNames holders;  // in byte order; the n-th holds number n
     };
 
-    void MakeCurrent();
+    void MakeCurrent() {
+        if (stale_ || tombstones_ > 0) WorkOutAgain();
+    }
+    void WorkOutAgain();
     using Entry = std::pair<const std::string, Slot>;
+    std::vector<Entry*> EntriesInOrder();
 
     void Assign(Entry* entry, const std::string& shortName);
     void Unassign(const std::string& host, const std::string& shortName);
@@ -69,16 +97,16 @@ private:
     bool HasLaterHolder(const std::string& key, const std::string& host) const;
     bool JoinFamily(Entry* entry, const AliasParts& parts, const std::string& key);
     void DissolveFamily(const std::string& key);
-    std::string FamilyAlias(const std::string& host, const Slot& slot) const;
+    static std::string FamilyAlias(std::string_view host, const Slot& slot);
     std::string FamilyHostOf(std::string_view name) const;
 
-    std::map<std::string, Slot> slots_;  // every host name, in byte order
+    NameMap<Slot> slots_;  // every host name
     std::unordered_map<std::string, std::string> holders_;  // short name -> host name
     std::unordered_map<std::string, std::vector<std::string>> byFolded_;  // folded short name -> host names
     std::unordered_map<std::string, std::vector<std::string>> claims_;    // 8.3 host names by their upper-case form
     std::unordered_map<std::string, std::set<std::string>> aliasHolders_;  // competition key -> holders of aliases
     std::unordered_map<std::string, std::unordered_map<std::string, int>> nextNumbers_;  // key -> parts -> number
-    std::unordered_map<std::string, Family> families_;  // competition key -> family
+    NameMap<Family> families_;  // competition key -> family
     std::unordered_map<std::string, int> shapedOwn_;   // competition key -> 8.3 names shaped like its aliases
     bool stale_ = false;
     size_t tombstones_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/folder_watch.h"
 #include "platform/kernel/host_open.h"
+#include "platform/kernel/name_keys.h"
 
 // The indexes kept at one time; the least recently used goes first.
 #define FOLDER_INDEX_LIMIT 64
@@ -62,16 +63,24 @@ struct HeldFolder {
     }
 };
 
+// The host names of one folded form, in byte order. Most names are their
+// own folded form: whether that one is there, the entry tells by itself.
+struct CaseVariants {
+    std::vector<std::string> names;
+    bool holdsKey = false;
+};
+
 struct FolderIndex {
     FolderStamp stamp;
     HeldFolder folder;
     bool listed = false;
     uint64_t lastUse = 0;
-    // Host names by their folded form, each list in byte order. A malformed
-    // name stands under its bytes behind a 0xFF, which no folded form has,
-    // so that it matches only itself.
-    std::unordered_map<std::string, std::vector<std::string>> byFolded;
-    std::unordered_set<std::string> names;  // as spelt
+    // Host names by their folded form, each list in byte order (mostly of
+    // one name): one lookup tells whether a name is there as spelt and
+    // which is its first case variant. A malformed name stands under its
+    // bytes behind a 0xFF, which no folded form has, so that it matches
+    // only itself.
+    NameMap<CaseVariants> byFolded;
     AliasTable aliases;
 };
 
@@ -122,19 +131,43 @@ bool SameStamp(const FolderStamp& a, const FolderStamp& b) {
            SameTime(a.modified, b.modified) && a.size == b.size && a.links == b.links && a.notices == b.notices;
 }
 
-std::string LookupKey(std::string_view name) {
-    std::string folded;
-    if (FoldedName(name, &folded)) return folded;
-    return "\xFF" + std::string(name);
+// The key a name stands under in FolderIndex::byFolded, made in one buffer
+// kept for the purpose: valid until the next call.
+std::string_view LookupKey(std::string_view name) {
+    static std::string key;
+    if (!FoldedName(name, &key)) {
+        key.assign(1, '\xFF');
+        key.append(name);
+    }
+    return key;
+}
+
+using Variants = NameMap<CaseVariants>::value_type;
+
+const Variants* VariantsOf(const FolderIndex& index, std::string_view name) {
+    auto found = index.byFolded.find(LookupKey(name));
+    return found == index.byFolded.end() ? nullptr : &*found;
+}
+
+bool IsAmong(const Variants& variants, std::string_view name) {
+    if (name == variants.first) return variants.second.holdsKey;
+    const std::vector<std::string>& names = variants.second.names;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Variants& VariantsToAddTo(FolderIndex* index, std::string_view key) {
+    auto found = index->byFolded.find(key);
+    return found != index->byFolded.end() ? *found : *index->byFolded.try_emplace(std::string(key)).first;
 }
 
 // Both say whether the index changed.
 bool AddName(FolderIndex* index, const std::string& name) {
-    std::vector<std::string>& names = index->byFolded[LookupKey(name)];
+    Variants& variants = VariantsToAddTo(index, LookupKey(name));
+    std::vector<std::string>& names = variants.second.names;
     auto at = std::lower_bound(names.begin(), names.end(), name);
     if (at != names.end() && *at == name) return false;
     names.insert(at, name);
-    index->names.insert(name);
+    if (name == variants.first) variants.second.holdsKey = true;
     index->aliases.Add(name);
     return true;
 }
@@ -142,11 +175,12 @@ bool AddName(FolderIndex* index, const std::string& name) {
 bool RemoveName(FolderIndex* index, const std::string& name) {
     auto list = index->byFolded.find(LookupKey(name));
     if (list == index->byFolded.end()) return false;
-    auto at = std::lower_bound(list->second.begin(), list->second.end(), name);
-    if (at == list->second.end() || *at != name) return false;
-    list->second.erase(at);
-    if (list->second.empty()) index->byFolded.erase(list);
-    index->names.erase(name);
+    std::vector<std::string>& names = list->second.names;
+    auto at = std::lower_bound(names.begin(), names.end(), name);
+    if (at == names.end() || *at != name) return false;
+    names.erase(at);
+    if (name == list->first) list->second.holdsKey = false;
+    if (names.empty()) index->byFolded.erase(list);
     index->aliases.Remove(name);
     return true;
 }
@@ -157,10 +191,11 @@ bool Fill(FolderIndex* index, const std::string& dir) {
     if (index->folder.refused) return false;
     std::vector<std::string> names = ListFolder(dir, &index->listed);
     index->byFolded.clear();
-    index->names.clear();
+    index->byFolded.reserve(names.size());
     for (const std::string& name : names) {
-        index->byFolded[LookupKey(name)].push_back(name);  // already in order
-        index->names.insert(name);
+        Variants& variants = VariantsToAddTo(index, LookupKey(name));
+        variants.second.names.push_back(name);  // already in order
+        if (name == variants.first) variants.second.holdsKey = true;
     }
     index->aliases.Rebuild(names);
     return true;
@@ -320,11 +355,14 @@ FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {
 
 bool IsListed(FolderIndex* index) { return index->listed; }
 
-bool HasName(FolderIndex* index, const std::string& name) { return index->names.count(name) != 0; }
+bool HasName(FolderIndex* index, const std::string& name) {
+    const Variants* variants = VariantsOf(*index, name);
+    return variants != nullptr && IsAmong(*variants, name);
+}
 
 std::string FindIgnoringCase(FolderIndex* index, std::string_view name) {
-    auto found = index->byFolded.find(LookupKey(name));
-    return found == index->byFolded.end() ? "" : found->second.front();
+    const Variants* variants = VariantsOf(*index, name);
+    return variants == nullptr ? "" : variants->second.names.front();
 }
 
 std::string FindByShortName(FolderIndex* index, std::string_view name) { return index->aliases.HostOfShortName(name); }
@@ -336,7 +374,10 @@ std::string FindNotAsSpelt(FolderIndex* index, const std::string& name) {
 }
 
 std::string HostNameInIndex(FolderIndex* index, const std::string& name) {
-    return HasName(index, name) ? name : FindNotAsSpelt(index, name);
+    if (const Variants* variants = VariantsOf(*index, name)) {
+        return IsAmong(*variants, name) ? name : variants->second.names.front();
+    }
+    return name.find('~') == std::string::npos ? "" : FindByShortName(index, name);
 }
 
 bool ShortNameOf(FolderIndex* index, const std::string& host, std::string* shortName) {

@@ -133,6 +133,7 @@ bool ResolveOnKeptWay(std::string_view oem, HostPath* out) {
     out->drive = way->drive;
     out->exists = !found.empty();
     out->statusKnown = false;
+    out->components.reserve(level + 1);
     out->components.assign(way->components.begin(), way->components.begin() + static_cast<long>(level));
     out->components.push_back(out->exists ? std::move(found) : std::move(typed));
     out->host = HostChild(folder.host, out->components.back());

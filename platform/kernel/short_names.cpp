@@ -35,12 +35,12 @@ int ShortNameByte(char32_t ch) {
     return UnicodeToOem(lower) < 0 ? -1 : UnicodeToOem(upper);
 }
 
-// The characters of one part of a long name that an alias keeps: valid ones
-// in upper case, others as "_", spaces and dots left out.
-std::string AliasCharacters(std::string_view utf8) {
+// The first `limit` characters of one part of a long name that an alias
+// keeps: valid ones in upper case, others as "_", spaces and dots left out.
+std::string AliasCharacters(std::string_view utf8, size_t limit) {
     std::string out;
     size_t pos = 0;
-    while (pos < utf8.size()) {
+    while (pos < utf8.size() && out.size() < limit) {
         char32_t ch;
         if (!DecodeUtf8(utf8, &pos, &ch)) {
             out.push_back('_');
@@ -61,11 +61,9 @@ AliasParts AliasPartsOf(std::string_view host) {
     std::string_view name = first == std::string_view::npos ? std::string_view() : host.substr(first);
     size_t dot = name.rfind('.');
     AliasParts parts;
-    parts.base = AliasCharacters(name.substr(0, dot));
-    if (dot != std::string_view::npos) parts.extension = AliasCharacters(name.substr(dot + 1));
+    parts.base = AliasCharacters(name.substr(0, dot), 6);
+    if (dot != std::string_view::npos) parts.extension = AliasCharacters(name.substr(dot + 1), 3);
     if (parts.base.empty()) parts.base = "_";
-    if (parts.base.size() > 6) parts.base.resize(6);
-    if (parts.extension.size() > 3) parts.extension.resize(3);
     return parts;
 }
 
@@ -136,12 +134,18 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool FoldedName(std::string_view utf8, std::string* folded) {
-    folded->clear();
-    folded->reserve(utf8.size());
+    // ASCII, most names: folded byte for byte, with no decoding.
+    folded->resize(utf8.size());
+    char* out = folded->data();
     size_t pos = 0;
+    for (; pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80; ++pos) {
+        char c = utf8[pos];
+        out[pos] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    }
+    folded->resize(pos);
     while (pos < utf8.size()) {
         char c = utf8[pos];
-        if (static_cast<unsigned char>(c) < 0x80) {  // ASCII, most names: no decoding
+        if (static_cast<unsigned char>(c) < 0x80) {
             folded->push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c);
             ++pos;
             continue;
