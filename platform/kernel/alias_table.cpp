@@ -191,7 +191,7 @@ std::string AliasTable::HostOfShortName(std::string_view name) {
         const auto& [parts, key] = partsOf[i];
         if (keys.at(key).family) {
             Family& family = families_.try_emplace(key, Family{key, parts, {}}).first->second;
-            family.holders.insert(Holder(needAlias[i]->first));
+            family.holders.Insert(needAlias[i]->first);
             needAlias[i]->second.family = &family;
         } else {
             AssignNextAlias(needAlias[i], parts, key);
@@ -276,7 +276,7 @@ bool AliasTable::JoinFamily(Entry* entry, const AliasParts& parts, const std::st
         DissolveFamily(key);
         return false;
     }
-    family->second.holders.insert(Holder(entry->first));
+    family->second.holders.Insert(entry->first);
     entry->second.family = &family->second;
     return true;
 }
@@ -289,18 +289,18 @@ bool AliasTable::JoinFamily(Entry* entry, const AliasParts& parts, const std::st
     families_.erase(found);
     std::set<std::string>& holders = aliasHolders_[key];
     int number = 0;
-    for (const Holder& holder : family.holders) {
-        Entry* entry = &*slots_.find(holder.name);
+    family.holders.ForEach([&](std::string_view host) {
+        Entry* entry = &*slots_.find(host);
         entry->second.family = nullptr;
         Assign(entry, AliasWithNumber(family.parts, ++number));
         holders.emplace_hint(holders.end(), entry->first);
-    }
+    });
     nextNumbers_[key][family.parts.base + "." + family.parts.extension] = number + 1;
 }
 
 std::string AliasTable::FamilyAlias(std::string_view host, const Slot& slot) {
     const Family& family = *slot.family;
-    return AliasWithNumber(family.parts, static_cast<int>(family.holders.order_of_key(Holder(host))) + 1);
+    return AliasWithNumber(family.parts, static_cast<int>(family.holders.RankOf(host)) + 1);
 }
 
 // The family holder whose alias is `name`, without regard to case; "".
@@ -317,7 +317,7 @@ std::string AliasTable::FamilyHostOf(std::string_view name) const {
     auto found = families_.find(key);
     if (found == families_.end() || static_cast<size_t>(number) > found->second.holders.size()) return "";
     if (AliasWithNumber(found->second.parts, number) != upper) return "";
-    return std::string(found->second.holders.find_by_order(static_cast<size_t>(number) - 1)->name);
+    return std::string(found->second.holders.At(static_cast<size_t>(number) - 1));
 }
 
 // A name removed from a table that is up to date: true when no other short
@@ -328,7 +328,7 @@ std::string AliasTable::FamilyHostOf(std::string_view name) const {
     bool valid = IsShortName(host, &own);
     if (slot.family != nullptr) {  // the later holders move up by themselves
         Family* family = slot.family;
-        family->holders.erase(Holder(host));
+        family->holders.Erase(host);
         if (family->holders.empty()) families_.erase(std::string(family->key));  // not by its own key
         if (valid) EraseSorted(&claims_[own], host);
         return true;

@@ -19,17 +19,13 @@
 // in any order without working anything out again.
 #pragma once
 
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
-
-#include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/name_keys.h"
+#include "platform/kernel/ranked_names.h"
 #include "platform/kernel/short_names.h"
 
 class AliasTable {
@@ -54,32 +50,10 @@ private:
         bool removed = false;      // a tombstone
     };
 
-    // A holder: the name of its slot, which stays where it is, with its
-    // first bytes kept in the tree's own node, so that most comparisons
-    // look nowhere else.
-    static constexpr size_t kHolderHead = 24;
-    struct Holder {
-        explicit Holder(std::string_view host) : name(host) {
-            std::memcpy(head, host.data(), std::min(host.size(), kHolderHead));
-        }
-        std::string_view name;
-        char head[kHolderHead] = {};
-    };
-    struct HolderOrder {  // byte order of the names
-        bool operator()(const Holder& a, const Holder& b) const {
-            size_t common = std::min({a.name.size(), b.name.size(), kHolderHead});
-            int order = std::memcmp(a.head, b.head, common);
-            if (order != 0) return order < 0;
-            if (common < kHolderHead) return a.name.size() < b.name.size();
-            return a.name.substr(kHolderHead) < b.name.substr(kHolderHead);
-        }
-    };
-    using OrderedNames = __gnu_pbds::tree<Holder, __gnu_pbds::null_type, HolderOrder, __gnu_pbds::rb_tree_tag,
-                                          __gnu_pbds::tree_order_statistics_node_update>;
     struct Family {
         std::string key;
         AliasParts parts;
-        OrderedNames holders;  // in byte order; the n-th holds number n
+        RankedNames holders;  // names of slots, which stay where they are; the n-th holds number n
     };
 
     void MakeCurrent() {
