@@ -110,23 +110,43 @@ POINT ClientSurfaceOrigin(const Window* w) {
     return {static_cast<int16_t>(origin.x + in.left), static_cast<int16_t>(origin.y + in.top)};
 }
 
-RECT VisibleSurfaceRect(const Window* w, bool clientOnly) {
-    POINT origin = clientOnly ? ClientSurfaceOrigin(w) : WindowSurfaceOrigin(w);
-    int16_t width = clientOnly ? ClientWidth(w) : static_cast<int16_t>(w->rect.right - w->rect.left);
-    int16_t height = clientOnly ? ClientHeight(w) : static_cast<int16_t>(w->rect.bottom - w->rect.top);
-    RECT visible = {origin.x, origin.y, static_cast<int16_t>(origin.x + width),
-                    static_cast<int16_t>(origin.y + height)};
-    const Window* at = w;
-    while (IsChildWindow(at)) {
-        at = FindWindowEntry(at->parent);
-        POINT o = ClientSurfaceOrigin(at);
-        RECT client = {o.x, o.y, static_cast<int16_t>(o.x + ClientWidth(at)),
-                       static_cast<int16_t>(o.y + ClientHeight(at))};
-        visible = IntersectRects(visible, client);
+namespace {
+
+// The surface position of the window's corner, and in `clip` what of the
+// surface its ancestors' client areas leave it: one walk up the parents.
+POINT CornerAndClip(const Window* w, RECT* clip) {
+    if (!IsChildWindow(w)) {
+        *clip = {0, 0, static_cast<int16_t>(w->rect.right - w->rect.left),
+                 static_cast<int16_t>(w->rect.bottom - w->rect.top)};
+        return {0, 0};
     }
-    RECT surface = {0, 0, static_cast<int16_t>(at->rect.right - at->rect.left),
-                    static_cast<int16_t>(at->rect.bottom - at->rect.top)};
-    return IntersectRects(visible, surface);
+    const Window* parent = FindWindowEntry(w->parent);
+    POINT corner = CornerAndClip(parent, clip);
+    RECT in = NonClientInsets(parent);
+    POINT client = {static_cast<int16_t>(corner.x + in.left), static_cast<int16_t>(corner.y + in.top)};
+    RECT area = {client.x, client.y, static_cast<int16_t>(client.x + ClientWidth(parent)),
+                 static_cast<int16_t>(client.y + ClientHeight(parent))};
+    *clip = IntersectRects(*clip, area);
+    return {static_cast<int16_t>(client.x + w->rect.left), static_cast<int16_t>(client.y + w->rect.top)};
+}
+
+}  // namespace
+
+RECT VisibleSurfaceRect(const Window* w, bool clientOnly, POINT* origin) {
+    RECT clip;
+    POINT corner = CornerAndClip(w, &clip);
+    RECT own;
+    if (clientOnly) {
+        RECT in = NonClientInsets(w);
+        corner = {static_cast<int16_t>(corner.x + in.left), static_cast<int16_t>(corner.y + in.top)};
+        own = {corner.x, corner.y, static_cast<int16_t>(corner.x + ClientWidth(w)),
+               static_cast<int16_t>(corner.y + ClientHeight(w))};
+    } else {
+        own = {corner.x, corner.y, static_cast<int16_t>(corner.x + w->rect.right - w->rect.left),
+               static_cast<int16_t>(corner.y + w->rect.bottom - w->rect.top)};
+    }
+    if (origin != nullptr) *origin = corner;
+    return IntersectRects(own, clip);
 }
 
 // ---- Calls -------------------------------------------------------------------------

@@ -21,9 +21,10 @@ bool paintMaybePending = true;
 HDC OpenDC(Window* w, bool clientOnly, const RECT* clientClip) {
     Window* top = TopLevelOf(w);
     if (top == nullptr || top->surface == nullptr) return 0;
-    POINT origin = clientOnly ? ClientSurfaceOrigin(w) : WindowSurfaceOrigin(w);
+    POINT origin;
+    RECT visible = VisibleSurfaceRect(w, clientOnly, &origin);
     // A hidden window draws nowhere.
-    RECT clip = IsReallyVisible(w) ? VisibleSurfaceRect(w, clientOnly) : RECT{0, 0, 0, 0};
+    RECT clip = IsReallyVisible(w) ? visible : RECT{0, 0, 0, 0};
     if (clientClip != nullptr) {
         RECT extra = {static_cast<int16_t>(clientClip->left + origin.x), static_cast<int16_t>(clientClip->top + origin.y),
                       static_cast<int16_t>(clientClip->right + origin.x),

@@ -102,8 +102,9 @@ POINT ClientScreenOrigin(const Window* w);
 POINT WindowSurfaceOrigin(const Window* w);
 POINT ClientSurfaceOrigin(const Window* w);
 // The part of the window (or of its client area) that shows through all its
-// ancestors' client areas, in surface pixels.
-RECT VisibleSurfaceRect(const Window* w, bool clientOnly);
+// ancestors' client areas, in surface pixels; `origin` (when given) gets
+// the surface position of its corner (or of its client area).
+RECT VisibleSurfaceRect(const Window* w, bool clientOnly, POINT* origin = nullptr);
 
 RECT IntersectRects(const RECT& a, const RECT& b);
 RECT UnionRects(const RECT& a, const RECT& b);

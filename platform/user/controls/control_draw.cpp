@@ -65,6 +65,22 @@ int16_t TextWidth(HDC dc, const char* text, size_t count) {
     return static_cast<int16_t>(LOWORD(GetTextExtent(dc, text, static_cast<int16_t>(count))));
 }
 
+int16_t TextWidthIn(HFONT font, const char* text, size_t count) {
+    static HDC measuring = 0;
+    HGDIOBJ previous = SelectObject(measuring, font);
+    // A font that will not select leaves the context's own (the system
+    // font), as on a window's context; a context not made yet, or gone, is
+    // made anew.
+    if (previous == 0 && SelectObject(measuring, GetStockObject(SYSTEM_FONT)) == 0) {
+        measuring = CreateCompatibleDC(0);
+        previous = SelectObject(measuring, font);
+    }
+    int16_t width = TextWidth(measuring, text, count);
+    // The font goes back, so that the caller may delete it.
+    SelectObject(measuring, previous);
+    return width;
+}
+
 namespace {
 
 // The text as drawn (prefix characters removed) and the index of the

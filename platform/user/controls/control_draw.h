@@ -24,6 +24,9 @@ HFONT ControlFontOrSystem(HFONT font);
 // Height of a line of text in the font selected into `dc`.
 int16_t LineHeight(HDC dc);
 int16_t TextWidth(HDC dc, const char* text, size_t count);
+// The same in `font`, measured on a memory context kept for measuring: for
+// a control that needs a width where it does not paint.
+int16_t TextWidthIn(HFONT font, const char* text, size_t count);
 
 // Text with mnemonic prefixes: "&x" underlines x, "&&" is a literal "&".
 // `prefix` false draws every "&" as it is.

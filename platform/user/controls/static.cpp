@@ -104,11 +104,8 @@ void InvalidateChangedText(HWND hwnd, const std::string& before) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return;
     }
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ oldFont = SelectObject(dc, ControlFontOrSystem(StateOf(hwnd).font));
-    int16_t kept = TextWidth(dc, before.data(), same - 2);  // no "&" in it, as seen above
-    SelectObject(dc, oldFont);
-    ReleaseDC(hwnd, dc);
+    // No "&" in it, as seen above.
+    int16_t kept = TextWidthIn(ControlFontOrSystem(StateOf(hwnd).font), before.data(), same - 2);
     RECT changed;
     GetClientRect(hwnd, &changed);
     changed.left = kept;
