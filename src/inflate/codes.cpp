@@ -21,9 +21,10 @@ constexpr uint32_t END_OF_BLOCK = 2;
 
 constexpr uint32_t MAX_MATCH = 258;
 // A fast round writes at most 63 literals (each takes at least one of the
-// 63 bits a refill leaves at most) and then one match; it must leave the
-// window short of full, since only the careful path flushes.
-constexpr uint32_t FAST_ROUND_OUTPUT = 63 + MAX_MATCH;
+// 63 bits a refill leaves at most) and then one match, whose copy needs a
+// few bytes of room behind it; it must leave the window short of full,
+// since only the careful path flushes.
+constexpr uint32_t FAST_ROUND_OUTPUT = 63 + MAX_MATCH + COPY_NEAR_SLACK;
 constexpr uint32_t FAST_WINDOW_END = WINDOW_SIZE - 1 - FAST_ROUND_OUTPUT;
 // A fast round refills at most twice, each refill reading 8 bytes.
 constexpr int64_t FAST_INPUT_MARGIN = 16;
