@@ -13,6 +13,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/kernel/notice_ring.h"
+
 namespace {
 
 // What changes the names in a folder or the folder's own place; a file's
@@ -25,10 +27,12 @@ bool unusable = false;  // it could not be made here: never tried again
 // Holders of each watch: two held paths can lead to one folder.
 std::unordered_map<int, int> holders;
 
-// Each notice queued raises one real-time signal, and the signals are
-// counted: while every one is a notice of a name the layer itself added
-// (already in its index), nothing needs reading. SIGIO comes instead when
-// the system could not queue the signal.
+// Each notice queued wakes the instance once, and the wake-ups are counted:
+// while every one is a notice of a name the layer itself added (already in
+// its index), nothing needs reading. A completion ring counts them where the
+// system has one; else each raises a real-time signal, and SIGIO comes
+// instead when the system could not queue the signal.
+bool signalsOnly = false;  // tests: the signals even where a ring would do
 int noticeSignal = -1;
 volatile sig_atomic_t raised = 0;     // notices signalled since they were last taken
 volatile sig_atomic_t unsignalled = 0;  // some notice came without its signal
@@ -48,14 +52,25 @@ int ownMatched = 0;  // of those, recognised in this take
 void NoticeArrived(int) { raised = raised + 1; }
 void NoticeUnsignalled(int) { unsignalled = 1; }
 
-// A child made by fork shares the instance but gets none of its signals: it
-// leaves the notices to its parent and looks at folders itself.
+// A child made by fork shares the instance but gets none of its signals nor
+// its ring's counts: it leaves the notices to its parent and looks at
+// folders itself.
 void InChildAfterFork() {
+    EndReadinessRing();
     if (notices >= 0) close(notices);
     notices = -1;
     unusable = true;
     raised = 0;
     ownCount = 0;
+}
+
+bool Started(int fd) {
+    static bool forkHandled = false;
+    if (!forkHandled) pthread_atfork(nullptr, nullptr, InChildAfterFork);
+    forkHandled = true;
+    notices = fd;
+    startPending = true;
+    return true;
 }
 
 bool Start() {
@@ -66,6 +81,7 @@ bool Start() {
         unusable = true;
         return false;
     }
+    if (!signalsOnly && StartReadinessRing(fd)) return Started(fd);
     noticeSignal = SIGRTMIN + 2;
     struct sigaction action = {};
     action.sa_handler = NoticeArrived;
@@ -81,12 +97,7 @@ bool Start() {
         unusable = true;
         return false;
     }
-    static bool forkHandled = false;
-    if (!forkHandled) pthread_atfork(nullptr, nullptr, InChildAfterFork);
-    forkHandled = true;
-    notices = fd;
-    startPending = true;
-    return true;
+    return Started(fd);
 }
 
 // Whether the notice is the oldest of the layer's own still to be read.
@@ -163,7 +174,19 @@ void ExpectOwnNotice(int watch, const std::string& name) {
     ++ownCount;
 }
 
+namespace {
+
+// The ring's wake-ups since the last look, counted as the signals are.
+void CountRingWakeUps() {
+    bool lost = false;
+    raised = raised + TakeReadinessCount(&lost);
+    if (lost) unsignalled = 1;
+}
+
+}  // namespace
+
 bool FolderNoticesPending() {
+    if (ReadinessRingLive()) CountRingWakeUps();
     return raised != ownCount || unsignalled || startPending || ownCount >= OWN_NOTICES_HELD;
 }
 
@@ -171,6 +194,7 @@ void TakeFolderNotices(FolderNoticeFn seen) {
     // Taken down first: a notice that comes while these are read raises
     // them again. The layer's own notices among those read are recognised
     // in order; any not met by the end never came.
+    if (ReadinessRingLive()) CountRingWakeUps();
     raised = 0;
     unsignalled = 0;
     startPending = false;
@@ -180,6 +204,7 @@ void TakeFolderNotices(FolderNoticeFn seen) {
 }
 
 void ForgetFolderWatches() {
+    EndReadinessRing();
     if (notices >= 0) close(notices);
     notices = -1;
     holders.clear();
@@ -187,4 +212,9 @@ void ForgetFolderWatches() {
     unsignalled = 0;
     startPending = false;
     ownCount = 0;
+}
+
+void NoticeFolderChangesBySignalsOnly(bool only) {
+    ForgetFolderWatches();
+    signalsOnly = only;
 }

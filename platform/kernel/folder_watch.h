@@ -1,8 +1,9 @@
 // Notices of changes to the folders the layer holds open: one inotify
-// instance watches each of them and raises a signal for every notice, so
+// instance watches each of them, and each notice is counted as it comes (in
+// a completion ring the host keeps in shared memory, else by a signal), so
 // that asking whether anything changed costs no host call while nothing did.
 // A change made by this process shows before the call that made it returns
-// (the signal is delivered on the way back from it); one made by another
+// (the count is made on the way back from it); one made by another
 // process shows a moment later. The notices of names the layer adds itself
 // are expected: they are read in batches, and dropped, since the layer's
 // index has those names already.
@@ -37,3 +38,6 @@ typedef void (*FolderNoticeFn)(int watch, uint32_t mask, const char* name);
 void TakeFolderNotices(FolderNoticeFn seen);
 // Ends every watch (tests, and a layer that forgets its folders).
 void ForgetFolderWatches();
+// Tests: ends every watch, and has the next ones counted by signals alone,
+// or again by a ring where the system has one.
+void NoticeFolderChangesBySignalsOnly(bool only);

@@ -15,6 +15,7 @@
 #include "platform/kernel/alias_table.h"
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/dos_path.h"
+#include "platform/kernel/folder_watch.h"
 #include "platform/kernel/short_names.h"
 
 namespace {
@@ -187,6 +188,79 @@ protected:
         }
     }
 
+    // Changes by the layer and behind its back, in a random order, with
+    // questions between them.
+    void ChangeAtRandomAndCompare() {
+        std::vector<std::string> pool = NamePool();
+        std::mt19937 random(20240517);
+        auto chance = [&](int in) { return std::uniform_int_distribution<int>(0, in - 1)(random) == 0; };
+        for (int step = 0; step < 600; ++step) {
+            const std::string& name = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)];
+            std::string path = PathOf(name);
+            std::string ansi = path;
+            OemToAnsi(ansi.c_str(), ansi.data());
+            std::string what;
+            switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+            case 0:
+            case 1: {  // the layer creates a file (or empties the one the name leads to)
+                HFILE file = _lcreat(ansi.c_str(), 0);
+                if (file != HFILE_ERROR) _lclose(file);
+                what = "create ";
+                break;
+            }
+            case 2:  // the layer deletes whatever file the name leads to
+                CallPath(0x4100, path.c_str());
+                what = "delete ";
+                break;
+            case 3:  // folders come and go too
+                CallPath(chance(2) ? 0x3900 : 0x3A00, path.c_str());
+                what = "folder ";
+                break;
+            case 4:  // someone else creates the name
+                WriteHostFile("DIR/" + name, "");
+                what = "host create ";
+                break;
+            default: {  // someone else removes it
+                std::error_code ignored;
+                std::filesystem::remove(dir + "/" + name, ignored);
+                what = "host remove ";
+                break;
+            }
+            }
+            // Not after every change, so that several pile up between questions.
+            if (chance(3)) {
+                ExpectSameAnswers(what + name + " at step " + std::to_string(step));
+                if (HasFailure()) return;
+            }
+        }
+        ExpectSameAnswers("at the end");
+    }
+
+    // The layer's own creations are taken in by the hundred: a change by
+    // someone else between them shows all the same, right away.
+    void MakeManyFilesWithChangesBehindItsBack() {
+        // Names whose aliases differ, so that the answers are quick to work out.
+        auto Named = [](int number) { return "N" + std::to_string(number) + " long.txt"; };
+        auto create = [&](int number) {
+            std::string ansi = PathOf(Named(number));
+            HFILE file = _lcreat(ansi.c_str(), 0);
+            ASSERT_NE(file, HFILE_ERROR) << number;
+            _lclose(file);
+        };
+        // One of its own names stands as a link: the layer replaces it.
+        std::filesystem::create_symlink("nowhere", dir + "/" + Named(150));
+        for (int number = 100; number < 370; ++number) {
+            create(number);
+            if (number != 210 && number != 340) continue;
+            std::filesystem::remove(dir + "/" + Named(number - 50));
+            WriteHostFile("DIR/" + Upper(Named(number - 60)), "");
+            WriteHostFile("DIR/" + Named(number + 1), "");  // the next one is emptied, not made
+            ExpectSameAnswers("after file " + std::to_string(number));
+            if (HasFailure()) return;
+        }
+        ExpectSameAnswers("at the end");
+    }
+
     std::string dir;
 };
 
@@ -230,75 +304,28 @@ TEST_F(FolderIndexTest, ShortPathsLeadToTheirOwnFile) {
     }
 }
 
-TEST_F(FolderIndexTest, SameAnswersAsAFreshListingAfterEveryChange) {
-    std::vector<std::string> pool = NamePool();
-    std::mt19937 random(20240517);
-    auto chance = [&](int in) { return std::uniform_int_distribution<int>(0, in - 1)(random) == 0; };
-    for (int step = 0; step < 600; ++step) {
-        const std::string& name = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)];
-        std::string path = PathOf(name);
-        std::string ansi = path;
-        OemToAnsi(ansi.c_str(), ansi.data());
-        std::string what;
-        switch (std::uniform_int_distribution<int>(0, 5)(random)) {
-        case 0:
-        case 1: {  // the layer creates a file (or empties the one the name leads to)
-            HFILE file = _lcreat(ansi.c_str(), 0);
-            if (file != HFILE_ERROR) _lclose(file);
-            what = "create ";
-            break;
-        }
-        case 2:  // the layer deletes whatever file the name leads to
-            CallPath(0x4100, path.c_str());
-            what = "delete ";
-            break;
-        case 3:  // folders come and go too
-            CallPath(chance(2) ? 0x3900 : 0x3A00, path.c_str());
-            what = "folder ";
-            break;
-        case 4:  // someone else creates the name
-            WriteHostFile("DIR/" + name, "");
-            what = "host create ";
-            break;
-        default: {  // someone else removes it
-            std::error_code ignored;
-            std::filesystem::remove(dir + "/" + name, ignored);
-            what = "host remove ";
-            break;
-        }
-        }
-        // Not after every change, so that several pile up between questions.
-        if (chance(3)) {
-            ExpectSameAnswers(what + name + " at step " + std::to_string(step));
-            if (HasFailure()) return;
-        }
-    }
-    ExpectSameAnswers("at the end");
-}
+TEST_F(FolderIndexTest, SameAnswersAsAFreshListingAfterEveryChange) { ChangeAtRandomAndCompare(); }
 
-TEST_F(FolderIndexTest, ChangesBehindItsBackShowAtOnceAmongManyFilesOfItsOwn) {
-    // The layer's own creations are taken in by the hundred: a change by
-    // someone else between them shows all the same, right away.
-    // Names whose aliases differ, so that the answers are quick to work out.
-    auto Named = [](int number) { return "N" + std::to_string(number) + " long.txt"; };
-    auto create = [&](int number) {
-        std::string ansi = PathOf(Named(number));
-        HFILE file = _lcreat(ansi.c_str(), 0);
-        ASSERT_NE(file, HFILE_ERROR) << number;
-        _lclose(file);
-    };
-    // One of its own names stands as a link: the layer replaces it.
-    std::filesystem::create_symlink("nowhere", dir + "/" + Named(150));
-    for (int number = 100; number < 370; ++number) {
-        create(number);
-        if (number != 210 && number != 340) continue;
-        std::filesystem::remove(dir + "/" + Named(number - 50));
-        WriteHostFile("DIR/" + Upper(Named(number - 60)), "");
-        WriteHostFile("DIR/" + Named(number + 1), "");  // the next one is emptied, not made
-        ExpectSameAnswers("after file " + std::to_string(number));
-        if (HasFailure()) return;
+TEST_F(FolderIndexTest, ChangesBehindItsBackShowAtOnceAmongManyFilesOfItsOwn) { MakeManyFilesWithChangesBehindItsBack(); }
+
+// The same where the folders' notices are counted by signals, as on a system
+// without a completion ring.
+class FolderIndexBySignalsTest : public FolderIndexTest {
+protected:
+    void SetUp() override {
+        NoticeFolderChangesBySignalsOnly(true);
+        FolderIndexTest::SetUp();
     }
-    ExpectSameAnswers("at the end");
+    void TearDown() override {
+        FolderIndexTest::TearDown();
+        NoticeFolderChangesBySignalsOnly(false);
+    }
+};
+
+TEST_F(FolderIndexBySignalsTest, SameAnswersAsAFreshListingAfterEveryChange) { ChangeAtRandomAndCompare(); }
+
+TEST_F(FolderIndexBySignalsTest, ChangesBehindItsBackShowAtOnceAmongManyFilesOfItsOwn) {
+    MakeManyFilesWithChangesBehindItsBack();
 }
 
 TEST_F(FolderIndexTest, ReplacingFilesInAnyOrderKeepsEveryAlias) {
