@@ -20,17 +20,21 @@ std::string CompetitionKey(const AliasParts& parts) { return CompetitionKey(part
 
 // An 8.3 name with a "~" in its base may stand where an alias would: its
 // key, and the number after the "~" (0 when there is none).
-bool AliasShape(const std::string& shortName, std::string* key, int* number) {
+bool AliasShape(std::string_view shortName, std::string* key, int* number) {
     size_t dot = shortName.find('.');
-    std::string base = shortName.substr(0, dot);
+    std::string_view base = shortName.substr(0, dot);
     size_t tilde = base.rfind('~');
-    if (tilde == std::string::npos) return false;
-    std::string extension = dot == std::string::npos ? "" : shortName.substr(dot + 1);
-    *key = CompetitionKey(extension, base.substr(0, tilde));
-    std::string digits = base.substr(tilde + 1);
+    if (tilde == std::string_view::npos) return false;
+    std::string_view extension = dot == std::string_view::npos ? "" : shortName.substr(dot + 1);
+    key->assign(extension);  // as CompetitionKey makes it
+    *key += '.';
+    key->append(base.substr(0, std::min<size_t>(tilde, 2)));
+    std::string_view digits = base.substr(tilde + 1);
     bool numeric = !digits.empty() && digits.size() < 8 &&
                    std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    *number = numeric ? std::stoi(digits) : 0;
+    int value = 0;
+    for (char c : digits) value = numeric ? value * 10 + (c - '0') : 0;
+    *number = value;
     return true;
 }
 

@@ -9,21 +9,19 @@
 #define RUN_LENGTH 64
 
 RankedNames::Name::Name(std::string_view name) : full(name) {
-    std::memcpy(head, name.data(), std::min(name.size(), kHead));
-}
-
-bool RankedNames::Less(const Name& a, const Name& b) {
-    size_t common = std::min({a.full.size(), b.full.size(), kHead});
-    int order = std::memcmp(a.head, b.head, common);
-    if (order != 0) return order < 0;
-    if (common < kHead) return a.full.size() < b.full.size();  // the shorter is the start of the other
-    return a.full.substr(kHead) < b.full.substr(kHead);
+    unsigned char bytes[kHead] = {};
+    std::memcpy(bytes, name.data(), std::min(name.size(), kHead));
+    for (size_t i = 0; i < kHeadWords; ++i) {
+        uint64_t word = 0;
+        for (size_t j = 0; j < 8; ++j) word = word << 8 | bytes[i * 8 + j];
+        head[i] = word;
+    }
 }
 
 // The run where `name` stands or would stand: the last whose first name
 // does not sort after it, or the first.
 size_t RankedNames::RunOf(const Name& name) const {
-    auto after = std::upper_bound(firsts_.begin(), firsts_.end(), name, Less);
+    auto after = std::upper_bound(firsts_.begin(), firsts_.end(), name, Less());
     return after == firsts_.begin() ? 0 : static_cast<size_t>(after - firsts_.begin()) - 1;
 }
 
@@ -37,7 +35,7 @@ void RankedNames::Insert(std::string_view text) {
     }
     size_t index = RunOf(name);
     Run& run = runs_[index];
-    auto at = std::lower_bound(run.begin(), run.end(), name, Less);
+    auto at = std::lower_bound(run.begin(), run.end(), name, Less());
     if (at == run.begin()) firsts_[index] = name;
     run.insert(at, name);
     if (run.size() < 2 * RUN_LENGTH) return;
@@ -52,7 +50,7 @@ void RankedNames::Erase(std::string_view text) {
     Name name(text);
     size_t index = RunOf(name);
     Run& run = runs_[index];
-    auto at = std::lower_bound(run.begin(), run.end(), name, Less);
+    auto at = std::lower_bound(run.begin(), run.end(), name, Less());
     if (at == run.end() || at->full != text) return;
     run.erase(at);
     --size_;
@@ -71,7 +69,7 @@ size_t RankedNames::RankOf(std::string_view text) const {
     size_t rank = 0;
     for (size_t i = 0; i < index; ++i) rank += runs_[i].size();
     const Run& run = runs_[index];
-    return rank + static_cast<size_t>(std::lower_bound(run.begin(), run.end(), name, Less) - run.begin());
+    return rank + static_cast<size_t>(std::lower_bound(run.begin(), run.end(), name, Less()) - run.begin());
 }
 
 std::string_view RankedNames::At(size_t rank) const {

@@ -3,11 +3,13 @@
 // other, so that finding a place reads a few stretches of memory instead of
 // the scattered nodes of a tree (a folder's aliases ask for a rank at each
 // file made). The bytes of the names stay with their owner, which keeps
-// them where they are; the first bytes of each are copied here, so that
-// most comparisons read nothing else.
+// them where they are; the first bytes of each are copied here, as numbers
+// that compare as the bytes do, so that most comparisons read nothing else.
+// Names hold no NUL byte (file names never do).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -31,14 +33,24 @@ public:
     }
 
 private:
-    static constexpr size_t kHead = 24;
+    static constexpr size_t kHeadWords = 3;
+    static constexpr size_t kHead = kHeadWords * 8;
     struct Name {
         explicit Name(std::string_view name);
         std::string_view full;
-        char head[kHead];
+        uint64_t head[kHeadWords];  // the first bytes, big-endian, padded with zeros
     };
     using Run = std::vector<Name>;
-    static bool Less(const Name& a, const Name& b);
+    struct Less {
+        bool operator()(const Name& a, const Name& b) const {
+            for (size_t i = 0; i < kHeadWords; ++i) {
+                if (a.head[i] != b.head[i]) return a.head[i] < b.head[i];
+            }
+            // Equal heads: the same short name, or names of at least kHead bytes.
+            if (a.full.size() <= kHead || b.full.size() <= kHead) return a.full.size() < b.full.size();
+            return a.full.substr(kHead) < b.full.substr(kHead);
+        }
+    };
     size_t RunOf(const Name& name) const;
 
     std::vector<Run> runs_;     // each sorted, each before the next
