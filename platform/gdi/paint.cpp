@@ -125,13 +125,20 @@ void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t
     int32_t y0 = std::max<int32_t>(top + dc->originY, clip.top);
     int32_t y1 = std::min<int32_t>(bottom + dc->originY, clip.bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    // One row filled, the others copied from it: the copy goes many pixels
-    // at a time.
+    // One row filled, the others copied from it: the copies go many pixels
+    // at a time. The row itself is a few pixels set and copied onto the
+    // rest, doubling each time.
     const size_t stride = static_cast<size_t>(dc->surface->width);
-    const uint32_t* first = &dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)];
-    std::fill(&dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)],
-              &dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x1)], pixel);
-    const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
+    uint32_t* first = &dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)];
+    const size_t count = static_cast<size_t>(x1 - x0);
+    size_t done = std::min<size_t>(count, 8);
+    std::fill(first, first + done, pixel);
+    while (done < count) {
+        const size_t more = std::min(done, count - done);
+        std::memcpy(first + done, first, more * sizeof(uint32_t));
+        done += more;
+    }
+    const size_t bytes = count * sizeof(uint32_t);
     for (int32_t y = y0 + 1; y < y1; ++y) {
         std::memcpy(&dc->surface->pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x0)], first, bytes);
     }

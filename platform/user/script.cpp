@@ -95,11 +95,33 @@ HWND FindControlIn(HWND parent, int id, const std::string& text, bool hasText) {
     return 0;
 }
 
-HWND FindControl(const std::string& argument, bool anyWindow) {
+// The id and text an action names, read once for all its tries: the
+// program asks for input after every file it extracts.
+struct ControlName {
+    bool read = false;
+    std::string argument;
+    bool valid = false;
     int id = 0;
     std::string text;
     bool hasText = false;
-    if (!SplitIdAndText(argument, &id, &text, &hasText)) return 0;
+};
+
+const ControlName& NameOf(const std::string& argument) {
+    static ControlName name;
+    if (!name.read || name.argument != argument) {
+        name.read = true;
+        name.argument = argument;
+        name.valid = SplitIdAndText(argument, &name.id, &name.text, &name.hasText);
+    }
+    return name;
+}
+
+HWND FindControl(const std::string& argument, bool anyWindow) {
+    const ControlName& name = NameOf(argument);
+    if (!name.valid) return 0;
+    const int id = name.id;
+    const std::string text = name.text;  // a copy: finding sends messages
+    const bool hasText = name.hasText;
     if (!anyWindow) return FindControlIn(GetActiveWindow(), id, text, hasText);
     const auto& order = TopLevelOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
