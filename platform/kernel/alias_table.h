@@ -30,6 +30,14 @@
 
 class AliasTable {
 public:
+    // Families and slots point into the table's own hash nodes: moving the
+    // table keeps the nodes where they are, a copy would point into the old.
+    AliasTable() = default;
+    AliasTable(AliasTable&&) = default;
+    AliasTable& operator=(AliasTable&&) = default;
+    AliasTable(const AliasTable&) = delete;
+    AliasTable& operator=(const AliasTable&) = delete;
+
     // Starts again from a listing (host names in byte order).
     void Rebuild(const std::vector<std::string>& names);
     void Add(const std::string& host);
