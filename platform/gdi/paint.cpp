@@ -125,12 +125,25 @@ void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t
     int32_t y0 = std::max<int32_t>(top + dc->originY, clip.top);
     int32_t y1 = std::min<int32_t>(bottom + dc->originY, clip.bottom);
     if (x0 >= x1 || y0 >= y1) return;
+    Surface* surface = dc->surface;
+    // Columns on the right known to hold the colour already are left as
+    // they are (a status line filled again, behind the end of its text).
+    const RECT& known = surface->plain;
+    int32_t writeTo = x1;
+    if (pixel == surface->plainColour && y0 >= known.top && y1 <= known.bottom && x1 <= known.right &&
+        known.left < x1) {
+        writeTo = std::max<int32_t>(x0, known.left);
+    }
+    surface->plain = {static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
+                      static_cast<int16_t>(y1)};
+    surface->plainColour = pixel;
+    if (writeTo == x0) return;
     // One row filled, the others copied from it: the copies go many pixels
     // at a time. The row itself is a few pixels set and copied onto the
     // rest, doubling each time.
-    const size_t stride = static_cast<size_t>(dc->surface->width);
-    uint32_t* first = &dc->surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)];
-    const size_t count = static_cast<size_t>(x1 - x0);
+    const size_t stride = static_cast<size_t>(surface->width);
+    uint32_t* first = &surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)];
+    const size_t count = static_cast<size_t>(writeTo - x0);
     size_t done = std::min<size_t>(count, 8);
     std::fill(first, first + done, pixel);
     while (done < count) {
@@ -140,11 +153,8 @@ void GdiFillLogical(GdiDC* dc, int32_t left, int32_t top, int32_t right, int32_t
     }
     const size_t bytes = count * sizeof(uint32_t);
     for (int32_t y = y0 + 1; y < y1; ++y) {
-        std::memcpy(&dc->surface->pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x0)], first, bytes);
+        std::memcpy(&surface->pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x0)], first, bytes);
     }
-    dc->surface->plain = {static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
-                          static_cast<int16_t>(y1)};
-    dc->surface->plainColour = pixel;
 }
 
 void GdiBlendLogical(GdiDC* dc, int32_t x, int32_t y, uint32_t pixel, uint8_t coverage) {

@@ -192,12 +192,16 @@ TEST(GdiText, TextOnAFreshFillIsTheSamePictureAsOnAnyOther) {
         int16_t x, y;
         const char* text;
         bool again;  // the text drawn once more, a pixel to the right
+        RECT refill;  // then filled again there and the text drawn anew
     } cases[] = {
-        {"inside", {0, 0, 300, 40}, 4, 10, " Copie de : Z:\\sortie\\fichier-01234.txt", false},
-        {"starting in the text", {60, 0, 300, 40}, 4, 10, "fichier-01234.txt fichier-56789.txt", false},
-        {"ending in the text", {0, 0, 70, 40}, 4, 10, "fichier-01234.txt fichier-56789.txt", false},
-        {"cutting the rows", {0, 16, 300, 40}, 4, 10, "Wjgqy fichier-01234.txt", false},
-        {"over itself", {0, 0, 300, 40}, 4, 10, "AVAW fichier-01234.txt", true},
+        {"inside", {0, 0, 300, 40}, 4, 10, " Copie de : Z:\\sortie\\fichier-01234.txt", false, {}},
+        {"starting in the text", {60, 0, 300, 40}, 4, 10, "fichier-01234.txt fichier-56789.txt", false, {}},
+        {"ending in the text", {0, 0, 70, 40}, 4, 10, "fichier-01234.txt fichier-56789.txt", false, {}},
+        {"cutting the rows", {0, 16, 300, 40}, 4, 10, "Wjgqy fichier-01234.txt", false, {}},
+        {"over itself", {0, 0, 300, 40}, 4, 10, "AVAW fichier-01234.txt", true, {}},
+        {"filled again from the middle", {0, 0, 300, 40}, 4, 10, "fichier-01234.txt", false, {60, 0, 300, 40}},
+        {"filled again, taller", {0, 8, 300, 30}, 4, 10, "fichier-01234.txt", false, {60, 0, 300, 40}},
+        {"filled again, narrower", {0, 0, 300, 40}, 4, 10, "fichier-01234.txt", false, {60, 0, 200, 40}},
     };
     const uint32_t outside = 0xFFFFFF, inside = 0xC0C0C0;
     for (const auto& c : cases) {
@@ -215,6 +219,15 @@ TEST(GdiText, TextOnAFreshFillIsTheSamePictureAsOnAnyOther) {
             SetTextColor(canvas->dc, RGB(0, 0, 128));
             TextOut(canvas->dc, c.x, c.y, c.text, length);
             if (c.again) TextOut(canvas->dc, static_cast<int16_t>(c.x + 1), c.y, c.text, length);
+        }
+        if (c.refill.right > c.refill.left) {
+            brush = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+            FillRect(filled.dc, &c.refill, brush);
+            DeleteObject(brush);
+            for (int y = c.refill.top; y < c.refill.bottom; ++y) {
+                for (int x = c.refill.left; x < c.refill.right; ++x) written.surface.pixels[static_cast<size_t>(y) * 300 + x] = inside;
+            }
+            for (TestCanvas* canvas : {&filled, &written}) TextOut(canvas->dc, c.x, c.y, "fichier-98", 10);
         }
         size_t differing = 0;
         for (size_t i = 0; i < filled.surface.pixels.size(); ++i) differing += filled.surface.pixels[i] != written.surface.pixels[i];
