@@ -12,11 +12,17 @@ namespace {
 // never compete; a folder with that many names is always worked out whole.
 #define COMPETITION_LIMIT 99990
 
-std::string CompetitionKey(const std::string& extension, const std::string& base) {
-    return extension + "." + base.substr(0, 2);
+void MakeCompetitionKey(std::string_view extension, std::string_view base, std::string* key) {
+    key->assign(extension);
+    *key += '.';
+    key->append(base.substr(0, 2));
 }
 
-std::string CompetitionKey(const AliasParts& parts) { return CompetitionKey(parts.extension, parts.base); }
+std::string CompetitionKey(const AliasParts& parts) {
+    std::string key;
+    MakeCompetitionKey(parts.extension, parts.base, &key);
+    return key;
+}
 
 // An 8.3 name with a "~" in its base may stand where an alias would: its
 // key, and the number after the "~" (0 when there is none).
@@ -26,9 +32,7 @@ bool AliasShape(std::string_view shortName, std::string* key, int* number) {
     size_t tilde = base.rfind('~');
     if (tilde == std::string_view::npos) return false;
     std::string_view extension = dot == std::string_view::npos ? "" : shortName.substr(dot + 1);
-    key->assign(extension);  // as CompetitionKey makes it
-    *key += '.';
-    key->append(base.substr(0, std::min<size_t>(tilde, 2)));
+    MakeCompetitionKey(extension, base.substr(0, tilde), key);
     std::string_view digits = base.substr(tilde + 1);
     bool numeric = !digits.empty() && digits.size() < 8 &&
                    std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
