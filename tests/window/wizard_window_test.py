@@ -44,7 +44,7 @@ def button_centre(left_dlu):
     return FRAME + dlu_x(left_dlu) + dlu_x(50) // 2, FRAME + CAPTION + dlu_y(133) + dlu_y(14) // 2
 
 
-ENTRIES = 2500
+ENTRIES = 12000
 
 FOLDER_EDIT = (FRAME + dlu_x(10) + dlu_x(220) // 2, FRAME + CAPTION + dlu_y(46) + dlu_y(13) // 2)
 
