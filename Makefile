@@ -9,37 +9,41 @@ PREFIX ?= /usr/local
 MUTATION_SECONDS ?= 1200
 MUTATION_TARGET ?= program
 
-.PHONY: all deps build build-asan test test-plain test-asan demo bench fuzz mutation install clean
+.PHONY: all help deps build build-asan test test-plain test-asan demo bench fuzz mutation install clean
 
-all: build
+all: build ## the default: build
 
-deps:
+# Every target with the text after its "##".
+help: ## list the targets
+	@grep -E '^[a-z-]+:.*## ' $(firstword $(MAKEFILE_LIST)) | sed -E 's/^([a-z-]+):.*## /\1\t/' | expand -t 14
+
+deps: ## install the missing Debian packages of the build and the tests
 	@tools/install-deps.sh
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/CMakeCache.txt
+build: deps $(BUILD)/CMakeCache.txt ## configure and build into build/ (sfx-pack, the extractor image, tests, benchmarks)
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSFX_SANITIZE=ON -DSFX_BENCH=OFF
 
-build-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+build-asan: deps $(ASAN_BUILD)/CMakeCache.txt ## the same with AddressSanitizer and UndefinedBehaviorSanitizer, into build-asan/
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test-plain: build
+test-plain: build ## run every test of build/
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: build-asan
+test-asan: build-asan ## run every test of build-asan/
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+test: test-plain test-asan ## test-plain and test-asan: every test of both builds
 
-demo: build
+demo: build ## pack the sample and run it (in a window on a desktop, else headless under a script)
 	tools/demo.sh $(BUILD)
 
-bench: build
+bench: build ## run the decoder, CRC-32, kernel, packing and extraction benchmarks
 	cmake --build $(BUILD) -j $(JOBS) --target inflate-bench crc32-bench
 	$(BUILD)/bench/inflate-bench
 	$(BUILD)/bench/crc32-bench
@@ -48,7 +52,7 @@ bench: build
 	python3 bench/pack_bench.py $(BUILD)
 	python3 bench/extract_bench.py --build $(BUILD)
 
-fuzz:
+fuzz: ## build the libFuzzer target with clang into build-fuzz/ and run it FUZZ_SECONDS
 	@tools/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSFX_FUZZ=ON -DSFX_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target inflate-fuzz
@@ -57,12 +61,12 @@ fuzz:
 
 # sfx-pack in PREFIX/bin, the extractor image in PREFIX/lib/quillbrook-sfx;
 # DESTDIR stages the whole tree elsewhere.
-install: build
+install: build ## install sfx-pack and the extractor image under PREFIX (DESTDIR stages)
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)' --strip
 
 # Mutated archives run by the sanitizer build (fuzz/extract_mutation.py).
-mutation: build-asan
+mutation: build-asan ## run mutated archives through the sanitizer build for MUTATION_SECONDS
 	python3 fuzz/extract_mutation.py --build $(ASAN_BUILD) --seconds $(MUTATION_SECONDS) --target $(MUTATION_TARGET)
 
-clean:
+clean: ## remove the build folders
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
