@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <sstream>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -522,6 +523,44 @@ TEST_P(FolderPackErrorTest, FailsWithMessageAndNoOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, FolderPackErrorTest, ::testing::ValuesIn(BAD_TREES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The whole tree is looked at before anything is written: one message for
+// each name that cannot be packed, with the option that would take it
+// where one would, a folder's bad name once for all it holds, then a count,
+// status 1 and no output.
+TEST_F(FolderPackTest, ReportsEveryFaultOfTheTreeInOneRun) {
+    Write("a.txt", "a");
+    Write("C\u0153ur.txt", "c");
+    Write("A.TXT", "x");
+    MakeFolders("bonhomme \u2603/sous");
+    Write("bonhomme \u2603/sous/neige.txt", "x");
+    fs::create_symlink("/etc/hostname", In("dehors"));
+    fs::create_symlink("a.txt", In("lien.txt"));
+    ASSERT_EQ(mkfifo(In("tube").c_str(), 0644), 0);
+    std::string messages;
+    EXPECT_EQ(Pack("", "", Tree(), output, &messages), 1);
+    const std::string expected[] = {
+        "A.TXT and " + Tree() + "/a.txt would be the same file on DOS and Windows",
+        "C\u0153ur.txt: the name holds the character U+0153, which has no code page 437 form; --transliterate "
+        "writes it \"oe\"",
+        "bonhomme \u2603: the name holds the character U+2603, which has no code page 437 form\n",
+        "dehors is a symbolic link to /etc/hostname, outside the folder",
+        "lien.txt is a symbolic link; --follow-links follows links",
+        "tube is a FIFO",
+        Tree() + ": 6 names cannot be packed, each given above; nothing was written\n",
+    };
+    for (const std::string& text : expected) {
+        EXPECT_NE(messages.find(text), std::string::npos) << text << "\n" << messages;
+    }
+    std::istringstream lines(messages);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); count++) {
+        EXPECT_TRUE(line.starts_with("sfx-pack: error: ")) << line;
+    }
+    EXPECT_EQ(count, std::size(expected)) << messages;
+    EXPECT_FALSE(FileExists(output));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1) << "only the tree";
+}
 
 // A file written to all the time while it is packed by pieces.
 TEST_F(FolderPackTest, FileChangingWhileReadIsAnError) {

@@ -120,26 +120,63 @@ TEST_P(OwnFileTest, IsRefusedAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(Outputs, OwnFileTest, ::testing::ValuesIn(OWN_FILES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An earlier self-extracting file is replaced as before, and is not packed,
-// whether it is the output's own name or another name of it that lies in
-// the folder; one made from a ZIP file counts as well as one from a folder.
+// An earlier self-extracting file under the output's own name is replaced
+// as before, and is not packed, which sfx-pack says; one made from a ZIP
+// file counts as well as one from a folder.
 TEST_F(OwnOutputTest, ReplacesAnEarlierSelfExtractingFile) {
     std::string messages;
     fs::copy_file(EarlierOutput(), In("archive.exe"));
     ASSERT_EQ(RunSfxPack("", folder.Path("tree"), In("archive.exe"), &messages), 0) << messages;
     EXPECT_EQ(Names(In("archive.exe")), "keep.txt\n");
-
-    fs::rename(In("archive.exe"), Elsewhere("archive.exe"));
-    fs::create_hard_link(Elsewhere("archive.exe"), In("same.exe"));
-    ASSERT_EQ(RunSfxPack("", folder.Path("tree"), Elsewhere("archive.exe"), &messages), 0) << messages;
-    EXPECT_EQ(Names(Elsewhere("archive.exe")), "keep.txt\n");
+    EXPECT_NE(messages.find("sfx-pack: note: leaving out " + In("archive.exe") +
+                            ", the earlier self-extracting file that this one replaces\n"),
+              std::string::npos)
+        << messages;
 
     std::string zip = folder.Path("input.zip");
     ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, folder.Path("earlier"), zip), 0);
     ASSERT_EQ(RunSfxPack("", zip, In("from-zip.exe"), &messages), 0) << messages;
     ASSERT_EQ(RunSfxPack("", folder.Path("tree"), In("from-zip.exe"), &messages), 0) << messages;
-    EXPECT_EQ(Names(In("from-zip.exe")), "keep.txt\nsame.exe\n");
+    EXPECT_EQ(Names(In("from-zip.exe")), "archive.exe\nkeep.txt\n");
 }
+
+// An output that is another name of an earlier self-extracting file in the
+// folder, a symbolic or a hard link, is refused with nothing changed: the
+// new file would take the link's place only, and the earlier one would
+// stay in the folder, to be packed (it was left out without a word).
+// Excluding it, the link is replaced and the earlier file stays as it was.
+class OtherNameOfEarlierOutputTest : public OwnOutputTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OtherNameOfEarlierOutputTest, IsRefusedUnlessExcluded) {
+    bool symbolic = GetParam();
+    fs::copy_file(EarlierOutput(), In("archive.exe"));
+    std::string earlier = ReadFile(In("archive.exe"));
+    std::string output = Elsewhere("latest.exe");
+    if (symbolic) {
+        fs::create_symlink("../tree/archive.exe", output);
+    } else {
+        fs::create_hard_link(In("archive.exe"), output);
+    }
+    auto before = Listing(folder.path);
+    std::string messages;
+    EXPECT_EQ(RunSfxPack("", folder.Path("tree"), output, &messages), 1);
+    std::string how = symbolic ? " is a symbolic link to " : " is another name (a hard link) of ";
+    EXPECT_NE(messages.find("sfx-pack: error: " + output + how + In("archive.exe") +
+                            ", an earlier self-extracting file inside the folder being packed: the new file would "
+                            "take the place of " + output + " only and leave that one in the folder, to be packed; "
+                            "give " + In("archive.exe") + " itself as OUTPUT to replace it, or --exclude it\n"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(Listing(folder.path), before);
+
+    ASSERT_EQ(RunSfxPack("--exclude archive.exe", folder.Path("tree"), output, &messages), 0) << messages;
+    EXPECT_EQ(Names(output), "keep.txt\n");
+    EXPECT_FALSE(fs::is_symlink(output));
+    EXPECT_EQ(ReadFile(In("archive.exe")), earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OtherNameOfEarlierOutputTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "SymbolicLink" : "HardLink"); });
 
 // A name that holds terminal commands (here the one that sets the window's
 // title, ESC ] 0 ; ... BEL) reaches the terminal escaped, in errors and notes

@@ -103,19 +103,18 @@ char32_t UpperCase(char32_t ch) {
 bool DosEntryName(const std::string& relativeUtf8, bool transliterate, OemSpelling* name, std::string* error) {
     std::u32string characters;
     if (!Characters(relativeUtf8, &characters)) {
-        *error = relativeUtf8 + ": the name is not valid UTF-8, so it has no code page 437 form";
+        *error = "the name is not valid UTF-8, so it has no code page 437 form";
         return false;
     }
     *name = OemSpelling{};
     for (char32_t ch : characters) {
         if (ch != U'/' && IsForbiddenInDosName(ch)) {
-            *error = relativeUtf8 + ": the name holds the character " + CodePoint(ch) +
-                     ", which DOS and Windows names cannot hold";
+            *error = "the name holds the character " + CodePoint(ch) + ", which DOS and Windows names cannot hold";
             return false;
         }
         if (!SpellCharacter(ch, transliterate, name)) {
-            *error = relativeUtf8 + ": the name holds the character " + CodePoint(ch) +
-                     ", which has no code page 437 form" + TransliterationHint(ch, transliterate);
+            *error = "the name holds the character " + CodePoint(ch) + ", which has no code page 437 form" +
+                     TransliterationHint(ch, transliterate);
             return false;
         }
     }

@@ -12,8 +12,8 @@
 // The archive name of a path relative to the packed folder ('/' between
 // its parts; a folder's ends in '/'): code page 437, as the extractor and
 // DOS read it; with `transliterate`, characters it lacks are spelt in
-// ASCII. False, with a message naming the path, when a character has no
-// such form or cannot stand in a DOS or Windows name. A letter written as a
+// ASCII. False, with the reason (the path is the caller's to name), when a
+// character has no such form or cannot stand in a DOS or Windows name. A letter written as a
 // letter and a combining accent counts as the accented letter.
 bool DosEntryName(const std::string& relativeUtf8, bool transliterate, OemSpelling* name, std::string* error);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
@@ -70,4 +71,77 @@ bool NameLiesInside(const std::string& path, const std::string& folder) {
     std::string parent = std::string(realParent) + "/";
     std::string root = std::string(realFolder) + "/";
     return parent.starts_with(root == "//" ? "/" : root);
+}
+
+namespace {
+
+std::string RealPath(const std::string& path) {
+    char real[PATH_MAX];
+    return realpath(path.c_str(), real) != nullptr ? std::string(real) : std::string();
+}
+
+// The path with its folder resolved and its last part as it stands.
+std::string OwnName(const std::string& path) {
+    std::string folder = RealPath(FolderOf(path));
+    size_t slash = path.rfind('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder.empty() ? std::string() : (folder == "/" ? "/" : folder + "/") + last;
+}
+
+constexpr const char* NOT_EARLIER = ", and not an earlier self-extracting file; choose an output outside the folder";
+
+// OUTPUT's file, under a name of the folder's that the new file does not
+// take.
+std::string OtherNameFault(const ExistingOutput& output, const TreeEntry& entry) {
+    if (!output.earlier) {
+        return output.path + " is another name of " + entry.hostPath + ", a file inside the folder being packed" +
+               NOT_EARLIER;
+    }
+    std::string how = output.link ? " is a symbolic link to " : " is another name (a hard link) of ";
+    return output.path + how + entry.hostPath +
+           ", an earlier self-extracting file inside the folder being packed: the new file would take the place "
+           "of " + output.path + " only and leave that one in the folder, to be packed; give " + entry.hostPath +
+           " itself as OUTPUT to replace it, or --exclude it";
+}
+
+}  // namespace
+
+ExistingOutput ExistingOutputAt(const std::string& output) {
+    ExistingOutput existing;
+    existing.path = output;
+    struct stat own;
+    if (lstat(output.c_str(), &own) != 0) {
+        return existing;
+    }
+    existing.link = S_ISLNK(own.st_mode);
+    existing.exists = stat(output.c_str(), &existing.info) == 0 && S_ISREG(existing.info.st_mode);
+    existing.earlier = existing.exists && IsSelfExtractingFile(output);
+    existing.ownName = OwnName(output);
+    return existing;
+}
+
+void SetOutputApart(const ExistingOutput& output, const std::string& folder, std::vector<TreeEntry>* entries,
+                    std::vector<std::string>* leftOut, Faults* faults) {
+    if (!output.exists) {
+        return;
+    }
+    if (!output.earlier && NameLiesInside(output.path, folder)) {
+        faults->push_back(output.path + " is a file inside the folder being packed" + NOT_EARLIER);
+        return;
+    }
+    auto isOutput = [&](const TreeEntry& entry) {
+        return !entry.folder && entry.info.st_dev == output.info.st_dev && entry.info.st_ino == output.info.st_ino;
+    };
+    std::erase_if(*entries, [&](const TreeEntry& entry) {
+        if (!isOutput(entry)) {
+            return false;
+        }
+        // The name itself, or a followed link that leads to it.
+        if (output.earlier && !output.ownName.empty() && RealPath(entry.hostPath) == output.ownName) {
+            leftOut->push_back(entry.hostPath);
+            return true;
+        }
+        faults->push_back(OtherNameFault(output, entry));
+        return false;
+    });
 }

@@ -364,56 +364,6 @@ bool FolderPacker::RewriteStored(const Part& end, std::string* error) {
     return true;
 }
 
-// An existing output that is a file of the folder (by its name, or as
-// another name of one: a hard or symbolic link) is refused, lest packing
-// replace the user's file; an earlier self-extracting file is replaced, and
-// left out of the archive.
-struct ExistingOutput {
-    bool exists = false;
-    bool earlier = false;
-    struct stat info {};
-};
-
-ExistingOutput ExistingOutputAt(const std::string& output) {
-    ExistingOutput existing;
-    existing.exists = stat(output.c_str(), &existing.info) == 0 && S_ISREG(existing.info.st_mode);
-    existing.earlier = existing.exists && IsSelfExtractingFile(output);
-    return existing;
-}
-
-WalkOptions WalkOptionsFor(const ExistingOutput& existing, const PackOptions& options,
-                           const ExcludePatterns* exclude) {
-    WalkOptions walk;
-    walk.followLinks = options.followLinks;
-    walk.exclude = exclude;
-    if (existing.earlier) {
-        walk.skipFile = true;
-        walk.skipDevice = existing.info.st_dev;
-        walk.skipInode = existing.info.st_ino;
-    }
-    return walk;
-}
-
-bool CheckOutputIsNotPacked(const ExistingOutput& existing, const PackOptions& options,
-                            const std::vector<TreeEntry>& entries, std::string* error) {
-    if (!existing.exists || existing.earlier) {
-        return true;
-    }
-    const char* advice = ", and not an earlier self-extracting file; choose an output outside the folder";
-    if (NameLiesInside(options.output, options.input)) {
-        *error = options.output + " is a file inside the folder being packed" + advice;
-        return false;
-    }
-    for (const TreeEntry& entry : entries) {
-        if (entry.info.st_dev == existing.info.st_dev && entry.info.st_ino == existing.info.st_ino) {
-            *error = options.output + " is another name of " + entry.hostPath +
-                     ", a file inside the folder being packed" + advice;
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool IsFolder(const std::string& path) {
@@ -426,13 +376,20 @@ bool PackFolder(const PackOptions& options, std::string_view image, std::string_
     const std::string& folder = options.input;
     const std::string& output = options.output;
     ExcludePatterns exclude(options.exclude);
+    WalkOptions walk{options.followLinks, &exclude};
     std::vector<TreeEntry> entries;
     std::vector<std::string> names;
+    std::vector<std::string> leftOut;
+    Faults faults;
     ExistingOutput existing = ExistingOutputAt(output);
-    if (!WalkFolder(folder, WalkOptionsFor(existing, options, &exclude), &entries, error) ||
-        !CheckOutputIsNotPacked(existing, options, entries, error) ||
-        !MakeNames(entries, options.folder, options.transliterate, &names, error)) {
-        return false;
+    WalkFolder(folder, walk, &entries, &faults);
+    SetOutputApart(existing, folder, &entries, &leftOut, &faults);
+    MakeNames(entries, options.folder, options.transliterate, &names, &faults);
+    if (!faults.empty()) {
+        return ReportFaults(faults, folder, error);
+    }
+    for (const std::string& path : leftOut) {
+        Note(options.quiet, "leaving out " + path + ", the earlier self-extracting file that this one replaces");
     }
     uint64_t bytes = 0;
     for (const TreeEntry& entry : entries) {

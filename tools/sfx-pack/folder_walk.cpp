@@ -36,57 +36,63 @@ std::string KindOf(mode_t mode) {
 
 class Walker {
 public:
-    Walker(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries)
-        : root_(root), options_(options), entries_(entries) {}
+    Walker(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries, Faults* faults)
+        : root_(root), options_(options), entries_(entries), faults_(faults) {}
 
-    bool Run(std::string* error);
+    void Run();
 
 private:
-    bool WalkInto(int folderFd, const std::string& relativeFolder, std::string* error);
-    bool ReadNames(int folderFd, const std::string& relativeFolder, std::vector<std::string>* names,
-                   std::string* error);
-    bool AddEntry(int folderFd, const std::string& name, const std::string& relative, std::string* error);
-    bool FollowLink(TreeEntry* entry, std::string* error);
-    bool AddFolder(int folderFd, const std::string& name, TreeEntry entry, std::string* error);
+    void Fault(std::string message) { faults_->push_back(std::move(message)); }
+    void WalkInto(int folderFd, const std::string& relativeFolder);
+    void ReadNames(int folderFd, const std::string& relativeFolder, std::vector<std::string>* names);
+    void AddEntry(int folderFd, const std::string& name, const std::string& relative);
+    bool FollowLink(TreeEntry* entry);
+    void AddFolder(int folderFd, const std::string& name, TreeEntry entry);
+    void Keep(TreeEntry entry);
 
     std::string root_;
     std::string realRoot_;
     const WalkOptions& options_;
     std::vector<TreeEntry>* entries_;
+    Faults* faults_;
+    // Entries found, kept or not: past MAX_ENTRIES they are only counted.
+    size_t found_ = 0;
     // The folders from the packed one down to the one being walked: a
     // followed link back to one of them would never end.
     std::vector<struct stat> openFolders_;
 };
 
-bool Walker::Run(std::string* error) {
+void Walker::Run() {
     int rootFd = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0) {
-        *error = "cannot open the folder " + root_ + ": " + Reason();
-        return false;
+        Fault("cannot open the folder " + root_ + ": " + Reason());
+        return;
     }
     char real[PATH_MAX];
     if (realpath(root_.c_str(), real) == nullptr) {
-        *error = "cannot resolve " + root_ + ": " + Reason();
+        Fault("cannot resolve " + root_ + ": " + Reason());
         close(rootFd);
-        return false;
+        return;
     }
     realRoot_ = real;
     struct stat info;
     fstat(rootFd, &info);
     openFolders_.push_back(info);
-    bool walked = WalkInto(rootFd, "", error);
+    WalkInto(rootFd, "");
     close(rootFd);
-    return walked;
+    if (found_ > MAX_ENTRIES) {
+        Fault(root_ + " holds more than " + std::to_string(MAX_ENTRIES) + " files and folders (" +
+              std::to_string(found_) + "), the most that an archive without ZIP64 holds");
+    }
 }
 
-bool Walker::ReadNames(int folderFd, const std::string& relativeFolder, std::vector<std::string>* names,
-                       std::string* error) {
+void Walker::ReadNames(int folderFd, const std::string& relativeFolder, std::vector<std::string>* names) {
     int listFd = dup(folderFd);
     DIR* folder = listFd < 0 ? nullptr : fdopendir(listFd);
     if (folder == nullptr) {
-        *error = "cannot read the folder " + root_ + "/" + relativeFolder + ": " + Reason();
+        Fault("cannot read the folder " + root_ + "/" + relativeFolder + ": " + Reason());
         if (listFd >= 0) close(listFd);
-        return false;
+        return;
     }
     errno = 0;
     while (dirent* item = readdir(folder)) {
@@ -96,132 +102,120 @@ bool Walker::ReadNames(int folderFd, const std::string& relativeFolder, std::vec
         }
         errno = 0;
     }
-    bool complete = errno == 0;
-    if (!complete) {
-        *error = "cannot read the folder " + root_ + "/" + relativeFolder + ": " + Reason();
+    if (errno != 0) {
+        Fault("cannot read the folder " + root_ + "/" + relativeFolder + ": " + Reason());
     }
     closedir(folder);
     std::sort(names->begin(), names->end());
-    return complete;
 }
 
-bool Walker::WalkInto(int folderFd, const std::string& relativeFolder, std::string* error) {
+void Walker::WalkInto(int folderFd, const std::string& relativeFolder) {
     std::vector<std::string> names;
-    if (!ReadNames(folderFd, relativeFolder, &names, error)) {
-        return false;
-    }
+    ReadNames(folderFd, relativeFolder, &names);
     for (const std::string& name : names) {
-        if (!AddEntry(folderFd, name, relativeFolder + name, error)) {
-            return false;
-        }
+        AddEntry(folderFd, name, relativeFolder + name);
     }
-    return true;
 }
 
-bool Walker::FollowLink(TreeEntry* entry, std::string* error) {
-    if (!options_.followLinks) {
-        *error = entry->hostPath + " is a symbolic link; --follow-links follows links to files and folders "
-                 "inside the folder";
-        return false;
-    }
+// A link is judged by where it leads before it is refused for want of
+// --follow-links, so that the option is offered only where it would help.
+bool Walker::FollowLink(TreeEntry* entry) {
     char real[PATH_MAX];
     if (realpath(entry->hostPath.c_str(), real) == nullptr) {
-        *error = entry->hostPath + " is a symbolic link that leads nowhere: " + Reason();
+        Fault(entry->hostPath + " is a symbolic link that leads nowhere: " + Reason());
         return false;
     }
     std::string target = real;
     if (target != realRoot_ && !target.starts_with(realRoot_ == "/" ? "/" : realRoot_ + "/")) {
-        *error = entry->hostPath + " is a symbolic link to " + target + ", outside the folder " + root_;
+        Fault(entry->hostPath + " is a symbolic link to " + target + ", outside the folder " + root_);
+        return false;
+    }
+    if (!options_.followLinks) {
+        Fault(entry->hostPath + " is a symbolic link; --follow-links follows links to files and folders inside the "
+              "folder");
         return false;
     }
     if (stat(real, &entry->info) != 0) {
-        *error = "cannot follow " + entry->hostPath + ": " + Reason();
+        Fault("cannot follow " + entry->hostPath + ": " + Reason());
         return false;
     }
     entry->throughLink = true;
     return true;
 }
 
-bool Walker::AddEntry(int folderFd, const std::string& name, const std::string& relative, std::string* error) {
+void Walker::Keep(TreeEntry entry) {
+    if (++found_ <= MAX_ENTRIES) {
+        entries_->push_back(std::move(entry));
+    }
+}
+
+void Walker::AddEntry(int folderFd, const std::string& name, const std::string& relative) {
     TreeEntry entry;
     entry.relative = relative;
     entry.hostPath = root_ + "/" + relative;
     if (fstatat(folderFd, name.c_str(), &entry.info, AT_SYMLINK_NOFOLLOW) != 0) {
-        *error = "cannot read the status of " + entry.hostPath + ": " + Reason();
-        return false;
+        Fault("cannot read the status of " + entry.hostPath + ": " + Reason());
+        return;
     }
     bool link = S_ISLNK(entry.info.st_mode);
     struct stat target;
     bool folderLike = S_ISDIR(entry.info.st_mode) || (link && stat(entry.hostPath.c_str(), &target) == 0 &&
                                                      S_ISDIR(target.st_mode));
     if (options_.exclude != nullptr && options_.exclude->Excludes(relative, folderLike)) {
-        return true;
+        return;
     }
-    if (entries_->size() >= MAX_ENTRIES) {
-        *error = root_ + " holds more than " + std::to_string(MAX_ENTRIES) +
-                 " files and folders, the most that an archive without ZIP64 holds";
-        return false;
-    }
-    if (link && !FollowLink(&entry, error)) {
-        return false;
+    if (link && !FollowLink(&entry)) {
+        return;
     }
     if (S_ISDIR(entry.info.st_mode)) {
-        return AddFolder(folderFd, name, std::move(entry), error);
+        AddFolder(folderFd, name, std::move(entry));
+    } else if (!S_ISREG(entry.info.st_mode)) {
+        Fault(entry.hostPath + " is " + KindOf(entry.info.st_mode) + "; only files and folders can be packed");
+    } else if (static_cast<uint64_t>(entry.info.st_size) > MAX_FILE_SIZE) {
+        Fault(entry.hostPath + " is " + std::to_string(entry.info.st_size) +
+              " bytes; a ZIP entry holds less than 4 GiB");
+    } else {
+        Keep(std::move(entry));
     }
-    if (!S_ISREG(entry.info.st_mode)) {
-        *error = entry.hostPath + " is " + KindOf(entry.info.st_mode) + "; only files and folders can be packed";
-        return false;
-    }
-    if (options_.skipFile && entry.info.st_dev == options_.skipDevice && entry.info.st_ino == options_.skipInode) {
-        return true;
-    }
-    if (static_cast<uint64_t>(entry.info.st_size) > MAX_FILE_SIZE) {
-        *error = entry.hostPath + " is " + std::to_string(entry.info.st_size) +
-                 " bytes; a ZIP entry holds less than 4 GiB";
-        return false;
-    }
-    entries_->push_back(std::move(entry));
-    return true;
 }
 
-bool Walker::AddFolder(int folderFd, const std::string& name, TreeEntry entry, std::string* error) {
+void Walker::AddFolder(int folderFd, const std::string& name, TreeEntry entry) {
     for (const struct stat& open : openFolders_) {
         if (SameFile(open, entry.info)) {
-            *error = entry.hostPath + " is a symbolic link to a folder that contains it";
-            return false;
+            Fault(entry.hostPath + " is a symbolic link to a folder that contains it");
+            return;
         }
     }
     int fd = entry.throughLink ? open(entry.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                : openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat opened;
     if (fd < 0 || fstat(fd, &opened) != 0 || !SameFile(opened, entry.info)) {
-        *error = fd < 0 ? "cannot open the folder " + entry.hostPath + ": " + Reason()
-                        : entry.hostPath + " changed while the folder was read";
+        Fault(fd < 0 ? "cannot open the folder " + entry.hostPath + ": " + Reason()
+                     : entry.hostPath + " changed while the folder was read");
         if (fd >= 0) close(fd);
-        return false;
+        return;
     }
     entry.folder = true;
     entry.attributes = DosAttributesOf(fd, opened);
     std::string relativeFolder = entry.relative + "/";
     entry.relative = relativeFolder;
-    entries_->push_back(std::move(entry));
+    Keep(std::move(entry));
     openFolders_.push_back(opened);
-    bool walked = WalkInto(fd, relativeFolder, error);
+    WalkInto(fd, relativeFolder);
     openFolders_.pop_back();
     close(fd);
-    return walked;
 }
 
 }  // namespace
 
-bool WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries,
-                std::string* error) {
+void WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries,
+                Faults* faults) {
     std::string trimmed = root;
     while (trimmed.size() > 1 && trimmed.ends_with('/')) {
         trimmed.pop_back();
     }
-    Walker walker(trimmed, options, entries);
-    return walker.Run(error);
+    Walker walker(trimmed, options, entries, faults);
+    walker.Run();
 }
 
 int OpenWalkedEntry(const TreeEntry& entry, struct stat* info, std::string* error) {

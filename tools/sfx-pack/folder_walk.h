@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exclude.h"
+#include "messages.h"
 
 struct TreeEntry {
     // The path relative to the packed folder, UTF-8 as the host names it,
@@ -29,19 +30,16 @@ struct TreeEntry {
 struct WalkOptions {
     bool followLinks = false;
     const ExcludePatterns* exclude = nullptr;
-    // A file not to pack (the output itself, when it lies in the folder):
-    // device and inode, or none when `skipFile` is false.
-    bool skipFile = false;
-    dev_t skipDevice = 0;
-    ino_t skipInode = 0;
 };
 
-// False, with a message naming the path, when something in the folder
-// cannot be packed: a symbolic link (unless followed to a file or folder
-// inside the folder), a device, socket or FIFO, a file of 4 GiB or more, a
-// folder that cannot be read.
-bool WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries,
-                std::string* error);
+// Walks the whole folder, whatever it meets: everything that cannot be
+// packed adds a message naming its path and why (and the option that would
+// take it, if one would) to `faults`, and is not among `entries`: a
+// symbolic link (unless followed to a file or folder inside the folder), a
+// device, socket or FIFO, a file of 4 GiB or more, a folder that cannot be
+// read, more entries than an archive holds.
+void WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries,
+                Faults* faults);
 
 // Opens a file or folder the walk found, refusing anything that is no
 // longer what it saw; -1 with a message otherwise.

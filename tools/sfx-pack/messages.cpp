@@ -77,3 +77,17 @@ void Note(bool quiet, const std::string& message) {
         PrintMessage("note", message);
     }
 }
+
+bool ReportFaults(const Faults& faults, const std::string& what, std::string* error) {
+    for (size_t i = 0; i + 1 < faults.size(); i++) {
+        PrintMessage("error", faults[i]);
+    }
+    if (faults.size() == 1) {
+        *error = faults.front();
+    } else {
+        PrintMessage("error", faults.back());
+        *error = what + ": " + std::to_string(faults.size()) + " names cannot be packed, each given above; nothing was "
+                 "written";
+    }
+    return false;
+}

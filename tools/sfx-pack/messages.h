@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // `text` with every control character (C0, DEL, C1) and every byte that is
 // not part of valid UTF-8 written as an escape (\x1B, \u009B), so that no
@@ -27,3 +28,11 @@ std::string NameText(std::string_view utf8);
 // --quiet.
 void Warn(const std::string& message);
 void Note(bool quiet, const std::string& message);
+
+// Everything found wrong with the input, one message each, in the order
+// found: the folder form looks at the whole tree before it reports.
+using Faults = std::vector<std::string>;
+
+// Prints every fault as an error but the last, which goes to `error`, or,
+// for more than one, a line that counts them. False, for a failed run.
+bool ReportFaults(const Faults& faults, const std::string& what, std::string* error);
