@@ -2,8 +2,13 @@
 // The last line of a run is "exit CODE", written when the process ends.
 #include "platform/kernel/trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kernel/codepages.h"
 
@@ -21,14 +26,33 @@ void WriteExitLine(int status, void*) {
     traceFile = nullptr;
 }
 
+// Opened without waiting: a FIFO that no process reads would otherwise
+// hold the run in open() for good, deaf to the stop signals. Once open,
+// lines are written in the usual, waiting way.
+FILE* OpenTrace(const char* path) {
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    int flags = fcntl(fd, F_GETFL);
+    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "a") : nullptr;
+    if (file == nullptr) close(fd);
+    return file;
+}
+
+// The run goes on without its trace, and says why.
+void RefuseTrace(const char* path, int error) {
+    const char* why = error == ENXIO ? "it is a FIFO that no process is reading" : std::strerror(error);
+    std::fprintf(stderr, "Warning: SFX_TRACE: no trace is written to %s: %s.\n", path, why);
+}
+
 FILE* TraceFile() {
     if (!traceOpened) {
         traceOpened = true;
         const char* path = std::getenv("SFX_TRACE");
         if (path != nullptr && path[0] != '\0') {
-            traceFile = std::fopen(path, "a");
+            traceFile = OpenTrace(path);
             // on_exit hands over the exit status, also when main returns.
             if (traceFile != nullptr) on_exit(WriteExitLine, nullptr);
+            else RefuseTrace(path, errno);
         }
     }
     return traceFile;

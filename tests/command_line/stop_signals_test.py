@@ -107,6 +107,26 @@ class StopSignalsTest(unittest.TestCase):
         self.assertEqual(program.wait(timeout=60), 1, self.messages(trace))
         self.assertIn('window "%s"' % TITLE, self.trace(trace))
 
+    def test_a_trace_fifo_that_nobody_reads_is_refused_and_the_run_goes_on(self):
+        folder = self.scratch.file("fifo-trace")
+        os.makedirs(os.path.join(folder, "C"))
+        fifo = os.path.join(folder, "trace.fifo")
+        os.mkfifo(fifo)
+        with open(os.path.join(folder, "script"), "w") as f:
+            f.write("wait 101\nkey Alt+F4\n")
+        env = self.scratch.environment(SFX_DRIVE_C=os.path.join(folder, "C"), SFX_TRACE=fifo,
+                                       SFX_DISPLAY="headless", SFX_SCRIPT=os.path.join(folder, "script"))
+        program = subprocess.Popen([self.packed], env=env, cwd=folder, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, preexec_fn=reset_stop_signals)
+        self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
+        try:
+            _, err = program.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the run waits in the open of a FIFO that nobody reads")
+        self.assertEqual(program.returncode, 1, err)
+        self.assertIn(b"Warning: SFX_TRACE: no trace is written to %s: it is a FIFO that no process is reading."
+                      % fifo.encode(), err)
+
     def need_window_tools(self):
         missing = [tool for tool in WINDOW_TOOLS if shutil.which(tool) is None]
         if missing:
