@@ -5,7 +5,7 @@
 // This GCC's unwinder asks glibc's _dl_find_object, which glibc 2.35 brought;
 // the images are linked with --wrap=_dl_find_object and get this lookup in
 // its place: the same answer, found with dl_iterate_phdr, which every glibc
-// has, so that they also run on glibc 2.34.
+// has, so that they also run on older glibc.
 #include <dlfcn.h>
 #include <link.h>
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A packed file runs where it is sent: in a root that holds nothing but the
-dynamic loader, libc and libm copied from this machine, entered with
-`unshare -r chroot`, the packed sample goes headless through every page to
-Finish under the demo's script (the cancel confirmation and the overwrite
-question included), at 96 and at 120 dots per inch. Its files land whole with
+C library's parts (the dynamic loader, libc, libm, libdl, libpthread) copied
+from this machine, entered with `unshare -r chroot`, the packed sample goes
+headless through every page to Finish under the demo's script (the cancel
+confirmation and the overwrite question included), at 96 and at 120 dots per
+inch. Its files land whole with
 their dates, and its snapshots are byte for byte those of a run on this
 machine, and of one whose fontconfig finds no font at all. At 144 dots per
 inch, which the image carries no fonts for, both the bare root (no FreeType)
@@ -40,21 +41,23 @@ def namespaces_refused():
     return None
 
 
-def host_library(image, name):
-    """The host's file of a library the image is linked with, by ldd."""
+def host_libraries(image):
+    """The host's files of the libraries the image is linked with, by ldd: the loader first."""
+    files = []
     for line in subprocess.run(["ldd", image], capture_output=True, text=True, check=True).stdout.splitlines():
         parts = line.split()
-        if os.path.basename(parts[0]) == name and "=>" in parts:
-            return parts[parts.index("=>") + 1]
-        if name == "loader" and parts[0].startswith("/") and "ld-linux" in parts[0]:
-            return parts[0]
-    raise SystemExit(f"ldd does not list {name} for {image}")
+        if "=>" in parts and parts[parts.index("=>") + 1].startswith("/"):
+            files.append(parts[parts.index("=>") + 1])
+        elif parts[0].startswith("/") and "ld-linux" in parts[0]:
+            files.insert(0, parts[0])
+    if not files or "ld-linux" not in files[0]:
+        raise SystemExit(f"ldd lists no loader for {image}")
+    return files
 
 
 def make_root(root, image, packed):
-    """The loader, libc and libm at their places on this machine, the packed file, /tmp."""
-    for name in ("loader", "libc.so.6", "libm.so.6"):
-        source = host_library(image, name)
+    """The C library's parts at their places on this machine, the packed file, /tmp."""
+    for source in host_libraries(image):
         target = root + source
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copy2(os.path.realpath(source), target)
@@ -206,7 +209,7 @@ def main():
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
-        print("the packed file ran in a root with only the loader, libc and libm, at 96, 120 and 144 dpi, "
+        print("the packed file ran in a root with only the C library, at 96, 120 and 144 dpi, "
               "and its pictures are those of this machine's runs")
     return 1 if failures else 0
 

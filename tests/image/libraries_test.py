@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The extractor image needs nothing of the system but the C library: its
-libraries (ldd and its NEEDED entries) are the dynamic loader, libc and libm,
-no symbol asks for a glibc newer than 2.34, and it stays at most 512 KiB.
+libraries (ldd and its NEEDED entries) are the dynamic loader, libc, libm,
+libdl and libpthread (apart before glibc 2.34), no symbol asks for a glibc
+newer than 2.17, and it stays at most 512 KiB.
 
     libraries_test.py BUILD_DIR SOURCE_DIR SANITIZED
 """
@@ -11,9 +12,9 @@ import subprocess
 import sys
 
 SKIPPED = 77
-GLIBC_FLOOR = (2, 34)
+GLIBC_FLOOR = (2, 17)
 LARGEST_IMAGE = 512 * 1024
-ALLOWED = {"linux-vdso.so.1", "libc.so.6", "libm.so.6"}
+ALLOWED = {"linux-vdso.so.1", "libc.so.6", "libm.so.6", "libdl.so.2", "libpthread.so.0"}
 
 
 def main():
