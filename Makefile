@@ -1,5 +1,5 @@
 # The whole set-up: `make demo` and `make test` install what is missing,
-# configure, build and run.
+# configure, build and run. `make install` needs only what building needs.
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 MUTATION_SECONDS ?= 1200
 MUTATION_TARGET ?= program
 
-.PHONY: all help deps build build-asan test test-plain test-asan demo bench fuzz mutation install clean
+.PHONY: all help deps deps-build build build-asan test test-plain test-asan demo bench fuzz mutation install uninstall clean
 
 all: build ## the default: build
 
@@ -20,10 +20,15 @@ help: ## list the targets
 deps: ## install the missing Debian packages of the build and the tests
 	@tools/install-deps.sh
 
+deps-build: ## install the missing Debian packages that building alone needs
+	@tools/install-deps.sh --build
+
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# A build folder that `make install` configured without the tests gets them.
 build: deps $(BUILD)/CMakeCache.txt ## configure and build into build/ (sfx-pack, the extractor image, tests, benchmarks)
+	@if grep -q '^SFX_TESTS:BOOL=OFF' $(BUILD)/CMakeCache.txt; then cmake -S . -B $(BUILD) -DSFX_TESTS=ON; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt: | deps
@@ -59,10 +64,22 @@ fuzz: ## build the libFuzzer target with clang into build-fuzz/ and run it FUZZ_
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/inflate-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 $(FUZZ_BUILD)/corpus fuzz/corpus/inflate
 
-# sfx-pack in PREFIX/bin, the extractor image in PREFIX/lib/quillbrook-sfx;
-# DESTDIR stages the whole tree elsewhere.
-install: build ## install sfx-pack and the extractor image under PREFIX (DESTDIR stages)
-	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)' --strip
+# sfx-pack in PREFIX/bin, the extractor image in PREFIX/lib/quillbrook-sfx,
+# the manual pages, sfx-pack's bash completion and the README; DESTDIR stages
+# the whole tree elsewhere. Without a build folder, it installs what building
+# needs, and configures and builds only what it installs; an existing build
+# folder is used as it is.
+INSTALLED_TARGETS := sfx-pack sfx_extractor_image sfx_man_pages
+install: ## build (when needed) and install sfx-pack, the image, pages and README under PREFIX
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  tools/install-deps.sh --build && \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSFX_TESTS=OFF; \
+	fi
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	python3 tools/install-tree.py install $(BUILD) '$(PREFIX)' '$(DESTDIR)'
+
+uninstall: ## remove what make install put under PREFIX (its install manifest)
+	python3 tools/install-tree.py uninstall '$(PREFIX)' '$(DESTDIR)'
 
 # Mutated archives run by the sanitizer build (fuzz/extract_mutation.py).
 mutation: build-asan ## run mutated archives through the sanitizer build for MUTATION_SECONDS
