@@ -73,10 +73,10 @@ class CatalogueSignatureInCommentTest : public ArchiveTest, public ::testing::Wi
 TEST_P(CatalogueSignatureInCommentTest, RecordWhoseCommentEndsTheFileWins) {
     std::string plainZip = folder.Path("plain.zip");
     MakeStoredZip(folder, plainZip, "dernier", "");
-    ZipFacts facts = ReadZipFacts(folder, Pack(plainZip));
+    ZipFacts facts = ReadZipFacts(folder, Pack(plainZip, "--folder 'C:\\DEST'"));
     std::string zip = folder.Path("comment.zip");
     MakeStoredZip(folder, zip, "dernier", GetParam());
-    OpenProgram(Pack(zip));
+    OpenProgram(Pack(zip, "--folder 'C:\\DEST'"));
     EXPECT_EQ(entryCount, 2);
     EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total);
     EXPECT_EQ(centralDirOffset, facts.centralDir);

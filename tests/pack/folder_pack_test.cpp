@@ -228,7 +228,7 @@ TEST_P(FolderPackTreeTest, ReadsBackWithUnzipAndPython) {
 
     std::string packed = ReadFile(output);
     std::string image = ReadFile(ExtractorImage());
-    std::string block("\0\0\0Titre\0\0", 10);
+    std::string block("\0C:\\SORTIE\0\0Titre\0\0", 19);
     EXPECT_EQ(packed.substr(0, image.size()), image);
     EXPECT_EQ(packed.substr(image.size(), block.size()), block);
     EXPECT_EQ(Get32(packed, image.size() + block.size()), 0x04034B50u);
@@ -259,8 +259,8 @@ TEST_F(FolderPackTest, SameFolderGivesSameBytes) {
     Write("a/b/c.txt", TextOfSize(20000));
     Write("z.txt", "z");
     std::string second = folder.Path("second.exe");
-    ASSERT_EQ(Pack("", "", Tree(), output), 0);
-    ASSERT_EQ(Pack("", "", Tree(), second), 0);
+    ASSERT_EQ(Pack("", "--folder 'C:\\DEST'", Tree(), output), 0);
+    ASSERT_EQ(Pack("", "--folder 'C:\\DEST'", Tree(), second), 0);
     EXPECT_EQ(ReadFile(output), ReadFile(second));
 }
 
@@ -318,9 +318,12 @@ TEST_F(FolderPackTest, WarnsAboutPathsTooLongForTheExtractor) {
     MakeFolders(std::string(150, 'd'));
     Write(path, "x");
     std::string messages;
-    ASSERT_EQ(Pack("", "--quiet", Tree(), output, &messages), 0) << messages;
+    ASSERT_EQ(Pack("", "--quiet --folder ''", Tree(), output, &messages), 0) << messages;
     EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind a drive's root, the path is 260 characters long; "
                         "the extractor handles 259\n");
+    ASSERT_EQ(Pack("", "--quiet", Tree(), output, &messages), 0) << messages;
+    EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind the proposed folder, the path is 267 characters "
+                        "long; the extractor handles 259\n");
     ASSERT_EQ(Pack("", "--quiet --folder 'C:\\QUILLBRK\\DEMO\\'", Tree(), output, &messages), 0) << messages;
     EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind the proposed folder, the path is 274 characters "
                         "long; the extractor handles 259\n");
@@ -370,6 +373,14 @@ TEST_F(FolderPackTest, Takes65535Entries) {
     EXPECT_EQ(ReadZipFacts(folder, output).entries, 65535);
 }
 
+// What sfx-pack says at the end about the settings it chose itself.
+std::string NotesOnDefaults(const std::string& output, const std::string& folder) {
+    return "sfx-pack: note: the wizard proposes the folder " + folder + ", named after " + output +
+           " (--folder gives another)\n"
+           "sfx-pack: note: files that already stand in the destination folder will be replaced without a "
+           "question (--confirm-overwrite asks first)\n";
+}
+
 // Progress shows on a terminal only (script(1) gives sfx-pack one), and
 // not with --quiet; the line is cleared at the end, before the summary
 // line, which --quiet leaves out too.
@@ -388,7 +399,7 @@ TEST_F(FolderPackTest, ShowsProgressOnATerminalAndASummary) {
             << messages;
         ASSERT_EQ(RunCommand(command, &messages), 0);
         std::string summary = "sfx-pack: " + output + ": 1 entry, 3000 bytes in, " +
-                              std::to_string(ReadFile(output).size()) + " bytes out\n";
+                              std::to_string(ReadFile(output).size()) + " bytes out\n" + NotesOnDefaults(output, "C:\\SORTIE");
         EXPECT_EQ(messages, quiet ? "" : summary);
     }
 }
@@ -410,6 +421,32 @@ TEST_F(FolderPackTest, TellsUsageVersionAndMisuse) {
     EXPECT_EQ(Pack("", "--level 5", zip, output, &messages), 1);
     EXPECT_NE(messages.find("apply to a FOLDER input only"), std::string::npos) << messages;
     EXPECT_FALSE(FileExists(output));
+}
+
+// Without --folder, the wizard proposes a folder of its own named after
+// the output, and the files land in it, not loose among the user's own in
+// C:\; sfx-pack says so, and that existing files are replaced unasked.
+// --folder 'C:\' stays possible when asked for.
+TEST_F(FolderPackTest, ProposesAFolderNamedAfterTheOutput) {
+    Write("Lisez-moi.txt", "Bonjour\n");
+    MakeFolders("docs");
+    Write("docs/guide.txt", "guide");
+    std::string packed = folder.Path("Projet \u00e9t\u00e9.run");
+    std::string messages;
+    ASSERT_EQ(Pack("", "", Tree(), packed, &messages), 0) << messages;
+    EXPECT_TRUE(messages.ends_with(NotesOnDefaults(packed, "C:\\PROJET_E"))) << messages;
+    WizardRunFixture wizard;
+    WizardRun run = wizard.RunPacked(packed, "click 101\nwait 103 C:\\PROJET_E\nclick 101\nwait 102 Terminer\n"
+                                             "click 102\n");
+    ASSERT_EQ(run.trace.back(), "exit 1") << run.Joined();
+    EXPECT_EQ(ReadFile(wizard.driveC + "/PROJET_E/Lisez-moi.txt"), "Bonjour\n");
+    EXPECT_EQ(ReadFile(wizard.driveC + "/PROJET_E/docs/guide.txt"), "guide");
+    EXPECT_FALSE(fs::exists(wizard.driveC + "/Lisez-moi.txt"));
+
+    ASSERT_EQ(Pack("", "--folder 'C:\\' --confirm-overwrite", Tree(), packed, &messages), 0) << messages;
+    EXPECT_EQ(messages.find("note:"), std::string::npos) << messages;
+    std::string image = ReadFile(ExtractorImage());
+    EXPECT_EQ(ReadFile(packed).substr(image.size(), 6), std::string("\x01" "C:\\\0\0", 6));
 }
 
 // Runs sfx-pack as another user than root, who would read everything.

@@ -247,7 +247,7 @@ TEST_P(UntouchedNameTest, KeepsItsBytes) {
     std::string zip = folder.Path("archive.zip"), packed = folder.Path("archive.exe");
     GetParam().make(folder, zip);
     std::string messages;
-    ASSERT_EQ(RunSfxPack("--title T", zip, packed, &messages), 0) << messages;
+    ASSERT_EQ(RunSfxPack("--title T --folder ''", zip, packed, &messages), 0) << messages;
     std::string input = ReadFile(zip), output = ReadFile(packed);
     size_t prefix = SETTINGS_OFFSET + std::string("\0\0\0T\0\0", 6).size();
     if (!GetParam().unicodeField) {

@@ -109,7 +109,7 @@ TEST_F(SfxPackTest, LeavesOutDataInFrontOfTheArchive) {
     for (const std::string& input : {earlier, unadjusted}) {
         SCOPED_TRACE(input);
         std::string messages;
-        ASSERT_EQ(RunSfxPack("--title Nouveau", input, output, &messages), 0) << messages;
+        ASSERT_EQ(RunSfxPack("--title Nouveau --folder ''", input, output, &messages), 0) << messages;
         EXPECT_NE(messages.find("leaving out"), std::string::npos) << messages;
         EXPECT_EQ(ReadFile(output).size(), SETTINGS_OFFSET + 12 + plainZip.size());
         ExpectReadsBack(output);
@@ -410,6 +410,12 @@ TEST_F(SfxPackTest, WarnsAboutSettingsAndEndsWithASummary) {
         ASSERT_EQ(RunSfxPack(c.options, zip, output, &messages), 0) << messages;
         std::string summary = "sfx-pack: " + output + ": 6 entries, " + std::to_string(ReadFile(zip).size()) +
                               " bytes in, " + std::to_string(ReadFile(output).size()) + " bytes out\n";
+        if (std::string(c.options).find("--folder") == std::string::npos) {
+            summary += "sfx-pack: note: the wizard proposes the folder C:\\OUTPUT, named after " + output +
+                       " (--folder gives another)\n";
+        }
+        summary += "sfx-pack: note: files that already stand in the destination folder will be replaced without a "
+                   "question (--confirm-overwrite asks first)\n";
         if (c.warning == nullptr) {
             EXPECT_EQ(messages, summary);
         } else {

@@ -232,11 +232,12 @@ TEST_F(WizardRunTest, FinishStartsTheArchivesProgram) {
     EXPECT_EQ(ReadFile(report), fs::canonical(Dest()).string() + "\n");
 }
 
-// The proposed folder: the settings' folder, else TEMP when it fits, else C:\.
+// The proposed folder: the settings' folder, else (an empty one) TEMP when
+// it fits, else C:\.
 TEST_F(WizardRunTest, TheProposedFolder) {
     std::string zip = ZipOf(tree, "sample.zip");
     std::string withFolder = Pack(zip, "--folder 'C:\\PROPOSE'");
-    std::string withoutFolder = Pack(zip, "");
+    std::string withoutFolder = Pack(zip, "--folder ''");
     const struct {
         std::string packed;
         std::string environment;

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "default_folder.h"
 #include "file_io.h"
 #include "folder_pack.h"
 #include "image_location.h"
@@ -75,6 +76,9 @@ bool PackZip(const PackOptions& options, const std::string& image, const std::st
 
 int Pack(PackOptions& options) {
     std::string error;
+    if (!options.folderGiven && options.rawSettingsFile.empty()) {
+        options.folder = DefaultFolder(options.output);
+    }
     if (options.imageFile.empty() && !FindDefaultImage(&options.imageFile, &error)) {
         return Fail(error);
     }

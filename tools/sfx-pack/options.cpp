@@ -63,6 +63,7 @@ bool SetValue(std::string_view name, const std::string& value, PackOptions* opti
         return true;
     }
     *TextValue(name, options) = value;
+    options->folderGiven = options->folderGiven || name == "--folder";
     options->textOptionGiven = options->textOptionGiven || IsTextOption(name);
     return true;
 }

@@ -13,6 +13,9 @@ struct PackOptions {
     bool confirmOverwrite = false;
     // UTF-8 texts of the settings block.
     std::string folder;
+    // --folder was given (else the folder is the one made from OUTPUT's
+    // name, unless the block is given raw).
+    bool folderGiven = false;
     std::string launch;
     std::string title;
     std::string description;
@@ -44,7 +47,10 @@ constexpr const char* PACK_USAGE =
     "folders that sfx-pack makes itself.\n"
     "\n"
     "  --confirm-overwrite       ask before an existing file is replaced\n"
+    "                            (without it, files are replaced unasked)\n"
     "  --folder TEXT             destination folder proposed to the user\n"
+    "                            (default: C:\\ and OUTPUT's name without\n"
+    "                            extension as a DOS name, e.g. C:\\PROJET)\n"
     "  --launch TEXT             program started from that folder on Finish\n"
     "  --title TEXT              title of the welcome page\n"
     "  --description TEXT        description shown on the welcome page\n"

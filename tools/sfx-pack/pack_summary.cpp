@@ -72,4 +72,16 @@ void PrintSummary(const PackOptions& options, const PackSummary& summary) {
         line += ", " + Count(summary.zip64, "entry", "entries") + " from ZIP64 records";
     }
     std::fputs(("sfx-pack: " + Printable(line) + "\n").c_str(), stderr);
+    // What the settings mean for the user, where sfx-pack chose them.
+    if (!options.rawSettingsFile.empty()) {
+        return;
+    }
+    if (!options.folderGiven) {
+        Note(false, "the wizard proposes the folder " + options.folder + ", named after " + options.output +
+                        " (--folder gives another)");
+    }
+    if (!options.confirmOverwrite) {
+        Note(false, "files that already stand in the destination folder will be replaced without a question "
+                    "(--confirm-overwrite asks first)");
+    }
 }

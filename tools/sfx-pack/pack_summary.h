@@ -25,5 +25,6 @@ struct PackSummary {
 void WarnAboutSettings(const PackOptions& options, const PackSummary& summary);
 
 // "sfx-pack: OUTPUT: N entries, X bytes in, Y bytes out" on standard
-// error, unless --quiet.
+// error, unless --quiet; then a note for each setting that sfx-pack chose
+// itself: the proposed folder, files replaced without a question.
 void PrintSummary(const PackOptions& options, const PackSummary& summary);
