@@ -47,11 +47,8 @@ WORD ServiceAttributes(DOSREGS* regs, DOSSEGS* segs) {
     const struct stat* status = host.statusKnown ? &host.status : nullptr;
     RecentFile* recent = which == 1 ? RecentFileAt(host) : nullptr;
     if (recent != nullptr) {
-        // The file just written: the last the program does with it, as a rule.
-        // Asked once: its folder may change between two looks.
-        WORD error = SetDosAttributesOfRecentFile(recent, regs->cx);
-        EndRecentFile();
-        return error;
+        // The file just written: kept for its host mode, which may follow.
+        return SetDosAttributesOfRecentFile(recent, regs->cx);
     }
     if (which == 1) {
         // A folder's attributes change its own stamp, not its names.

@@ -72,7 +72,7 @@ bool FolderOnTheWay(const std::string& host, const struct stat& info, FolderStam
         *stamp = StampOf(info);
         return true;
     }
-    if (!S_ISLNK(info.st_mode)) return false;
+    if (!S_ISLNK(info.st_mode) || IsLayerLink(host)) return false;
     FolderStamp target;
     if (!SeeFolder(host, &target)) return false;
     *stamp = target;

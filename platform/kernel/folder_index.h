@@ -98,6 +98,11 @@ void TakeFolderChanges();
 void NoteRealFolder(const std::string& dir);
 bool WasRealFolder(const std::string& dir);
 
+// Symbolic links the layer itself made in this run (host paths): the file
+// services never go through one of them.
+void NoteLayerLink(const std::string& host);
+bool IsLayerLink(const std::string& host);
+
 // Whether the layer holds an index of that folder.
 bool HasFolderIndex(const std::string& dir);
 // Whether the index held of that folder, unchecked, lacks `name`: a hint of

@@ -130,6 +130,45 @@ struct DOSFINDDATA {
 #pragma pack(pop)
 static_assert(sizeof(DOSFINDDATA) == 43);
 
+// ---- Host modes and symbolic links ------------------------------------------
+
+// Beside the DOS attributes: what an archive made on Unix records in the
+// upper half of an entry's external attributes (the host system is the high
+// byte of its "version made by"), its type and permission bits.
+#define HOST_SYSTEM_UNIX 3
+#define HOST_TYPE_MASK 0xF000
+#define HOST_TYPE_LINK 0xA000
+#define HOST_TYPE_FOLDER 0x4000
+
+// Gives the file or folder at `path` the permission bits (read, write and
+// run for user, group and others) of `hostAttributes` under the process's
+// umask, when the entry was made on `hostSystem` HOST_SYSTEM_UNIX; never
+// setuid, setgid or sticky. A file that has no write bit (read-only, as its
+// DOS attributes left it) gets none. Made on any other system: nothing is
+// done. 0, or a DOS error: 2 not there, 5 a link or a file that has other
+// names there, or refused. A mode already right costs no host call.
+WORD SetHostMode(LPCSTR path, WORD hostAttributes, BYTE hostSystem);
+
+// Whether an entry made on `hostSystem` with `hostAttributes` is a symbolic
+// link.
+BOOL IsHostLink(WORD hostAttributes, BYTE hostSystem);
+
+// The longest target a link may have (the host's, terminator included).
+#define HOST_LINK_TARGET_SIZE 4096
+
+// Makes a symbolic link at `path` (OEM) that leads to `target` (the host's
+// bytes, '/' between names), replacing a file or link that stands there.
+// Only a relative target that never climbs more than `climbLimit` folders
+// above the link's own (the folders between the link and the extraction's
+// destination), at any step, is taken: a ".." is followed only out of a
+// real folder (never out of a link, nor out of a name not there yet), and a
+// name on the way that is a link must be one this layer made. A path on
+// the way through a link this layer made is never followed by the file
+// services, so nothing is written through it. 0, or a DOS error: 3 the
+// folder is not there, 5 the target is refused (absolute, climbing out, too
+// long, empty) or a folder stands there.
+WORD MakeHostLink(LPCSTR path, LPCSTR target, WORD climbLimit);
+
 // ---- Program entry ----------------------------------------------------------
 
 #define SW_HIDE 0

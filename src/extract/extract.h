@@ -28,6 +28,12 @@ int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD metho
 // nothing written anywhere: 1 when the entry is sound.
 int16_t TestEntry(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc);
 
+// Decodes a symbolic link's entry as TestEntry does, its bytes (the link's
+// target) into `target` of `size` bytes, NUL-terminated: 1 when the entry is
+// sound and its target fits with its terminator and holds no NUL.
+int16_t ReadLinkTarget(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc,
+                       char* target, uint32_t size);
+
 // Why the last entry could not be written (or tested), for a front end that
 // says so; FAIL_NONE when it was. FAIL_CLIMBS_OUT is the one the driver
 // passes over without a question.
@@ -41,6 +47,7 @@ enum EntryFailure : int16_t {
     FAIL_ARCHIVE_ENDS,   // the archive ends inside the stored data
     FAIL_BAD_DATA,       // the decoder found the deflated data damaged
     FAIL_BAD_CRC,        // all there, but not the bytes the archive recorded
+    FAIL_LINK,           // a symbolic link that would lead outside the destination, or cannot be made
 };
 extern int16_t entryFailure;
 // Set by a front end that never retries an entry (the command line): a file
@@ -73,6 +80,12 @@ extern uint32_t outputCrc;
 // Set while an entry is only tested: the bytes go into outputCrc and nowhere
 // else.
 extern int16_t outputDiscarded;
+// Where a discarded entry's bytes are kept, when it is set (a link's
+// target): outputCaptureSize bytes at most, outputCaptured counting all.
+extern char* outputCapture;
+extern uint32_t outputCaptureSize;
+extern uint32_t outputCaptured;
+void CaptureOutput(const BYTE* buffer, uint32_t length);
 
 // ---- CRC-32 -------------------------------------------------------------------
 

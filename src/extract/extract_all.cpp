@@ -2,7 +2,10 @@
 // turns each entry into a folder or a file below the folder in destPath,
 // with the DOS date, time and attributes that the archive recorded. Asks and
 // tells the user only through extractFrontEnd.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "common/globals.h"
@@ -174,14 +177,74 @@ void SetDateAndTime(const CentralHeader& header) {
     DOS3Call(&registers, &segments);
 }
 
+int32_t DataOffset(const CentralHeader& header, const LocalHeader& local) {
+    return static_cast<int32_t>(header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength + local.extraLength);
+}
+
 bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
-    uint32_t dataOffset = header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength + local.extraLength;
-    if (!ExtractEntry(outputPath, archiveFile, static_cast<int32_t>(dataOffset), header.method,
+    if (!ExtractEntry(outputPath, archiveFile, DataOffset(header, local), header.method,
                       static_cast<int32_t>(header.compressedSize), header.crc32)) {
         return false;
     }
     SetDateAndTime(header);
     return true;
+}
+
+// What an archive made on Unix records beside the DOS attributes: the
+// entry's type and permission bits, and the system it was made on.
+struct HostMode {
+    WORD attributes;
+    BYTE system;
+};
+
+HostMode HostModeOf(const CentralHeader& header) {
+    return {static_cast<WORD>(header.externalAttributes >> 16), static_cast<BYTE>(header.versionMadeBy >> 8)};
+}
+
+// The folders above the entry, up to the destination: as far as its link
+// may lead back up.
+WORD FoldersAbove(const RunState& run) {
+    const char* name = outputPath + run.folderLength;
+    return static_cast<WORD>(std::count(name, name + std::strlen(name), '\\'));
+}
+
+// A symbolic link's entry: its target read and checked, then the link
+// made where it stays inside the destination.
+bool WriteLinkEntry(const RunState& run, const CentralHeader& header, const LocalHeader& local) {
+    char target[HOST_LINK_TARGET_SIZE];
+    if (!ReadLinkTarget(archiveFile, DataOffset(header, local), header.method,
+                        static_cast<int32_t>(header.compressedSize), header.crc32, target, sizeof target)) {
+        return false;
+    }
+    MakeParentFolders(outputPath);
+    if (MakeHostLink(outputPath, target, FoldersAbove(run)) != 0) {
+        entryFailure = FAIL_LINK;
+        return false;
+    }
+    return true;
+}
+
+// Folders made on Unix get their modes once the run is over, deepest first,
+// so that a folder without write or search bits takes them away only when
+// nothing more goes into it.
+struct FolderMode {
+    std::string path;
+    HostMode mode;
+};
+std::vector<FolderMode> folderModes;
+
+void NoteFolderMode(const HostMode& mode) {
+    if (mode.system == HOST_SYSTEM_UNIX) folderModes.push_back({outputPath, mode});
+}
+
+void ApplyFolderModes() {
+    auto depth = [](const FolderMode& folder) { return std::count(folder.path.begin(), folder.path.end(), '\\'); };
+    std::stable_sort(folderModes.begin(), folderModes.end(),
+                     [&](const FolderMode& a, const FolderMode& b) { return depth(a) > depth(b); });
+    for (const FolderMode& folder : folderModes) {
+        SetHostMode(folder.path.c_str(), folder.mode.attributes, folder.mode.system);
+    }
+    folderModes.clear();
 }
 
 enum class Next { Advance, Retry, Stop };
@@ -212,18 +275,26 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     }
     bool write = true;
     bool succeeded = false;
+    HostMode mode = HostModeOf(header);
+    bool folder = folderByName || header.externalAttributes & FOLDER_ATTRIBUTE;
+    bool link = !folder && IsHostLink(mode.attributes, mode.system);
     if (!fits || !HasName(outputPath + run.folderLength)) {
         // Nothing is made of a name cut short or of no name; the retry box
         // reports it.
         entryFailure = fits ? FAIL_NO_NAME : FAIL_NAME_TOO_LONG;
-    } else if (folderByName || header.externalAttributes & FOLDER_ATTRIBUTE) {
+    } else if (folder) {
         MakeFolderEntry();
         succeeded = true;
     } else {
         write = MayWrite();
-        if (write) succeeded = WriteFileEntry(header, local);
+        if (write) succeeded = link ? WriteLinkEntry(run, header, local) : WriteFileEntry(header, local);
     }
-    if (succeeded) SetAttributes(outputPath, static_cast<WORD>(header.externalAttributes & 0xFFFF & ~FOLDER_ATTRIBUTE));
+    // A link has no attributes or mode of its own on the host.
+    if (succeeded && !link) {
+        SetAttributes(outputPath, static_cast<WORD>(header.externalAttributes & 0xFFFF & ~FOLDER_ATTRIBUTE));
+        if (folder) NoteFolderMode(mode);
+        else SetHostMode(outputPath, mode.attributes, mode.system);
+    }
     if (succeeded || !write) return Next::Advance;
 
     switch (extractFrontEnd.AskRetry()) {
@@ -242,12 +313,14 @@ void ExtractAll() {
     for (int32_t index = 0; index < entryCount; index++) {
         extractFrontEnd.PumpMessages();
         if (extractFrontEnd.CancelRequested()) {
+            ApplyFolderModes();
             ReportCancelled(run);
             return;
         }
         uint32_t headerSize = 0;
         Next next = ProcessEntry(run, centralPosition, &headerSize);
         if (next == Next::Stop) {
+            ApplyFolderModes();
             ReportCancelled(run);
             return;
         }
@@ -255,6 +328,7 @@ void ExtractAll() {
         else centralPosition += headerSize;
         destPath[run.folderLength] = '\0';
     }
+    ApplyFolderModes();
     destPath[run.initialLength] = '\0';
     if (!extractFrontEnd.CancelRequested()) extractFrontEnd.ReportDone(1);
 }

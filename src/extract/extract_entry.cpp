@@ -33,6 +33,7 @@ bool CopyStored(int16_t archive) {
             entryFailure = FAIL_WRITE;
             return false;
         }
+        if (outputDiscarded) CaptureOutput(inputBuffer, length);
         outputCrc = Crc32(outputCrc, inputBuffer, length);
         inputLimit -= count;
     }
@@ -96,4 +97,18 @@ int16_t TestEntry(int16_t archive, int32_t dataOffset, WORD method, int32_t comp
     outputDiscarded = 0;
     if (sound && outputCrc != expectedCrc) entryFailure = FAIL_BAD_CRC;
     return entryFailure == FAIL_NONE ? 1 : 0;
+}
+
+int16_t ReadLinkTarget(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc,
+                       char* target, uint32_t size) {
+    outputCapture = target;
+    outputCaptureSize = size;
+    outputCaptured = 0;
+    int16_t sound = TestEntry(archive, dataOffset, method, compressedSize, expectedCrc);
+    outputCapture = nullptr;
+    if (!sound) return 0;
+    bool fits = outputCaptured < size && std::memchr(target, '\0', outputCaptured) == nullptr;
+    target[fits ? outputCaptured : 0] = '\0';
+    if (!fits) entryFailure = FAIL_LINK;
+    return fits ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 // The inflate decoder's sink: decoded output is accounted as progress, then
 // written at its place in the output file.
+#include <cstring>
+
 #include "archive/catalogue.h"
 #include "common/globals.h"
 #include "extract/extract.h"
@@ -9,6 +11,9 @@ int32_t bytesSinceYield;
 int16_t outputWriteFailed;
 uint32_t outputCrc;
 int16_t outputDiscarded;
+char* outputCapture;
+uint32_t outputCaptureSize;
+uint32_t outputCaptured;
 
 // Pumping the front end this often keeps the window alive while a large
 // entry is decoded.
@@ -38,6 +43,13 @@ void AddProgress(int32_t count) {
     }
 }
 
+void CaptureOutput(const BYTE* buffer, uint32_t length) {
+    if (outputCapture == nullptr) return;
+    uint32_t room = outputCaptured < outputCaptureSize ? outputCaptureSize - outputCaptured : 0;
+    std::memcpy(outputCapture + outputCaptured, buffer, length < room ? length : room);
+    outputCaptured += length;  // past the size: the whole did not fit
+}
+
 // A failed or short write is remembered, and the CRC follows what is
 // written, so that the entry writer does not report a damaged file as
 // written.
@@ -45,7 +57,10 @@ void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count) {
     AddProgress(static_cast<int32_t>(count));
     UINT length = static_cast<UINT>(count & 0xFFFF);
     outputCrc = Crc32(outputCrc, buffer, length);
-    if (outputDiscarded) return;
+    if (outputDiscarded) {
+        CaptureOutput(buffer, length);
+        return;
+    }
     _llseek(outputFile, offset, 0);
     if (_lwrite(outputFile, buffer, length) != length) outputWriteFailed = 1;
 }

@@ -57,6 +57,8 @@ std::string HostNameOf(const std::string& oemName) {
 
 std::string HostTextOf(const char* ansi) { return EscapeControls(AnsiToUtf8(ansi)); }
 
+std::string HostTextEscaped(const std::string& host) { return EscapeControls(host); }
+
 std::string DosDateTimeText(uint16_t date, uint16_t time) {
     char text[32];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", 1980u + (date >> 9), (date >> 5) & 15u, date & 31u,

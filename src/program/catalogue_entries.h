@@ -30,5 +30,7 @@ bool IsFolderEntry(const CatalogueEntry& entry);
 std::string HostNameOf(const std::string& oemName);
 // A Windows-1252 text of the settings in UTF-8, control characters escaped.
 std::string HostTextOf(const char* ansi);
+// The host's own bytes (a link's target), control characters escaped.
+std::string HostTextEscaped(const std::string& host);
 // "2024-05-31 13:45" from a DOS date and time.
 std::string DosDateTimeText(uint16_t date, uint16_t time);

@@ -63,6 +63,7 @@ const char* FailureReason() {
         case FAIL_ARCHIVE_ENDS: return "the archive ends inside the entry's data (the file is cut short)";
         case FAIL_BAD_DATA: return "its compressed data is damaged";
         case FAIL_BAD_CRC: return "its CRC-32 does not match: the data is damaged";
+        case FAIL_LINK: return "it is a symbolic link that would lead outside the folder (or cannot be made there); it was not made";
         default: return "it could not be extracted";
     }
 }

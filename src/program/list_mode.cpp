@@ -8,6 +8,8 @@
 #include "program/exit_status.h"
 #include "archive/catalogue.h"
 #include "archive/settings.h"
+#include "common/globals.h"
+#include "extract/extract.h"
 
 namespace {
 
@@ -23,6 +25,21 @@ void PrintSettings() {
     std::printf("%-9s %s\n", "Replace:", confirmOverwrite ? "asks before replacing a file" : "without asking");
 }
 
+// " -> target" behind a symbolic link's name, its target as the link will
+// hold it (control characters escaped); "" for any other entry.
+std::string LinkArrow(const CatalogueEntry& entry) {
+    WORD hostAttributes = static_cast<WORD>(entry.header.externalAttributes >> 16);
+    if (IsFolderEntry(entry) || !IsHostLink(hostAttributes, static_cast<BYTE>(entry.header.versionMadeBy >> 8))) {
+        return "";
+    }
+    char target[HOST_LINK_TARGET_SIZE];
+    if (!ReadLinkTarget(archiveFile, static_cast<int32_t>(entry.dataOffset), entry.header.method,
+                        static_cast<int32_t>(entry.header.compressedSize), entry.header.crc32, target, sizeof target)) {
+        return " -> (damaged)";
+    }
+    return " -> " + HostTextEscaped(target);
+}
+
 }  // namespace
 
 int16_t ListEntries() {
@@ -35,9 +52,9 @@ int16_t ListEntries() {
     for (int32_t i = 0; i < entryCount; i++) {
         ReadCatalogueEntry(&position, &entry);
         total += entry.header.uncompressedSize;
-        std::printf("%9" PRIu32 "  %s   %s\n", entry.header.uncompressedSize,
+        std::printf("%9" PRIu32 "  %s   %s%s\n", entry.header.uncompressedSize,
                     DosDateTimeText(entry.header.modDate, entry.header.modTime).c_str(),
-                    HostNameOf(entry.name).c_str());
+                    HostNameOf(entry.name).c_str(), LinkArrow(entry).c_str());
     }
     std::printf("---------                     -------\n");
     std::printf("%9" PRIu64 "                     %" PRId32 " file%s\n", total, entryCount, entryCount == 1 ? "" : "s");

@@ -19,6 +19,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from packed import (TOOLS, Scratch, is_read_only, make_big_zip, make_sample_tree, make_zip,  # noqa: E402
+                    recorded_read_only,
                     tree_listing, wait_for_growth, write)
 
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "build"
@@ -65,7 +66,7 @@ class CommandLineTest(unittest.TestCase):
                 with open(path, "rb") as f:
                     self.assertEqual(f.read(), z.read(info), info.filename)
                 self.assertEqual(os.stat(path).st_mtime, zip_time(info), info.filename)
-                self.assertEqual(is_read_only(path), bool(info.external_attr & 1), info.filename)
+                self.assertEqual(is_read_only(path), recorded_read_only(info), info.filename)
 
     # ---- --extract-to ---------------------------------------------------------
 
@@ -116,7 +117,7 @@ class CommandLineTest(unittest.TestCase):
                 else:
                     self.assertEqual(data, z.read(info), info.filename)
                     self.assertEqual(os.stat(path).st_mtime, zip_time(info), info.filename)
-                    self.assertEqual(is_read_only(path), bool(info.external_attr & 1), info.filename)
+                    self.assertEqual(is_read_only(path), recorded_read_only(info), info.filename)
 
     def test_older_copies_under_each_overwrite_answer(self):
         for tool in TOOLS:

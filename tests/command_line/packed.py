@@ -153,3 +153,17 @@ def tree_listing(folder):
 
 def is_read_only(path):
     return os.stat(path).st_mode & (stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH) == 0
+
+
+def umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def recorded_read_only(info):
+    """Whether the extracted file of a ZIP entry has no write bit: its DOS
+    read-only attribute, or, for an entry made on Unix, a mode whose write
+    bits the umask leaves none of."""
+    mode = info.external_attr >> 16 if info.create_system == 3 else 0
+    return bool(info.external_attr & 1) or (mode != 0 and mode & 0o222 & ~umask() == 0)

@@ -28,8 +28,17 @@ with zipfile.ZipFile(zip_path) as z:
         if seen != info.date_time:
             problems.append("date of %s: %s, archive %s" % (name, seen, info.date_time))
         read_only = bool(info.external_attr & 1)
-        writable = bool(os.stat(path).st_mode & 0o222)
-        if read_only == writable:
+        mode = os.stat(path).st_mode & 0o7777
+        unix_mode = info.external_attr >> 16 if info.create_system == 3 else 0
+        if unix_mode:
+            # Made on Unix: the recorded rwx bits under the umask, no write
+            # bit when read-only, never setuid, setgid or sticky.
+            umask = os.umask(0)
+            os.umask(umask)
+            wanted = unix_mode & 0o777 & ~umask & (~0o222 if read_only else 0o7777)
+            if mode != wanted:
+                problems.append("mode of %s: %o, wanted %o" % (name, mode, wanted))
+        elif read_only == bool(mode & 0o222):
             problems.append("read-only of " + name)
         try:
             stored = int(os.getxattr(path, "user.DOSATTRIB").decode(), 16)
