@@ -63,8 +63,9 @@ with zipfile.ZipFile(packed) as z:
         status = os.stat(path)
         when = time.localtime(status.st_mtime)
         assert info.date_time == (*when[:5], when[5] // 2 * 2), (name, info.date_time, when)
-        assert info.create_system == 0 and info.flag_bits == 0, name
-        assert info.external_attr == dos_attributes(path), (name, hex(info.external_attr))
+        assert info.create_system == 3 and info.flag_bits == 0, name
+        assert info.external_attr & 0xFFFF == dos_attributes(path), (name, hex(info.external_attr))
+        assert info.external_attr >> 16 == status.st_mode & 0xFFFF, (name, hex(info.external_attr))
         if info.is_dir():
             assert info.file_size == 0 and info.compress_size == 0, name
             continue
@@ -498,8 +499,12 @@ const BadTree BAD_TREES[] = {
      [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/heure 12:00.txt"), "x"); }},
     {"NamesDifferingInCaseOnly", "would be the same file on DOS and Windows", "",
      [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/A.TXT"), "x"); }},
-    {"SymbolicLink", "lien.txt is a symbolic link; --follow-links", "",
-     [](FolderPackTest& t, std::string*) { fs::create_symlink("a.txt", t.folder.Path("tree/lien.txt")); }},
+    {"AbsoluteLink", "to an absolute path, which the extractor does not make; --follow-links", "",
+     [](FolderPackTest& t, std::string*) { fs::create_symlink(t.folder.Path("tree/a.txt"), t.folder.Path("tree/lien.txt")); }},
+    {"LinkClimbingOut", "(to ../tree/a.txt) that climbs out of the folder on its way, which the extractor does not make; --follow-links", "",
+     [](FolderPackTest& t, std::string*) { fs::create_symlink("../tree/a.txt", t.folder.Path("tree/lien.txt")); }},
+    {"LinkLeadingNowhere", "(to absent) that leads nowhere", "",
+     [](FolderPackTest& t, std::string*) { fs::create_symlink("absent", t.folder.Path("tree/lien.txt")); }},
     {"LinkOutsideTheFolder", "outside the folder", "--follow-links",
      [](FolderPackTest& t, std::string*) { fs::create_symlink("/etc/hostname", t.folder.Path("tree/lien")); }},
     {"LinkToAFolderAround", "a symbolic link to a folder that contains it", "--follow-links",
@@ -572,7 +577,7 @@ TEST_F(FolderPackTest, ReportsEveryFaultOfTheTreeInOneRun) {
     MakeFolders("bonhomme \u2603/sous");
     Write("bonhomme \u2603/sous/neige.txt", "x");
     fs::create_symlink("/etc/hostname", In("dehors"));
-    fs::create_symlink("a.txt", In("lien.txt"));
+    fs::create_symlink("../tree/a.txt", In("lien.txt"));
     ASSERT_EQ(mkfifo(In("tube").c_str(), 0644), 0);
     std::string messages;
     EXPECT_EQ(Pack("", "", Tree(), output, &messages), 1);
@@ -581,8 +586,9 @@ TEST_F(FolderPackTest, ReportsEveryFaultOfTheTreeInOneRun) {
         "C\u0153ur.txt: the name holds the character U+0153, which has no code page 437 form; --transliterate "
         "writes it \"oe\"",
         "bonhomme \u2603: the name holds the character U+2603, which has no code page 437 form\n",
-        "dehors is a symbolic link to /etc/hostname, outside the folder",
-        "lien.txt is a symbolic link; --follow-links follows links",
+        "dehors is a symbolic link (to /etc/hostname), outside the folder",
+        "lien.txt is a symbolic link (to ../tree/a.txt) that climbs out of the folder on its way, which the "
+        "extractor does not make; --follow-links packs what it leads to",
         "tube is a FIFO",
         Tree() + ": 6 names cannot be packed, each given above; nothing was written\n",
     };

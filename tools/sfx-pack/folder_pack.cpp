@@ -36,6 +36,7 @@ constexpr size_t MAX_PARTS_WAITING = 1024;
 constexpr size_t FILES_PER_BATCH = 64;
 constexpr uint64_t BYTES_PER_BATCH = MIB;
 constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
+constexpr uint16_t ATTRIBUTE_ARCHIVE = 0x20;
 
 // One part of the archive for the writer, in archive order: a whole entry,
 // or the start, one piece or the end of an entry whose data is streamed.
@@ -70,7 +71,23 @@ ZipEntryInfo InfoOf(const TreeEntry& entry, const std::string& name, const struc
     zip.date = when.date;
     zip.time = when.time;
     zip.attributes = static_cast<uint16_t>(attributes | (entry.folder ? ATTRIBUTE_FOLDER : 0));
+    zip.unixMode = static_cast<uint16_t>(info.st_mode & 0xFFFF);
     return zip;
+}
+
+// A symbolic link kept as one: its target is its data, stored, as Info-ZIP's
+// zip -y writes it; DOS sees a file with the archive bit.
+Part PackLink(const TreeEntry& entry, const std::string& name) {
+    Part part;
+    part.entry = &entry;
+    part.info = InfoOf(entry, name, entry.info, ATTRIBUTE_ARCHIVE);
+    part.data = entry.linkTarget;
+    part.info.method = METHOD_STORED;
+    part.info.crc = Crc32(0, part.data);
+    part.info.size = static_cast<uint32_t>(part.data.size());
+    part.info.compressedSize = part.info.size;
+    part.inputBytes = part.data.size();
+    return part;
 }
 
 // A whole file read, checked and deflated (or stored) on a worker thread.
@@ -161,7 +178,7 @@ bool FolderPacker::Pack(const std::vector<TreeEntry>& entries, const std::vector
         const TreeEntry& entry = entries[i];
         const std::string& name = names[i];
         uint64_t size = static_cast<uint64_t>(entry.info.st_size);
-        if (!entry.folder && size <= wholeFileLimit_) {
+        if (!entry.folder && !entry.link && size <= wholeFileLimit_) {
             wholeFiles_.emplace_back(&entry, &name);
             wholeFileBytes_ += size;
             if ((wholeFiles_.size() >= FILES_PER_BATCH || wholeFileBytes_ >= BYTES_PER_BATCH) &&
@@ -180,6 +197,8 @@ bool FolderPacker::Pack(const std::vector<TreeEntry>& entries, const std::vector
             part.entry = &entry;
             part.info = InfoOf(entry, name, entry.info, entry.attributes);
             queued = Queue(Ready(std::move(part)), 0, error);
+        } else if (entry.link) {
+            queued = Queue(Ready(PackLink(entry, name)), 0, error);
         } else {
             queued = StreamFile(entry, name, error);
         }

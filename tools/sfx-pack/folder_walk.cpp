@@ -47,6 +47,9 @@ private:
     void ReadNames(int folderFd, const std::string& relativeFolder, std::vector<std::string>* names);
     void AddEntry(int folderFd, const std::string& name, const std::string& relative);
     bool FollowLink(TreeEntry* entry);
+    void KeepLink(int folderFd, const std::string& name, TreeEntry entry);
+    bool KeepsInside(const TreeEntry& entry, const std::string& target) const;
+    bool LeadsInside(const std::string& hostPath) const;
     void AddFolder(int folderFd, const std::string& name, TreeEntry entry);
     void Keep(TreeEntry entry);
 
@@ -117,6 +120,72 @@ void Walker::WalkInto(int folderFd, const std::string& relativeFolder) {
     }
 }
 
+// Whether what `hostPath` leads to, links followed, is inside the folder.
+bool Walker::LeadsInside(const std::string& hostPath) const {
+    char real[PATH_MAX];
+    if (realpath(hostPath.c_str(), real) == nullptr) return false;
+    std::string target = real;
+    return target == realRoot_ || target.starts_with(realRoot_ == "/" ? "/" : realRoot_ + "/");
+}
+
+// Whether a link's target, read from the link's own folder, is relative and
+// stays inside the packed folder at every step, as the extractor checks it:
+// a ".." only out of a real folder, never above the packed one.
+bool Walker::KeepsInside(const TreeEntry& entry, const std::string& target) const {
+    if (target.empty() || target[0] == '/') return false;
+    size_t slash = entry.relative.rfind('/');
+    std::string at = slash == std::string::npos ? "" : entry.relative.substr(0, slash);
+    long level = static_cast<long>(std::count(entry.relative.begin(), entry.relative.end(), '/'));
+    for (size_t start = 0; start <= target.size();) {
+        size_t end = std::min(target.find('/', start), target.size());
+        std::string name = target.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (name != "..") {
+            at = at.empty() ? name : at + "/" + name;
+            level++;
+            continue;
+        }
+        struct stat info;
+        std::string here = at.empty() ? root_ : root_ + "/" + at;
+        if (level == 0 || lstat(here.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+        size_t up = at.rfind('/');
+        at = up == std::string::npos ? "" : at.substr(0, up);
+        level--;
+    }
+    return true;
+}
+
+// Without --follow-links a link that stays inside the folder is packed as a
+// link, its target as its data. Any other is refused, with --follow-links
+// offered where following it would take it.
+void Walker::KeepLink(int folderFd, const std::string& name, TreeEntry entry) {
+    char target[PATH_MAX];
+    ssize_t length = readlinkat(folderFd, name.c_str(), target, sizeof target);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof target) {
+        Fault("cannot read the symbolic link " + entry.hostPath + ": " + Reason());
+        return;
+    }
+    std::string held(target, static_cast<size_t>(length));
+    bool inside = LeadsInside(entry.hostPath);
+    if (inside && KeepsInside(entry, held)) {
+        entry.link = true;
+        entry.linkTarget = held;
+        Keep(std::move(entry));
+        return;
+    }
+    struct stat info;
+    std::string link = entry.hostPath + " is a symbolic link (to " + held + ")";
+    if (stat(entry.hostPath.c_str(), &info) != 0) {
+        Fault(link + " that leads nowhere");
+    } else if (!inside) {
+        Fault(link + ", outside the folder " + root_);
+    } else {
+        Fault(link + (held[0] == '/' ? " to an absolute path" : " that climbs out of the folder on its way") +
+              ", which the extractor does not make; --follow-links packs what it leads to");
+    }
+}
+
 // A link is judged by where it leads before it is refused for want of
 // --follow-links, so that the option is offered only where it would help.
 bool Walker::FollowLink(TreeEntry* entry) {
@@ -162,6 +231,10 @@ void Walker::AddEntry(int folderFd, const std::string& name, const std::string& 
     bool folderLike = S_ISDIR(entry.info.st_mode) || (link && stat(entry.hostPath.c_str(), &target) == 0 &&
                                                      S_ISDIR(target.st_mode));
     if (options_.exclude != nullptr && options_.exclude->Excludes(relative, folderLike)) {
+        return;
+    }
+    if (link && !options_.followLinks) {
+        KeepLink(folderFd, name, std::move(entry));
         return;
     }
     if (link && !FollowLink(&entry)) {

@@ -21,6 +21,10 @@ struct TreeEntry {
     bool folder = false;
     // Reached through a followed symbolic link: opened following links.
     bool throughLink = false;
+    // A symbolic link kept as a link (its target stays inside the packed
+    // folder): `linkTarget` is what it holds, `info` its own status.
+    bool link = false;
+    std::string linkTarget;
     // The status the walk saw (of the link's target for a followed link).
     struct stat info {};
     // A folder's DOS attributes, read while it was open for the walk.
@@ -35,8 +39,9 @@ struct WalkOptions {
 // Walks the whole folder, whatever it meets: everything that cannot be
 // packed adds a message naming its path and why (and the option that would
 // take it, if one would) to `faults`, and is not among `entries`: a
-// symbolic link (unless followed to a file or folder inside the folder), a
-// device, socket or FIFO, a file of 4 GiB or more, a folder that cannot be
+// symbolic link that is not kept as a link (its target relative and inside
+// the folder at every step) nor followed to a file or folder inside the
+// folder, a device, socket or FIFO, a file of 4 GiB or more, a folder that cannot be
 // read, more entries than an archive holds.
 void WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries,
                 Faults* faults);

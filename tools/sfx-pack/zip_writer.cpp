@@ -8,8 +8,11 @@
 namespace {
 
 // The high byte of "made by" 0 is MS-DOS: names in code page 437, DOS
-// attributes.
+// attributes. 3 is Unix, as Info-ZIP's zip writes it: st_mode in the upper
+// half of the external attributes, the DOS attributes in the lower, which
+// unzip, 7-Zip and bsdtar all restore.
 constexpr uint16_t MADE_BY_DOS = VERSION_DEFLATE;
+constexpr uint16_t MADE_BY_UNIX_20 = (3 << 8) | VERSION_DEFLATE;
 constexpr uint16_t ATTRIBUTE_FOLDER = 0x10;
 
 uint16_t VersionNeeded(const ZipEntryInfo& entry) {
@@ -42,7 +45,7 @@ LocalHeader LocalHeaderOf(const ZipEntryInfo& entry) {
 CentralHeader CentralHeaderOf(const ZipEntryInfo& entry) {
     CentralHeader header{};
     header.signature = CENTRAL_SIGNATURE;
-    header.versionMadeBy = MADE_BY_DOS;
+    header.versionMadeBy = entry.unixMode != 0 ? MADE_BY_UNIX_20 : MADE_BY_DOS;
     header.versionNeeded = VersionNeeded(entry);
     header.method = entry.method;
     header.modTime = entry.time;
@@ -52,7 +55,7 @@ CentralHeader CentralHeaderOf(const ZipEntryInfo& entry) {
     header.uncompressedSize = entry.size;
     header.nameLength = static_cast<WORD>(entry.name.size());
     header.extraLength = static_cast<WORD>(entry.extra.size());
-    header.externalAttributes = entry.attributes;
+    header.externalAttributes = (static_cast<DWORD>(entry.unixMode) << 16) | entry.attributes;
     header.localHeaderOffset = entry.localOffset;
     return header;
 }

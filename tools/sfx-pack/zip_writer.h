@@ -22,6 +22,9 @@ struct ZipEntryInfo {
     uint32_t compressedSize = 0;
     uint32_t size = 0;
     uint16_t attributes = 0;  // DOS attributes; 10h for a folder
+    // The type and permission bits of st_mode, for the upper half of the
+    // external attributes: an entry that has them is made by Unix.
+    uint16_t unixMode = 0;
     uint32_t localOffset = 0;
     std::string extra;  // both headers' extra field, made by BeginEntry
 };
