@@ -202,10 +202,17 @@ HostMode HostModeOf(const CentralHeader& header) {
 }
 
 // The folders above the entry, up to the destination: as far as its link
-// may lead back up.
+// may lead back up. Empty names and "." are no folders ("./docs/l" lies in
+// docs); a name with ".." never comes here.
 WORD FoldersAbove(const RunState& run) {
-    const char* name = outputPath + run.folderLength;
-    return static_cast<WORD>(std::count(name, name + std::strlen(name), '\\'));
+    WORD folders = 0;
+    for (const char* name = outputPath + run.folderLength;;) {
+        const char* end = std::strchr(name, '\\');
+        if (end == nullptr) return folders;
+        size_t length = static_cast<size_t>(end - name);
+        if (length > 0 && !(length == 1 && name[0] == '.')) folders++;
+        name = end + 1;
+    }
 }
 
 // A symbolic link's entry: its target read and checked, then the link
