@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/kernel/attributes.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/folder_index.h"
@@ -82,10 +83,13 @@ WORD MakeHostLink(LPCSTR path, LPCSTR target, WORD climbLimit) {
     FolderStamp before;
     std::string folder = ParentOf(host, &before);
     if (!StaysInside(folder, wanted, climbLimit)) return DOS_ERROR_ACCESS_DENIED;
-    // What stands there goes, as for a file: a folder stays and refuses.
+    // What stands there goes, as for a new file: a folder and a read-only
+    // file stay and refuse.
     struct stat info;
     bool present = host.exists && fstatat(at.dir, at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-    if (present && S_ISDIR(info.st_mode)) return DOS_ERROR_ACCESS_DENIED;
+    if (present && (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && IsReadOnlyFile(info)))) {
+        return DOS_ERROR_ACCESS_DENIED;
+    }
     if (present) {
         if (unlinkat(at.dir, at.name.c_str(), 0) != 0) return DosErrorFromErrno(errno);
         NoteNameRemoved(folder, before, host.components.back());

@@ -10,6 +10,7 @@ import os
 import stat
 import subprocess
 import sys
+import time
 import unittest
 import zipfile
 
@@ -20,7 +21,8 @@ BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "build"
 
 FILES = {  # name: (mode, content)
     "bin/prog": (0o755, None),  # a copy of true
-    "bin/run.sh": (0o700, b"#!/bin/sh\necho ran from \"$(pwd)\"\n"),
+    # Started on Finish too: it says where it ran in $REPORT.
+    "bin/run.sh": (0o700, b"#!/bin/sh\necho ran from \"$(pwd)\"\n[ -z \"$REPORT\" ] || pwd > \"$REPORT\"\n"),
     "text.txt": (0o644, b"text\n"),
     "lecture seule.txt": (0o444, b"read only\n"),
     "lib/libfoo.so.1": (0o600, b"library\n"),
@@ -83,6 +85,16 @@ def expected(umask, links=LINKS, followed=False):
     return wanted
 
 
+def wait_for_report(path):
+    """What the program started on Finish wrote (it runs detached)."""
+    for _ in range(6000):
+        if os.path.exists(path) and os.path.getsize(path) > 0:
+            break
+        time.sleep(0.01)
+    with open(path) as f:
+        return f.read()
+
+
 class UnixModesTest(unittest.TestCase):
     def setUp(self):
         self.scratch = Scratch(BUILD)
@@ -92,7 +104,8 @@ class UnixModesTest(unittest.TestCase):
     def pack_folder(self, tree, *options):
         packed = self.scratch.file("packed-%d.run" % (self.scratch.count + 1))
         self.scratch.count += 1
-        run = subprocess.run([os.path.join(BUILD, "sfx-pack"), "--quiet", "--folder", "C:\\DEST", *options, tree,
+        run = subprocess.run([os.path.join(BUILD, "sfx-pack"), "--quiet", "--folder", "C:\\DEST", "--launch",
+                              "bin\\run.sh", *options, tree,
                               packed], capture_output=True)
         return packed, run
 
@@ -112,7 +125,8 @@ class UnixModesTest(unittest.TestCase):
             script = os.path.join(drive, "script")
             with open(script, "w") as f:
                 f.write("click 101\nclick 101\n" + answers + "wait 102 Terminer\nclick 102\n")
-            env.update(SFX_DISPLAY="headless", SFX_SCRIPT=script, SFX_DRIVE_C=drive)
+            env.update(SFX_DISPLAY="headless", SFX_SCRIPT=script, SFX_DRIVE_C=drive,
+                       REPORT=os.path.join(drive, "report"))
             command = [packed]
         elif how == "extract-to":
             command = [packed, "--extract-to", dest, "--quiet"]
@@ -159,6 +173,9 @@ class UnixModesTest(unittest.TestCase):
                     if how in ("extract-to", "wizard"):
                         self.assertEqual(run.returncode, 0 if how == "extract-to" else 1, label + str(run.stderr))
                         self.assert_ours(dest, wanted, label)
+                        if how == "wizard":
+                            self.assertEqual(wait_for_report(os.path.join(os.path.dirname(dest), "report")),
+                                             dest + "\n", label)
                     else:
                         self.assert_peer(how, dest, recorded, umask, label)
 
