@@ -34,6 +34,29 @@ int16_t TestEntry(int16_t archive, int32_t dataOffset, WORD method, int32_t comp
 int16_t ReadLinkTarget(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc,
                        char* target, uint32_t size);
 
+// ---- Entries made on Unix ----------------------------------------------------
+
+// What an entry made on Unix records beside its DOS attributes: the upper
+// half of its external attributes (type and permission bits) and the system
+// it was made on (the high byte of "version made by").
+struct HostMode {
+    WORD attributes;
+    BYTE system;
+};
+
+// Makes a symbolic link's entry at `path` (OEM; `name` is its part below the
+// destination), its target read from the archive as TestEntry reads an
+// entry: 1 when the link was made, else 0 with entryFailure saying why
+// (FAIL_LINK: it would lead outside the destination, or cannot be made).
+int16_t ExtractLinkEntry(char* path, const char* name, int16_t archive, int32_t dataOffset, WORD method,
+                         int32_t compressedSize, uint32_t expectedCrc);
+
+// A folder entry's mode, given to the folder at `path` by ApplyFolderModes
+// once everything is extracted (nothing for a folder made elsewhere than on
+// Unix); ApplyFolderModes gives the modes noted, deepest folder first.
+void NoteFolderMode(const char* path, HostMode mode);
+void ApplyFolderModes();
+
 // Why the last entry could not be written (or tested), for a front end that
 // says so; FAIL_NONE when it was. FAIL_CLIMBS_OUT is the one the driver
 // passes over without a question.

@@ -2,10 +2,7 @@
 // turns each entry into a folder or a file below the folder in destPath,
 // with the DOS date, time and attributes that the archive recorded. Asks and
 // tells the user only through extractFrontEnd.
-#include <algorithm>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "archive/archive.h"
 #include "common/globals.h"
@@ -192,66 +189,13 @@ bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
 
 // What an archive made on Unix records beside the DOS attributes: the
 // entry's type and permission bits, and the system it was made on.
-struct HostMode {
-    WORD attributes;
-    BYTE system;
-};
-
 HostMode HostModeOf(const CentralHeader& header) {
     return {static_cast<WORD>(header.externalAttributes >> 16), static_cast<BYTE>(header.versionMadeBy >> 8)};
 }
 
-// The folders above the entry, up to the destination: as far as its link
-// may lead back up. Empty names and "." are no folders ("./docs/l" lies in
-// docs); a name with ".." never comes here.
-WORD FoldersAbove(const RunState& run) {
-    WORD folders = 0;
-    for (const char* name = outputPath + run.folderLength;;) {
-        const char* end = std::strchr(name, '\\');
-        if (end == nullptr) return folders;
-        size_t length = static_cast<size_t>(end - name);
-        if (length > 0 && !(length == 1 && name[0] == '.')) folders++;
-        name = end + 1;
-    }
-}
-
-// A symbolic link's entry: its target read and checked, then the link
-// made where it stays inside the destination.
 bool WriteLinkEntry(const RunState& run, const CentralHeader& header, const LocalHeader& local) {
-    char target[HOST_LINK_TARGET_SIZE];
-    if (!ReadLinkTarget(archiveFile, DataOffset(header, local), header.method,
-                        static_cast<int32_t>(header.compressedSize), header.crc32, target, sizeof target)) {
-        return false;
-    }
-    MakeParentFolders(outputPath);
-    if (MakeHostLink(outputPath, target, FoldersAbove(run)) != 0) {
-        entryFailure = FAIL_LINK;
-        return false;
-    }
-    return true;
-}
-
-// Folders made on Unix get their modes once the run is over, deepest first,
-// so that a folder without write or search bits takes them away only when
-// nothing more goes into it.
-struct FolderMode {
-    std::string path;
-    HostMode mode;
-};
-std::vector<FolderMode> folderModes;
-
-void NoteFolderMode(const HostMode& mode) {
-    if (mode.system == HOST_SYSTEM_UNIX) folderModes.push_back({outputPath, mode});
-}
-
-void ApplyFolderModes() {
-    auto depth = [](const FolderMode& folder) { return std::count(folder.path.begin(), folder.path.end(), '\\'); };
-    std::stable_sort(folderModes.begin(), folderModes.end(),
-                     [&](const FolderMode& a, const FolderMode& b) { return depth(a) > depth(b); });
-    for (const FolderMode& folder : folderModes) {
-        SetHostMode(folder.path.c_str(), folder.mode.attributes, folder.mode.system);
-    }
-    folderModes.clear();
+    return ExtractLinkEntry(outputPath, outputPath + run.folderLength, archiveFile, DataOffset(header, local),
+                            header.method, static_cast<int32_t>(header.compressedSize), header.crc32) != 0;
 }
 
 enum class Next { Advance, Retry, Stop };
@@ -299,7 +243,7 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
     // A link has no attributes or mode of its own on the host.
     if (succeeded && !link) {
         SetAttributes(outputPath, static_cast<WORD>(header.externalAttributes & 0xFFFF & ~FOLDER_ATTRIBUTE));
-        if (folder) NoteFolderMode(mode);
+        if (folder) NoteFolderMode(outputPath, mode);
         else SetHostMode(outputPath, mode.attributes, mode.system);
     }
     if (succeeded || !write) return Next::Advance;
