@@ -105,4 +105,5 @@ void KernelResetForTests() {
     ForgetFolderIndexes();
     ForgetFolderWatches();
     ForgetRealFolders();
+    ForgetLayerLinks();
 }

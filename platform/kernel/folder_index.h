@@ -102,6 +102,7 @@ bool WasRealFolder(const std::string& dir);
 // services never go through one of them.
 void NoteLayerLink(const std::string& host);
 bool IsLayerLink(const std::string& host);
+void ForgetLayerLinks();  // tests
 
 // Whether the layer holds an index of that folder.
 bool HasFolderIndex(const std::string& dir);

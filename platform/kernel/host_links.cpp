@@ -71,6 +71,8 @@ void NoteLayerLink(const std::string& host) { layerLinks.insert(host); }
 
 bool IsLayerLink(const std::string& host) { return !layerLinks.empty() && layerLinks.count(host) != 0; }
 
+void ForgetLayerLinks() { layerLinks.clear(); }
+
 WORD MakeHostLink(LPCSTR path, LPCSTR target, WORD climbLimit) {
     std::string_view wanted(target, strnlen(target, HOST_LINK_TARGET_SIZE));
     if (!AcceptableTarget(wanted)) return DOS_ERROR_ACCESS_DENIED;
