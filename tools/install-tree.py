@@ -36,8 +36,10 @@ def read_manifest(root):
             lines = f.read().splitlines()
     except FileNotFoundError:
         return [], []
-    files = [line[5:] for line in lines if line.startswith("file ")]
-    folders = [line[7:] for line in lines if line.startswith("folder ")]
+    # Only paths inside the prefix: a line that climbs out of it is not ours.
+    inside = lambda path: not os.path.isabs(path) and ".." not in path.split("/")
+    files = [line[5:] for line in lines if line.startswith("file ") and inside(line[5:])]
+    folders = [line[7:] for line in lines if line.startswith("folder ") and inside(line[7:])]
     return files, folders
 
 
