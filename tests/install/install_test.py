@@ -5,7 +5,8 @@ other files, then make uninstall: the prefix is left as it was. In between,
 the installed programs, pages and completion are used as a user would: the
 installed sfx-pack packs a folder with the image installed beside it, man
 renders both pages without a warning, and bash-completion finds sfx-pack's
-completion, which offers its options.
+completion, which offers its options. The fresh copy's `make help` lists
+every target of its Makefile.
 
     install_test.py SOURCE_DIR
 
@@ -13,6 +14,7 @@ Exits with 77 (skipped), saying why, when the source is not a git tree.
 """
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -146,6 +148,15 @@ class InstallTest(unittest.TestCase):
         with open(os.path.join(self.scratch, "image-copy"), "wb"):
             pass
         self.assertIn("image-copy", self.complete("--image", "image-"))
+
+    def test_e_make_help_lists_every_target(self):
+        with open(os.path.join(self.source, "Makefile")) as f:
+            targets = {m.group(1) for m in re.finditer(r"^([a-z][a-z-]*):(?!=)", f.read(), re.M)}
+        listed = subprocess.run(["make", "-s", "-C", self.source, "help"], capture_output=True, text=True).stdout
+        lines = {line.split()[0]: line for line in listed.splitlines() if line.strip()}
+        for target in sorted(targets):
+            self.assertIn(target, lines, "make help does not list " + target)
+            self.assertGreater(len(lines[target].split()), 1, target + " has no text in make help")
 
     def test_z_uninstall_leaves_the_prefix_as_it_was(self):
         run = self.make("uninstall")
