@@ -64,7 +64,17 @@ void PrintHelp() {
         self.c_str(), self.c_str(), self.c_str());
 }
 
-void PrintVersion() { std::printf("Quillbrook 2.03\n"); }
+// The machine the image is built for: a packed file copied to another kind
+// of machine cannot run there, so its version says which one it needs.
+#if defined(__x86_64__)
+#define IMAGE_MACHINE "x86-64"
+#elif defined(__aarch64__)
+#define IMAGE_MACHINE "aarch64"
+#else
+#error "no name for this machine"
+#endif
+
+void PrintVersion() { std::printf("Quillbrook 2.03 (Linux, " IMAGE_MACHINE ")\n"); }
 
 void PrintUsageError(const char* error) {
     std::string self = ProgramName();

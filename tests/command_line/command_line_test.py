@@ -304,7 +304,7 @@ class CommandLineTest(unittest.TestCase):
                      b"Exit status:", b"  4  stopped"):
             self.assertIn(text, run.stdout)
         run = self.scratch.run(packed, "--version")
-        self.assertEqual((run.returncode, run.stdout), (0, b"Quillbrook 2.03\n"))
+        self.assertEqual((run.returncode, run.stdout), (0, b"Quillbrook 2.03 (Linux, x86-64)\n"))
 
     def test_a_file_without_an_archive_ends_with_status_3(self):
         image = os.path.join(BUILD, "sfx-extractor")
