@@ -12,10 +12,10 @@ set -euo pipefail
 # Building: the compilers, CMake, the libraries sfx-pack links (zlib,
 # libdeflate, libarchive), the headers of the window display (SDL2, X11) and
 # of the PNG snapshots (stb), FreeType and fontconfig with the Liberation
-# fonts for the font table compiled into GDI, and help2man for the manual
-# pages.
+# fonts for the font table compiled into GDI, help2man for the manual
+# pages, and the cross compiler and lld for the 64-bit ARM image.
 build_packages=(
-  build-essential cmake make pkg-config python3
+  build-essential cmake make pkg-config python3 g++-aarch64-linux-gnu lld
   zlib1g-dev libdeflate-dev libarchive-dev
   libsdl2-dev libx11-dev libstb-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
@@ -25,9 +25,10 @@ build_packages=(
 # libpng to read snapshots back, the archivers whose archives are packed,
 # a JDK for Java's jar archives, strace for the host call counts, an X
 # server with a window manager and its tools for the window tests, man and
-# bash-completion to check the installed pages and completion.
+# bash-completion to check the installed pages and completion, debootstrap
+# for an older system's root and qemu-user to run the 64-bit ARM image.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev debootstrap qemu-user
   zip unzip 7zip libarchive-tools zstd default-jdk-headless strace
   xvfb openbox xdotool x11-apps x11-utils x11-xserver-utils
   man-db bash-completion

@@ -647,6 +647,15 @@ TEST_F(FolderPackTest, InstalledProgramFindsItsImage) {
               0)
         << messages;
     EXPECT_EQ(Names(folder, output), "a.txt\n");
+    // Both machines' images are installed; --arch takes the other one's.
+    std::string aarch64 = SFX_BINARY_DIR "/sfx-extractor-aarch64";
+    EXPECT_EQ(ReadFile(prefix + "/lib/quillbrook-sfx/sfx-extractor-aarch64"), ReadFile(aarch64));
+    ASSERT_EQ(RunCommand(ShellQuote(installed) + " --quiet --arch aarch64 " + ShellQuote(Tree()) + " " +
+                             ShellQuote(output),
+                         &messages),
+              0)
+        << messages;
+    EXPECT_EQ(ReadFile(output).substr(0, ReadFile(aarch64).size()), ReadFile(aarch64));
 }
 
 }  // namespace

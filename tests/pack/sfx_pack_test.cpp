@@ -357,6 +357,7 @@ TEST_F(SfxPackTest, MisuseIsOneLineAndAPointerToTheHelp) {
         {"--quiet=yes", "--quiet takes no value"},
         {"--quiet", "no OUTPUT given"},
         {"--level=x", "--level takes a number from 0 to 12"},
+        {"--arch=arm", "--arch takes x86-64 or aarch64, not 'arm'"},
     };
     for (const auto& [options, message] : misuses) {
         std::string messages;
@@ -375,18 +376,42 @@ TEST_F(SfxPackTest, OutputFolderThatDoesNotExist) {
                             " does not exist\n");
 }
 
-// A copy of sfx-pack on its own names both places it looks in, and --image.
+// A copy of sfx-pack on its own names both places it looks in for the
+// machine's image, and --image.
 TEST_F(SfxPackTest, CopyWithoutItsImage) {
     ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
     std::filesystem::create_directories(folder.Path("bin"));
     std::string copy = folder.Path("bin/sfx-pack");
     std::filesystem::copy_file(SfxPackProgram(), copy);
+    const char* const cases[][3] = {{"", "x86-64", "sfx-extractor"},
+                                    {"--arch aarch64 ", "aarch64", "sfx-extractor-aarch64"}};
+    for (const auto& [option, machine, name] : cases) {
+        std::string messages;
+        EXPECT_EQ(RunCommand(ShellQuote(copy) + " " + option + ShellQuote(zip) + " " + ShellQuote(output), &messages),
+                  1);
+        EXPECT_EQ(messages, std::string("sfx-pack: error: no extractor image for ") + machine + ": neither " +
+                                folder.Path(std::string("bin/") + name) + " nor " +
+                                folder.Path(std::string("bin/../lib/quillbrook-sfx/") + name) +
+                                " exists; name one with --image FILE\n");
+        EXPECT_FALSE(FileExists(output));
+    }
+}
+
+// An image for another machine than --arch names is refused, and the
+// image beside sfx-pack for --arch aarch64 is the 64-bit ARM one.
+TEST_F(SfxPackTest, ArchChoosesTheImageOfItsMachine) {
+    ASSERT_EQ(MakeZip(folder, ZipTool::InfoZip, tree, zip), 0);
     std::string messages;
-    EXPECT_EQ(RunCommand(ShellQuote(copy) + " " + ShellQuote(zip) + " " + ShellQuote(output), &messages), 1);
-    EXPECT_EQ(messages, "sfx-pack: error: no extractor image: neither " + folder.Path("bin/sfx-extractor") + " nor " +
-                            folder.Path("bin/../lib/quillbrook-sfx/sfx-extractor") +
-                            " exists; name one with --image FILE\n");
+    EXPECT_EQ(RunSfxPack("--arch aarch64 --image " + ShellQuote(ExtractorImage()), zip, output, &messages), 1);
+    EXPECT_EQ(messages, "sfx-pack: error: " + ExtractorImage() +
+                            " is an extractor image for x86-64, not aarch64: name the image for aarch64 with "
+                            "--image, or give --arch x86-64\n");
     EXPECT_FALSE(FileExists(output));
+    std::string aarch64 = ReadFile(SFX_BINARY_DIR "/sfx-extractor-aarch64");
+    ASSERT_EQ(RunSfxPack("--quiet --arch aarch64", zip, output, &messages), 0) << messages;
+    EXPECT_EQ(ReadFile(output).substr(0, aarch64.size()), aarch64);
+    ASSERT_EQ(RunSfxPack("--quiet --arch x86-64", zip, output, &messages), 0) << messages;
+    EXPECT_EQ(ReadFile(output).substr(0, SETTINGS_OFFSET), ReadFile(ExtractorImage()));
 }
 
 // Settings the archive or the extractor will not go with are packed, with

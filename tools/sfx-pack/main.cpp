@@ -27,8 +27,16 @@ int Fail(const std::string& message) {
 }
 
 // The extractor reads its settings at the offset stamped into its image, so
-// the block must land exactly there: right behind an image of that size.
-bool CheckImage(const std::string& path, const std::string& image, std::string* error) {
+// the block must land exactly there: right behind an image of that size. An
+// image for another machine than --arch names would not run where the file
+// is sent.
+bool CheckImage(const std::string& path, const std::string& image, const std::string& machine, std::string* error) {
+    std::string imageMachine = ImageMachine(image);
+    if (!imageMachine.empty() && imageMachine != machine) {
+        *error = path + " is an extractor image for " + imageMachine + ", not " + machine +
+                 ": name the image for " + machine + " with --image, or give --arch " + imageMachine;
+        return false;
+    }
     int32_t settingsOffset = 0;
     if (!ReadImageSize(image, &settingsOffset)) {
         *error = path + " holds no image size record: not an extractor image";
@@ -79,12 +87,16 @@ int Pack(PackOptions& options) {
     if (!options.folderGiven && options.rawSettingsFile.empty()) {
         options.folder = DefaultFolder(options.output);
     }
-    if (options.imageFile.empty() && !FindDefaultImage(&options.imageFile, &error)) {
+    // Without --arch, an image named with --image sets the machine.
+    bool machineGiven = !options.machine.empty();
+    if (!machineGiven) options.machine = NativeMachine();
+    if (options.imageFile.empty() && !FindDefaultImage(options.machine, &options.imageFile, &error)) {
         return Fail(error);
     }
     std::string image, block;
     if (!CheckOutputFolder(options.output, &error) || !ReadWholeFile(options.imageFile, &image, &error) ||
-        !CheckImage(options.imageFile, image, &error) || !MakeSettingsBlock(options, &block, &error)) {
+        !CheckImage(options.imageFile, image, machineGiven ? options.machine : ImageMachine(image), &error) ||
+        !MakeSettingsBlock(options, &block, &error)) {
         return Fail(error);
     }
     PackSummary summary;

@@ -24,7 +24,7 @@ bool IsTextOption(std::string_view name) {
 }
 
 bool TakesValue(std::string_view name, PackOptions* options) {
-    return TextValue(name, options) != nullptr || name == "--level" || name == "--exclude";
+    return TextValue(name, options) != nullptr || name == "--level" || name == "--exclude" || name == "--arch";
 }
 
 // The options without a value; false for an unknown one.
@@ -57,6 +57,14 @@ bool ParseLevel(const std::string& value, PackOptions* options, std::string* err
 bool SetValue(std::string_view name, const std::string& value, PackOptions* options, std::string* error) {
     if (name == "--level") {
         return ParseLevel(value, options, error);
+    }
+    if (name == "--arch") {
+        if (value != "x86-64" && value != "aarch64") {
+            *error = "--arch takes x86-64 or aarch64, not '" + value + "'";
+            return false;
+        }
+        options->machine = value;
+        return true;
     }
     if (name == "--exclude") {
         options->exclude.push_back(value);

@@ -24,6 +24,9 @@ struct PackOptions {
     std::string rawSettingsFile;
     bool textOptionGiven = false;
     std::string imageFile;
+    // The machine the packed file runs on (--arch): x86-64 or aarch64;
+    // empty for the one sfx-pack runs on.
+    std::string machine;
     std::string input;
     std::string output;
     bool help = false;
@@ -57,8 +60,11 @@ constexpr const char* PACK_USAGE =
     "  --description-file FILE   the description, read from a UTF-8 file\n"
     "  --raw-settings FILE       the settings block's exact bytes (excludes the\n"
     "                            options above)\n"
-    "  --image FILE              extractor image (default: sfx-extractor next\n"
-    "                            to this program, or in its ../lib/quillbrook-sfx)\n"
+    "  --arch x86-64|aarch64     the machine the packed file runs on (default:\n"
+    "                            the one sfx-pack runs on)\n"
+    "  --image FILE              extractor image (default: the one for --arch,\n"
+    "                            sfx-extractor or sfx-extractor-aarch64, next to\n"
+    "                            this program, or in its ../lib/quillbrook-sfx)\n"
     "  --transliterate           spell characters of names that code page 437\n"
     "                            lacks with the nearest ASCII (oe, EUR, ')\n"
     "  --quiet                   no progress, notes or summary on standard error\n"
