@@ -64,12 +64,12 @@ fuzz: ## build the libFuzzer target with clang into build-fuzz/ and run it FUZZ_
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/inflate-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 $(FUZZ_BUILD)/corpus fuzz/corpus/inflate
 
-# sfx-pack in PREFIX/bin, the extractor image in PREFIX/lib/quillbrook-sfx,
+# sfx-pack in PREFIX/bin, the extractor images in PREFIX/lib/quillbrook-sfx,
 # the manual pages, sfx-pack's bash completion and the README; DESTDIR stages
 # the whole tree elsewhere. Without a build folder, it installs what building
 # needs, and configures and builds only what it installs; an existing build
 # folder is used as it is.
-INSTALLED_TARGETS := sfx-pack sfx_extractor_image sfx_man_pages
+INSTALLED_TARGETS := sfx-pack sfx_images sfx_man_pages
 install: ## build (when needed) and install sfx-pack, the image, pages and README under PREFIX
 	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
 	  tools/install-deps.sh --build && \
