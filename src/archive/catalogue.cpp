@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/globals.h"
 #include "platform/kernel/kernel.h"
@@ -92,33 +93,80 @@ bool FindEndRecord(int32_t fileSize, int32_t* position) {
     return nearestWholeRecord >= 0;
 }
 
-// Walks the central directory from centralDirOffset over at most `recorded`
-// headers, adding up their uncompressed sizes. A header without its
-// signature, or one that would not fit in the file, ends the walk: the
-// directory is the headers found before it. Returns how many there are.
-int32_t WalkCentralDirectory(int32_t fileSize, int32_t recorded) {
+// Where one entry lies in the file: from its local header to the end of
+// its data.
+struct EntrySpan {
+    uint32_t start;
+    uint64_t end;
+};
+
+// The span of the entry whose central header is `header`, from its local
+// header; false when that header does not lie whole in the file.
+bool ReadEntrySpan(const CentralHeader& header, int32_t fileSize, EntrySpan* span) {
+    LocalHeader local;
+    span->start = header.localHeaderOffset;
+    if (uint64_t{span->start} + sizeof local > static_cast<uint64_t>(fileSize)) return false;
+    _lseek(archiveFile, static_cast<int32_t>(span->start), 0);
+    if (_read(archiveFile, &local, sizeof local) != static_cast<int16_t>(sizeof local)) return false;
+    span->end = uint64_t{span->start} + sizeof local + local.nameLength + local.extraLength + header.compressedSize;
+    return true;
+}
+
+// No two entries share a byte, and none reaches into the central directory:
+// an archive whose records point several times at the same data would be
+// written many times over from a few bytes, and a stored entry would copy
+// the directory out.
+bool SpansApart(std::vector<EntrySpan>* spans) {
+    std::sort(spans->begin(), spans->end(), [](const EntrySpan& a, const EntrySpan& b) { return a.start < b.start; });
+    for (size_t i = 0; i < spans->size(); i++) {
+        uint64_t limit = i + 1 < spans->size() ? (*spans)[i + 1].start : centralDirOffset;
+        if ((*spans)[i].end > limit) return false;
+    }
+    return true;
+}
+
+// The end of the central directory as the end record states it, when that
+// is believable: behind its start and not past the record itself. 0 when
+// it is not, and only the record's count can tell how many headers there
+// are.
+uint32_t StatedDirectoryEnd(const EndRecord& record, int32_t recordPosition) {
+    uint64_t end = uint64_t{record.centralDirOffset} + record.centralDirSize;
+    if (record.centralDirSize == 0 || end > static_cast<uint64_t>(recordPosition)) return 0;
+    return static_cast<uint32_t>(end);
+}
+
+// Walks the central directory from centralDirOffset, adding up the entries'
+// uncompressed sizes. Where the record's size of the directory is
+// believable the walk goes on while it lasts, whatever the record's count
+// says (a count wraps past 65,535 entries, and a damaged one would leave
+// entries out without a word); else it takes the record's count of headers.
+// Either way every header must be whole, with its signature, and every
+// entry's data its own: else the directory is damaged and the walk returns
+// -1. Returns how many headers there are.
+int32_t WalkCentralDirectory(int32_t fileSize, const EndRecord& record, int32_t recordPosition) {
+    uint32_t directoryEnd = StatedDirectoryEnd(record, recordPosition);
+    uint64_t limit = directoryEnd != 0 ? directoryEnd : static_cast<uint64_t>(fileSize);
     uint32_t headerPosition = centralDirOffset;
-    int32_t found = 0;
-    while (found < recorded) {
-        if (uint64_t{headerPosition} + sizeof(CentralHeader) > static_cast<uint64_t>(fileSize)) {
-            break;
-        }
+    std::vector<EntrySpan> spans;
+    for (;;) {
+        if (directoryEnd != 0 ? headerPosition == directoryEnd : spans.size() == record.totalEntries) break;
+        if (uint64_t{headerPosition} + sizeof(CentralHeader) > limit) return -1;
         _lseek(archiveFile, static_cast<int32_t>(headerPosition), 0);
         CentralHeader header;
         if (_read(archiveFile, &header, sizeof header) != static_cast<int16_t>(sizeof header) ||
             header.signature != CENTRAL_SIGNATURE) {
-            break;
+            return -1;
         }
-        uint32_t next = headerPosition + sizeof header + uint32_t{header.nameLength} + header.extraLength +
+        uint64_t next = uint64_t{headerPosition} + sizeof header + header.nameLength + header.extraLength +
                         header.commentLength;
-        if (next > static_cast<uint32_t>(fileSize)) {
-            break;
-        }
+        EntrySpan span;
+        if (next > limit || !ReadEntrySpan(header, fileSize, &span)) return -1;
+        spans.push_back(span);
         totalBytes = static_cast<int32_t>(static_cast<uint32_t>(totalBytes) + header.uncompressedSize);
-        headerPosition = next;
-        found++;
+        headerPosition = static_cast<uint32_t>(next);
     }
-    return found;
+    if (!SpansApart(&spans)) return -1;
+    return static_cast<int32_t>(spans.size());
 }
 
 }  // namespace
@@ -138,12 +186,18 @@ void ScanCatalogue() {
     if (_read(archiveFile, &record, sizeof record) != static_cast<int16_t>(sizeof record)) {
         return;
     }
-    if (record.totalEntries == 0) {
+    // A count of 0 is an empty archive, unless the directory's size says
+    // there are headers (a count that wrapped at 65,536).
+    if (record.totalEntries == 0 && StatedDirectoryEnd(record, recordPosition) == 0) {
         return;
     }
     centralDirOffset = record.centralDirOffset;
-    entryCount = WalkCentralDirectory(fileSize, record.totalEntries);
-    if (entryCount == 0) {
+    entryCount = WalkCentralDirectory(fileSize, record, recordPosition);
+    if (entryCount <= 0) {
+        // A damaged directory is no catalogue at all: nothing of it is
+        // extracted, rather than some of its entries without a word.
+        entryCount = 0;
+        totalBytes = 0;
         centralDirOffset = 0;
     }
 }

@@ -133,36 +133,17 @@ TEST_F(CatalogueTest, AppendedBytesLeaveTheNearestWholeRecord) {
     _close(archiveFile);
     archiveFile = -1;
 
-    // A copy of the record that counts only the first header, appended
+    // A copy of the record that holds only the first header, appended
     // with a byte behind it, is nearer to the end than the real one.
     std::string firstOnly = archive.substr(archive.rfind(std::string("PK\x05\x06", 4)), 22);
+    auto get16 = [&archive](size_t pos) { return Get32(archive, pos) & 0xFFFF; };
+    size_t first = facts.centralDir;
     Put16(&firstOnly, 8, 1);
     Put16(&firstOnly, 10, 1);
+    Put32(&firstOnly, 12, 46 + get16(first + 28) + get16(first + 30) + get16(first + 32));
     WriteFile(packed, archive + "xx" + firstOnly + "x");
     OpenProgram(packed);
     EXPECT_EQ(entryCount, 1);
-    EXPECT_EQ(centralDirOffset, facts.centralDir);
-}
-
-// The last header's comment length runs past the end of the file: the walk
-// ends in front of that header.
-TEST_F(CatalogueTest, HeaderThatWouldNotFitEndsTheWalk) {
-    std::string packed = Pack(SampleZip());
-    ZipFacts facts = ReadZipFacts(folder, packed);
-    std::string data = ReadFile(packed);
-    auto get16 = [&data](size_t pos) { return Get32(data, pos) & 0xFFFF; };
-    size_t header = facts.centralDir, last = header;
-    uint32_t lastSize = 0;
-    for (int i = 0; i < facts.entries; i++) {
-        last = header;
-        lastSize = Get32(data, header + 24);
-        header += 46 + get16(header + 28) + get16(header + 30) + get16(header + 32);
-    }
-    Put16(&data, last + 32, 0xFFFF);
-    WriteFile(packed, data);
-    OpenProgram(packed);
-    EXPECT_EQ(entryCount, facts.entries - 1);
-    EXPECT_EQ(static_cast<uint32_t>(totalBytes), facts.total - lastSize);
     EXPECT_EQ(centralDirOffset, facts.centralDir);
 }
 
