@@ -1,6 +1,7 @@
 // The Windows file calls (_lopen, _lcreat, ...: ANSI names) and the C
 // run-time's low-level calls (_open, _read, ...: OEM names) over the DOS file
 // operations. Both kinds share one handle table.
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -63,8 +64,15 @@ int16_t _open(const char* path, int16_t flags) {
     int access = bits & 0x0003;
     if (path == nullptr || (bits & ~(0x0003 | _O_BINARY)) != 0 || access == 3) return -1;
     int16_t handle;
-    if (DosOpenFile(path, access, &handle) != 0) return -1;
-    return handle;
+    WORD error = DosOpenFile(path, access, &handle);
+    if (error == 0) return handle;
+    switch (error) {
+    case DOS_ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
+    case DOS_ERROR_FILE_NOT_FOUND:
+    case DOS_ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    default: errno = EACCES; break;
+    }
+    return -1;
 }
 
 int16_t _read(int16_t handle, void* buffer, uint16_t count) {

@@ -41,7 +41,9 @@ HFILE _lclose(HFILE file);  // 0 on success, HFILE_ERROR on failure
 #define _O_RDWR 0x0002
 #define _O_BINARY 0x8000
 
-int16_t _open(const char* path, int16_t flags);  // handle, or -1
+// Handle, or -1 with errno set as the C run-time sets it: EMFILE when no
+// handle is left, ENOENT when there is no such file, EACCES otherwise.
+int16_t _open(const char* path, int16_t flags);
 int16_t _read(int16_t handle, void* buffer, uint16_t count);  // count read, or -1
 int32_t _lseek(int16_t handle, int32_t offset, int16_t origin);  // new position, or -1
 int16_t _close(int16_t handle);  // 0, or -1

@@ -1,6 +1,7 @@
 // The options of the packed file and the choice of a mode.
 #include "program/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -130,6 +131,13 @@ int16_t RunCommandLine() {
         default: break;
     }
     OpenArchive();
+    // errno as the failed open of the program's own file left it.
+    if (archiveFile < 0 && errno == EMFILE) {
+        std::fprintf(stderr, "%s: the program's own file cannot be opened: too many files are open (the limit of "
+                     "open files, ulimit -n, is too low; raise it and try again)\n",
+                     ProgramName().c_str());
+        return EXIT_NO_ARCHIVE;
+    }
     if (archiveFile < 0 || entryCount == 0) {
         std::fprintf(stderr, "%s: no ZIP archive can be read in this file (it is damaged or was not made by sfx-pack)\n",
                      ProgramName().c_str());
