@@ -18,21 +18,38 @@
 // again on return.
 void ExtractAll();
 
+// Where an entry's data lies and what it must come to, from its headers.
+struct EntryData {
+    int32_t dataOffset;         // absolute offset of its first byte
+    WORD method;                // 0 stored, 8 deflated
+    int32_t compressedSize;     // bytes of data in the archive
+    uint32_t uncompressedSize;  // bytes it gives, no more and no fewer
+    uint32_t crc32;             // of the bytes it gives
+};
+
 // Writes one entry's data into a new file at `path` (OEM bytes; its parent
 // folders are made first). Returns 1 only when the whole entry was written,
-// closed, and its CRC-32 is `expectedCrc`; 0 otherwise.
-int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize,
-                     uint32_t expectedCrc);
+// closed, and gave exactly its size with its CRC-32; 0 otherwise, and then
+// decoding stopped as soon as it passed that size, or as soon as the front
+// end asked to stop.
+int16_t ExtractEntry(char* path, int16_t archive, const EntryData& entry);
 
-// Decodes one entry's data as ExtractEntry does and checks its CRC-32, with
-// nothing written anywhere: 1 when the entry is sound.
-int16_t TestEntry(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc);
+// Decodes one entry's data as ExtractEntry does and checks its size and
+// CRC-32, with nothing written anywhere: 1 when the entry is sound.
+int16_t TestEntry(int16_t archive, const EntryData& entry);
+
+// Whether the extractor refuses the entry whatever its data: encrypted
+// (general purpose bit 0: it cannot ask for a password), or compressed
+// with a method other than stored and deflated. Sets entryFailure and
+// entryMethod when it does.
+bool IsRefusedEntry(WORD flags, WORD method);
+// The name of a compression method it refuses ("Deflate64"), or null.
+const char* MethodName(WORD method);
 
 // Decodes a symbolic link's entry as TestEntry does, its bytes (the link's
 // target) into `target` of `size` bytes, NUL-terminated: 1 when the entry is
 // sound and its target fits with its terminator and holds no NUL.
-int16_t ReadLinkTarget(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc,
-                       char* target, uint32_t size);
+int16_t ReadLinkTarget(int16_t archive, const EntryData& entry, char* target, uint32_t size);
 
 // ---- Entries made on Unix ----------------------------------------------------
 
@@ -48,8 +65,7 @@ struct HostMode {
 // destination), its target read from the archive as TestEntry reads an
 // entry: 1 when the link was made, else 0 with entryFailure saying why
 // (FAIL_LINK: it would lead outside the destination, or cannot be made).
-int16_t ExtractLinkEntry(char* path, const char* name, int16_t archive, int32_t dataOffset, WORD method,
-                         int32_t compressedSize, uint32_t expectedCrc);
+int16_t ExtractLinkEntry(char* path, const char* name, int16_t archive, const EntryData& entry);
 
 // A folder entry's mode, given to the folder at `path` by ApplyFolderModes
 // once everything is extracted (nothing for a folder made elsewhere than on
@@ -71,8 +87,15 @@ enum EntryFailure : int16_t {
     FAIL_BAD_DATA,       // the decoder found the deflated data damaged
     FAIL_BAD_CRC,        // all there, but not the bytes the archive recorded
     FAIL_LINK,           // a symbolic link that would lead outside the destination, or cannot be made
+    FAIL_BAD_SIZE,       // the data gives more or fewer bytes than recorded
+    FAIL_STOPPED,        // the front end asked to stop in the middle of it
+    FAIL_FOLDER,         // a folder entry's folder cannot be made
+    FAIL_ENCRYPTED,      // the entry is encrypted
+    FAIL_METHOD,         // compressed with a method other than 0 and 8
 };
 extern int16_t entryFailure;
+// The compression method of an entry refused with FAIL_METHOD.
+extern WORD entryMethod;
 // Set by a front end that never retries an entry (the command line): a file
 // the entry writer made and could not finish is removed, rather than left
 // half written under the entry's name.
@@ -97,6 +120,16 @@ extern int32_t bytesSinceYield;
 // Set by WriteOutput when a write fails or comes out short. The entry writer
 // clears it before each entry and fails the entry when it is set.
 extern int16_t outputWriteFailed;
+// The size the entry's output must have: WriteOutput writes nothing past it,
+// sets outputTooLong and stops the decoder instead. The entry writer sets
+// it for each entry; no limit until then.
+extern uint32_t outputSize;
+extern int16_t outputTooLong;
+// The bytes of output WriteOutput took for the entry so far.
+extern uint32_t outputGiven;
+// Set by WriteOutput when the front end asked to stop: the decoder is
+// stopped with it.
+extern int16_t outputCancelled;
 // CRC-32 of what has been written to the output file so far; the entry
 // writer starts it at 0 and both the stored copy and WriteOutput extend it.
 extern uint32_t outputCrc;

@@ -123,11 +123,25 @@ void ClearAndRemove() {
     RemoveFile(outputPath);
 }
 
-// Results are ignored: a folder that is already there is as good as a new one.
-void MakeFolderEntry() {
+// Whether a folder stands at the output path: the attributes DOS gives
+// for it hold the folder bit.
+bool FolderExists() {
+    DOSREGS registers = {};
+    DOSSEGS segments = {};
+    registers.ax = 0x4300;
+    segments.ds = outputPath;
+    return DOS3Call(&registers, &segments) == 0 && (registers.cx & FOLDER_ATTRIBUTE) != 0;
+}
+
+// A folder that is already there is as good as a new one; one that is not
+// there afterwards (a read-only disk, no right to write there) fails the
+// entry as a file that cannot be written does.
+bool MakeFolderEntry() {
     MakeParentFolders(outputPath);
     ClearAndRemove();
-    MakeFolder(outputPath);
+    if (MakeFolder(outputPath) == 0 || FolderExists()) return true;
+    entryFailure = FAIL_FOLDER;
+    return false;
 }
 
 // Both the existence test and the creation take the Windows form of the
@@ -174,15 +188,19 @@ void SetDateAndTime(const CentralHeader& header) {
     DOS3Call(&registers, &segments);
 }
 
-int32_t DataOffset(const CentralHeader& header, const LocalHeader& local) {
-    return static_cast<int32_t>(header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength + local.extraLength);
+EntryData EntryDataOf(const CentralHeader& header, const LocalHeader& local) {
+    EntryData entry;
+    entry.dataOffset =
+        static_cast<int32_t>(header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength + local.extraLength);
+    entry.method = header.method;
+    entry.compressedSize = static_cast<int32_t>(header.compressedSize);
+    entry.uncompressedSize = header.uncompressedSize;
+    entry.crc32 = header.crc32;
+    return entry;
 }
 
 bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
-    if (!ExtractEntry(outputPath, archiveFile, DataOffset(header, local), header.method,
-                      static_cast<int32_t>(header.compressedSize), header.crc32)) {
-        return false;
-    }
+    if (!ExtractEntry(outputPath, archiveFile, EntryDataOf(header, local))) return false;
     SetDateAndTime(header);
     return true;
 }
@@ -194,8 +212,20 @@ HostMode HostModeOf(const CentralHeader& header) {
 }
 
 bool WriteLinkEntry(const RunState& run, const CentralHeader& header, const LocalHeader& local) {
-    return ExtractLinkEntry(outputPath, outputPath + run.folderLength, archiveFile, DataOffset(header, local),
-                            header.method, static_cast<int32_t>(header.compressedSize), header.crc32) != 0;
+    return ExtractLinkEntry(outputPath, outputPath + run.folderLength, archiveFile, EntryDataOf(header, local)) != 0;
+}
+
+// Failures after which the entry writer leaves a file it made under the
+// entry's name: it stays only while the entry may be tried again.
+bool LeftUnfinishedFile() {
+    switch (entryFailure) {
+        case FAIL_WRITE:
+        case FAIL_ARCHIVE_ENDS:
+        case FAIL_BAD_DATA:
+        case FAIL_BAD_CRC:
+        case FAIL_BAD_SIZE: return true;
+        default: return false;
+    }
 }
 
 enum class Next { Advance, Retry, Stop };
@@ -234,9 +264,9 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
         // reports it.
         entryFailure = fits ? FAIL_NO_NAME : FAIL_NAME_TOO_LONG;
     } else if (folder) {
-        MakeFolderEntry();
-        succeeded = true;
-    } else {
+        succeeded = MakeFolderEntry();
+    } else if (!IsRefusedEntry(header.flags, header.method)) {
+        // Asked only about an entry that can be written.
         write = MayWrite();
         if (write) succeeded = link ? WriteLinkEntry(run, header, local) : WriteFileEntry(header, local);
     }
@@ -247,8 +277,14 @@ Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* heade
         else SetHostMode(outputPath, mode.attributes, mode.system);
     }
     if (succeeded || !write) return Next::Advance;
+    // Stopped in the middle of the entry (its file is gone): the run ends
+    // as a cancel before the next entry, with nothing to ask.
+    if (entryFailure == FAIL_STOPPED) return Next::Advance;
 
-    switch (extractFrontEnd.AskRetry()) {
+    int16_t answer = extractFrontEnd.AskRetry();
+    // Not tried again: nothing but the whole entry may stay under its name.
+    if (answer != RETRY_AGAIN && LeftUnfinishedFile()) RemoveFile(outputPath);
+    switch (answer) {
         case RETRY_STOP: return Next::Stop;
         case RETRY_AGAIN: return Next::Retry;
         default: return Next::Advance;

@@ -4,6 +4,7 @@
 // also turns away encrypted entries, whose bytes are not the file's).
 #include <cstring>
 
+#include "archive/zip_records.h"
 #include "common/globals.h"
 #include "extract/extract.h"
 
@@ -16,11 +17,25 @@ int16_t ReadInput(BYTE* buffer, uint16_t count) { return _read(inputFile, buffer
 
 namespace {
 
+// A long stored entry is copied without a word to the front end but this
+// one, about every megabyte, so that a stop asked meanwhile is taken at
+// once; the front end handles what waits for it then, as while decoding.
+constexpr int32_t STOP_CHECK_BYTES = 1 << 20;
+
+bool StopAsked(int32_t* sinceCheck, int32_t count) {
+    *sinceCheck += count;
+    if (*sinceCheck < STOP_CHECK_BYTES) return false;
+    *sinceCheck = 0;
+    extractFrontEnd.PumpMessages();
+    return extractFrontEnd.CancelRequested() != 0;
+}
+
 // Copies inputLimit bytes from the archive's current position through
 // inputBuffer (into the CRC alone while outputDiscarded is set). False, with
-// entryFailure saying why, when the archive ends or a read fails first, or
-// a write fails or comes out short.
+// entryFailure saying why, when the archive ends or a read fails first, a
+// write fails or comes out short, or the front end asks to stop.
 bool CopyStored(int16_t archive) {
+    int32_t sinceCheck = 0;
     while (inputLimit > 0) {
         uint16_t wanted = inputLimit < INPUT_BUFFER_SIZE ? static_cast<uint16_t>(inputLimit) : INPUT_BUFFER_SIZE;
         int16_t count = _read(archive, inputBuffer, wanted);
@@ -36,36 +51,59 @@ bool CopyStored(int16_t archive) {
         if (outputDiscarded) CaptureOutput(inputBuffer, length);
         outputCrc = Crc32(outputCrc, inputBuffer, length);
         inputLimit -= count;
+        if (StopAsked(&sinceCheck, count)) {
+            entryFailure = FAIL_STOPPED;
+            return false;
+        }
     }
     return true;
 }
 
-bool Decode(int16_t archive) {
+bool Decode(int16_t archive, uint32_t uncompressedSize) {
     inputFill = 0;
     inputPos = 0;
     inputFile = archive;
     outputWriteFailed = 0;
-    if (Inflate() == 0) {
-        entryFailure = outputWriteFailed ? FAIL_WRITE : FAIL_BAD_DATA;
-        return false;
-    }
+    outputTooLong = 0;
+    outputCancelled = 0;
+    outputGiven = 0;
+    outputSize = uncompressedSize;
+    int16_t decoded = Inflate();
+    outputSize = 0xFFFFFFFF;
     if (outputWriteFailed) entryFailure = FAIL_WRITE;
-    return outputWriteFailed == 0;
+    else if (outputCancelled) entryFailure = FAIL_STOPPED;
+    else if (outputTooLong) entryFailure = FAIL_BAD_SIZE;
+    else if (decoded == 0) entryFailure = FAIL_BAD_DATA;
+    return entryFailure == FAIL_NONE;
 }
 
-// The entry's data from `dataOffset`, copied or decoded into outputFile.
-bool TransferData(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize) {
-    _lseek(archive, dataOffset, 0);
-    inputConsumed = 0;
-    inputLimit = compressedSize;
+// The entry's data, copied or decoded into outputFile. A stored entry whose
+// two sizes differ is damaged before a byte is copied.
+bool TransferData(int16_t archive, const EntryData& entry) {
     outputCrc = 0;
-    return method != 0 ? Decode(archive) : CopyStored(archive);
+    if (entry.method == METHOD_STORED && static_cast<uint32_t>(entry.compressedSize) != entry.uncompressedSize) {
+        entryFailure = FAIL_BAD_SIZE;
+        return false;
+    }
+    _lseek(archive, entry.dataOffset, 0);
+    inputConsumed = 0;
+    inputLimit = entry.compressedSize;
+    return entry.method != METHOD_STORED ? Decode(archive, entry.uncompressedSize) : CopyStored(archive);
+}
+
+// What the entry gave, once all of it is there: its size, then its CRC-32.
+void CheckWhole(const EntryData& entry, uint32_t givenSize) {
+    if (givenSize != entry.uncompressedSize) entryFailure = FAIL_BAD_SIZE;
+    else if (outputCrc != entry.crc32) entryFailure = FAIL_BAD_CRC;
+}
+
+uint32_t BytesGiven(const EntryData& entry) {
+    return entry.method == METHOD_STORED ? static_cast<uint32_t>(entry.compressedSize) : outputGiven;
 }
 
 }  // namespace
 
-int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize,
-                     uint32_t expectedCrc) {
+int16_t ExtractEntry(char* path, int16_t archive, const EntryData& entry) {
     entryFailure = FAIL_NONE;
     MakeParentFolders(path);
     // Only the creation takes the Windows form of the name.
@@ -79,32 +117,31 @@ int16_t ExtractEntry(char* path, int16_t archive, int32_t dataOffset, WORD metho
         return 0;
     }
 
-    bool written = TransferData(archive, dataOffset, method, compressedSize);
+    bool written = TransferData(archive, entry);
     bool closed = _lclose(outputFile) == 0;
     if (written && !closed) entryFailure = FAIL_WRITE;
-    if (written && closed && outputCrc != expectedCrc) entryFailure = FAIL_BAD_CRC;
+    if (written && closed) CheckWhole(entry, BytesGiven(entry));
     if (entryFailure == FAIL_NONE) return 1;
     // Once the run is being stopped nobody retries the entry: what it left
     // is no file of the archive's and must not stay under the entry's name.
-    if (cancelRequested || removeUnfinishedOutput) RemoveFile(path);
+    if (cancelRequested || removeUnfinishedOutput || entryFailure == FAIL_STOPPED) RemoveFile(path);
     return 0;
 }
 
-int16_t TestEntry(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc) {
+int16_t TestEntry(int16_t archive, const EntryData& entry) {
     entryFailure = FAIL_NONE;
     outputDiscarded = 1;
-    bool sound = TransferData(archive, dataOffset, method, compressedSize);
+    bool sound = TransferData(archive, entry);
     outputDiscarded = 0;
-    if (sound && outputCrc != expectedCrc) entryFailure = FAIL_BAD_CRC;
+    if (sound) CheckWhole(entry, BytesGiven(entry));
     return entryFailure == FAIL_NONE ? 1 : 0;
 }
 
-int16_t ReadLinkTarget(int16_t archive, int32_t dataOffset, WORD method, int32_t compressedSize, uint32_t expectedCrc,
-                       char* target, uint32_t size) {
+int16_t ReadLinkTarget(int16_t archive, const EntryData& entry, char* target, uint32_t size) {
     outputCapture = target;
     outputCaptureSize = size;
     outputCaptured = 0;
-    int16_t sound = TestEntry(archive, dataOffset, method, compressedSize, expectedCrc);
+    int16_t sound = TestEntry(archive, entry);
     outputCapture = nullptr;
     if (!sound) return 0;
     bool fits = outputCaptured < size && std::memchr(target, '\0', outputCaptured) == nullptr;

@@ -29,8 +29,10 @@ struct ExtractFrontEnd {
     // and after every 100,000 bytes or so of decoded output.
     void (*PumpMessages)();
     // Nonzero once the user asked to stop. Asked after the pump before each
-    // entry, which then is not begun, and at the end: a stop asked during
-    // the last entry ends the run without ReportDone.
+    // entry, which then is not begun; while an entry is written, after each
+    // window of decoded output and about every megabyte of stored data,
+    // which then stops at once, its file removed; and at the end: a stop
+    // asked during the last entry ends the run without ReportDone.
     int16_t (*CancelRequested)();
     // Progress: when `status` is set an entry begins and it is the status
     // line naming it (Windows-1252); else decoded bytes were accounted. The
@@ -46,8 +48,10 @@ struct ExtractFrontEnd {
     // other file is asked about.
     int16_t (*AskOverwrite)();
     // The entry could not be written (or its name does not fit, or it has
-    // none): RETRY_AGAIN processes it again, RETRY_SKIP goes on with the
-    // next entry, RETRY_STOP ends the run as a cancel.
+    // none, or it is refused: encrypted or of a method the extractor cannot
+    // decode; or its folder cannot be made): RETRY_AGAIN processes it again,
+    // RETRY_SKIP goes on with the next entry, RETRY_STOP ends the run as a
+    // cancel. A file left unfinished is removed unless it is tried again.
     int16_t (*AskRetry)();
 };
 

@@ -14,6 +14,10 @@ int16_t outputDiscarded;
 char* outputCapture;
 uint32_t outputCaptureSize;
 uint32_t outputCaptured;
+uint32_t outputSize = 0xFFFFFFFF;
+int16_t outputTooLong;
+uint32_t outputGiven;
+int16_t outputCancelled;
 
 // Pumping the front end this often keeps the window alive while a large
 // entry is decoded.
@@ -52,15 +56,31 @@ void CaptureOutput(const BYTE* buffer, uint32_t length) {
 
 // A failed or short write is remembered, and the CRC follows what is
 // written, so that the entry writer does not report a damaged file as
-// written.
+// written. Output past the entry's size is not written at all, and stops
+// the decoder: a few bytes of a hostile stream can give gigabytes. So does
+// a stop the front end asked for while the entry is decoded.
 void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count) {
+    if (inflateStopped) return;
     AddProgress(static_cast<int32_t>(count));
     UINT length = static_cast<UINT>(count & 0xFFFF);
+    if (uint64_t{static_cast<uint32_t>(offset)} + length > outputSize) {
+        outputTooLong = 1;
+        inflateStopped = 1;
+        return;
+    }
+    outputGiven = static_cast<uint32_t>(offset) + length;
     outputCrc = Crc32(outputCrc, buffer, length);
     if (outputDiscarded) {
         CaptureOutput(buffer, length);
-        return;
+    } else {
+        _llseek(outputFile, offset, 0);
+        if (_lwrite(outputFile, buffer, length) != length) {
+            outputWriteFailed = 1;
+            inflateStopped = 1;
+        }
     }
-    _llseek(outputFile, offset, 0);
-    if (_lwrite(outputFile, buffer, length) != length) outputWriteFailed = 1;
+    if (extractFrontEnd.CancelRequested()) {
+        outputCancelled = 1;
+        inflateStopped = 1;
+    }
 }

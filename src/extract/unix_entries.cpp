@@ -41,10 +41,9 @@ size_t Depth(const FolderMode& folder) {
 
 }  // namespace
 
-int16_t ExtractLinkEntry(char* path, const char* name, int16_t archive, int32_t dataOffset, WORD method,
-                         int32_t compressedSize, uint32_t expectedCrc) {
+int16_t ExtractLinkEntry(char* path, const char* name, int16_t archive, const EntryData& entry) {
     char target[HOST_LINK_TARGET_SIZE];
-    if (!ReadLinkTarget(archive, dataOffset, method, compressedSize, expectedCrc, target, sizeof target)) return 0;
+    if (!ReadLinkTarget(archive, entry, target, sizeof target)) return 0;
     MakeParentFolders(path);
     if (MakeHostLink(path, target, FoldersAbove(name)) != 0) {
         entryFailure = FAIL_LINK;

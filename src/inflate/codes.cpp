@@ -233,6 +233,9 @@ uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const Huff
     while (status == NEXT_CODE) {
         status = DecodeFast(state, codes, reg);
         if (status == NEXT_CODE) status = DecodeCareful(state, codes, reg);
+        // The sink wants no more: a stream that gives far more than its
+        // entry's size would otherwise be decoded to its end.
+        if (inflateStopped) return BAD_DATA;
     }
     if (status == BAD_DATA) return BAD_DATA;
     ReturnUnusedBytes(reg.buf, reg.count);

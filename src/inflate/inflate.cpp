@@ -14,6 +14,8 @@ uint8_t window[WINDOW_SIZE];
 
 }  // namespace
 
+int16_t inflateStopped;
+
 int16_t Inflate()
 {
     InflateState* state = &record;
@@ -23,11 +25,12 @@ int16_t Inflate()
     state->bitCount = 0;
     state->bitBuf = 0;
     state->inputByte = 0;
+    inflateStopped = 0;
 
     uint32_t lastFlag = 0;
     do {
         state->tableEntries = 0;
-        if (InflateBlock(state, &lastFlag) != 0) return 0;
+        if (InflateBlock(state, &lastFlag) != 0 || inflateStopped) return 0;
     } while (lastFlag == 0);
 
     FlushWindow(state, state->windowPos);

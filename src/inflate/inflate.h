@@ -32,5 +32,10 @@ int16_t ReadInput(BYTE* buffer, uint16_t count);
 // The sink: `count` decoded bytes (at most 32768) that belong at `offset` of
 // the output. The decoder flushes a full window each time it fills, at
 // offsets 0, 32768, 65536..., then the rest (possibly 0 bytes) when the
-// stream ends, and looks at nothing the sink does.
+// stream ends. The sink may set inflateStopped.
 void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count);
+
+// Set by the sink when the output must go no further (it passed the size
+// the entry should have, or the run is being stopped): the decoder then
+// ends with failure before it flushes again. Inflate clears it as it starts.
+extern int16_t inflateStopped;

@@ -42,6 +42,16 @@ void ReadCatalogueEntry(uint32_t* position, CatalogueEntry* entry) {
     entry->dataOffset = entry->header.localHeaderOffset + sizeof local + local.nameLength + local.extraLength;
 }
 
+EntryData EntryDataOf(const CatalogueEntry& entry) {
+    EntryData data;
+    data.dataOffset = static_cast<int32_t>(entry.dataOffset);
+    data.method = entry.header.method;
+    data.compressedSize = static_cast<int32_t>(entry.header.compressedSize);
+    data.uncompressedSize = entry.header.uncompressedSize;
+    data.crc32 = entry.header.crc32;
+    return data;
+}
+
 bool IsFolderEntry(const CatalogueEntry& entry) {
     bool endsInSeparator = !entry.name.empty() && (entry.name.back() == '/' || entry.name.back() == '\\');
     return endsInSeparator || (entry.header.externalAttributes & FOLDER_ATTRIBUTE) != 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/catalogue.h"
+#include "extract/extract.h"
 
 struct CatalogueEntry {
     CentralHeader header;
@@ -17,6 +18,9 @@ struct CatalogueEntry {
 // `*position` to the next one. The catalogue scan has made sure that the
 // headers lie whole in the file.
 void ReadCatalogueEntry(uint32_t* position, CatalogueEntry* entry);
+
+// Where its data lies and what it must come to, for the entry writer.
+EntryData EntryDataOf(const CatalogueEntry& entry);
 
 // A folder entry, as the driver tells one: its folder attribute, or a name
 // that ends in a separator.

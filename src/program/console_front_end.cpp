@@ -55,19 +55,6 @@ std::string EntryInHand() {
     return HostNameOf(name);
 }
 
-const char* FailureReason() {
-    switch (entryFailure) {
-        case FAIL_NAME_TOO_LONG: return "its path is longer than the 259 characters the extractor can make";
-        case FAIL_CREATE: return "the file cannot be created (a folder or a read-only file of that name, or no right to write there)";
-        case FAIL_WRITE: return "the file could not be written whole (is the disk full?)";
-        case FAIL_ARCHIVE_ENDS: return "the archive ends inside the entry's data (the file is cut short)";
-        case FAIL_BAD_DATA: return "its compressed data is damaged";
-        case FAIL_BAD_CRC: return "its CRC-32 does not match: the data is damaged";
-        case FAIL_LINK: return "it is a symbolic link that would lead outside the folder (or cannot be made there); it was not made";
-        default: return "it could not be extracted";
-    }
-}
-
 void Pump() {
     if (StopSignal() != 0) cancelRequested = 1;
     UpdateProgressLine(tally.begun, BytesSoFar());
@@ -79,6 +66,13 @@ int16_t IsStopped() { return ConsoleStopped() ? 1 : 0; }
 // without asking anything: it is told here, once the next entry begins or
 // the run ends.
 std::string entryName;
+
+// The stopped entry's file is gone: it counts as neither done nor failed.
+void CountStoppedEntry() {
+    if (entryFailure != FAIL_STOPPED) return;
+    entryFailure = FAIL_NONE;
+    tally.stopped++;
+}
 
 void TellPassedOver() {
     if (tally.begun == 0 || entryFailure != FAIL_CLIMBS_OUT) return;
@@ -102,6 +96,7 @@ void ReportProgress(int32_t, const char* status) {
 
 void ReportDone(int16_t completed) {
     TellPassedOver();
+    CountStoppedEntry();
     tally.completed = completed != 0;
 }
 
@@ -161,7 +156,7 @@ int16_t AskOverwrite() {
 
 int16_t AskRetry() {
     ClearProgressLine();
-    std::fprintf(stderr, "%s: %s\n", entryName.c_str(), FailureReason());
+    std::fprintf(stderr, "%s: %s\n", entryName.c_str(), EntryFailureText().c_str());
     ConsoleEntryFailed();
     return StopSignal() != 0 ? RETRY_STOP : RETRY_SKIP;
 }
@@ -192,7 +187,32 @@ void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const 
     cancelRequested = 0;
 }
 
-const ConsoleTally& ConsoleRunTally() { return tally; }
+const ConsoleTally& ConsoleRunTally() {
+    CountStoppedEntry();
+    return tally;
+}
+
+std::string EntryFailureText() {
+    switch (entryFailure) {
+        case FAIL_NAME_TOO_LONG: return "its path is longer than the 259 characters the extractor can make";
+        case FAIL_CREATE: return "the file cannot be created (a folder or a read-only file of that name, or no right to write there)";
+        case FAIL_WRITE: return "the file could not be written whole (is the disk full?)";
+        case FAIL_ARCHIVE_ENDS: return "the archive ends inside the entry's data (the file is cut short)";
+        case FAIL_BAD_DATA: return "its compressed data is damaged";
+        case FAIL_BAD_CRC: return "its CRC-32 does not match: the data is damaged";
+        case FAIL_BAD_SIZE: return "its data does not give the size the archive records: the data is damaged";
+        case FAIL_LINK: return "it is a symbolic link that would lead outside the folder (or cannot be made there); it was not made";
+        case FAIL_FOLDER: return "the folder cannot be made (a read-only disk, or no right to write there)";
+        case FAIL_ENCRYPTED: return "it is encrypted, and the extractor cannot ask for a password";
+        case FAIL_METHOD: {
+            const char* name = MethodName(entryMethod);
+            std::string method = "method " + std::to_string(entryMethod);
+            if (name != nullptr) method += std::string(" (") + name + ")";
+            return method + " is not supported: the extractor reads stored and deflated entries only";
+        }
+        default: return "it could not be extracted";
+    }
+}
 
 void ConsoleEntryBegins(uint32_t size) {
     bytesBefore += sizeInHand;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "program/command_line.h"
 
@@ -17,6 +18,7 @@ struct ConsoleTally {
     int32_t begun;   // entries begun
     int32_t failed;  // entries that failed and were skipped
     int32_t kept;    // existing files kept on the overwrite answer
+    int32_t stopped; // the entry in hand when a stop came (its file removed)
     bool completed;  // every entry was processed
 };
 const ConsoleTally& ConsoleRunTally();
@@ -28,3 +30,6 @@ void ConsoleEntryFailed();
 
 // True once a stop signal arrived.
 bool ConsoleStopped();
+
+// Why the last entry failed (entryFailure), as the lines that name it say.
+std::string EntryFailureText();

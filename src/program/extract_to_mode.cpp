@@ -77,7 +77,8 @@ OverwriteChoice ChooseOverwrite(OverwriteChoice given) {
 void PrintSummary(const char* folder) {
     const ConsoleTally& tally = ConsoleRunTally();
     if (ConsoleStopped()) std::fprintf(stderr, "Stopped by %s: ", StopSignalName(StopSignal()));
-    std::fprintf(stderr, "%d of %d entries extracted to %s", tally.begun - tally.failed - tally.kept, entryCount,
+    std::fprintf(stderr, "%d of %d entries extracted to %s", tally.begun - tally.failed - tally.kept - tally.stopped,
+                 entryCount,
                  folder);
     if (tally.failed > 0) std::fprintf(stderr, "; %d failed", tally.failed);
     if (tally.kept > 0) std::fprintf(stderr, "; %d existing files kept (--overwrite=always replaces them)", tally.kept);

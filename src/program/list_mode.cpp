@@ -33,8 +33,7 @@ std::string LinkArrow(const CatalogueEntry& entry) {
         return "";
     }
     char target[HOST_LINK_TARGET_SIZE];
-    if (!ReadLinkTarget(archiveFile, static_cast<int32_t>(entry.dataOffset), entry.header.method,
-                        static_cast<int32_t>(entry.header.compressedSize), entry.header.crc32, target, sizeof target)) {
+    if (!ReadLinkTarget(archiveFile, EntryDataOf(entry), target, sizeof target)) {
         return " -> (damaged)";
     }
     return " -> " + HostTextEscaped(target);

@@ -15,16 +15,6 @@
 #include "program/exit_status.h"
 #include "program/progress_line.h"
 
-namespace {
-
-const char* BadReason() {
-    return entryFailure == FAIL_BAD_CRC       ? "its CRC-32 does not match: the data is damaged"
-           : entryFailure == FAIL_ARCHIVE_ENDS ? "the archive ends inside its data"
-                                               : "its compressed data is damaged";
-}
-
-}  // namespace
-
 int16_t TestEntries(bool quiet) {
     InstallConsoleFrontEnd(OverwriteChoice::Never, !quiet && isatty(STDERR_FILENO), "tested");
     uint32_t position = centralDirOffset;
@@ -37,12 +27,13 @@ int16_t TestEntries(bool quiet) {
         ReadCatalogueEntry(&position, &entry);
         ConsoleEntryBegins(entry.header.uncompressedSize);
         if (IsFolderEntry(entry)) continue;
-        if (TestEntry(archiveFile, static_cast<int32_t>(entry.dataOffset), entry.header.method,
-                      static_cast<int32_t>(entry.header.compressedSize), entry.header.crc32)) {
+        if (!IsRefusedEntry(entry.header.flags, entry.header.method) && TestEntry(archiveFile, EntryDataOf(entry))) {
             continue;
         }
+        // Stopped in the middle of the entry: the summary says so.
+        if (entryFailure == FAIL_STOPPED) break;
         ClearProgressLine();
-        std::printf("%s: %s\n", HostNameOf(entry.name).c_str(), BadReason());
+        std::printf("%s: %s\n", HostNameOf(entry.name).c_str(), EntryFailureText().c_str());
         bad++;
     }
     ClearProgressLine();

@@ -179,7 +179,7 @@ class CommandLineTest(unittest.TestCase):
         # Nothing half written stays under an entry's name.
         self.assertEqual(tree_listing(copy), ["first.txt", "last.txt"])
 
-    def test_ctrl_c_in_the_middle_of_a_large_entry_finishes_it_and_stops(self):
+    def test_ctrl_c_in_the_middle_of_a_large_entry_removes_it_and_stops(self):
         packed = self.scratch.pack(make_big_zip(self.scratch.file("big.zip"), 80))
         folder = self.scratch.file("stopped")
         program = self.scratch.start(packed, "--extract-to", folder)
@@ -188,13 +188,10 @@ class CommandLineTest(unittest.TestCase):
         program.send_signal(signal.SIGINT)
         _, err = program.communicate(timeout=120)
         self.assertEqual(program.returncode, 4, err)
-        self.assertIn(b"Stopped by SIGINT", err)
-        # The entry in hand is whole, with its date; the next one never began.
-        self.assertEqual(tree_listing(folder), ["BIG.TXT", "a.txt"])
-        with zipfile.ZipFile(self.scratch.file("big.zip")) as z:
-            with open(os.path.join(folder, "BIG.TXT"), "rb") as f:
-                self.assertEqual(f.read(), z.read("BIG.TXT"))
-            self.assertEqual(os.stat(os.path.join(folder, "BIG.TXT")).st_mtime, zip_time(z.getinfo("BIG.TXT")))
+        self.assertIn(b"Stopped by SIGINT: 1 of 3 entries extracted", err)
+        # The entry in hand stopped where it was, its file removed; the next
+        # one never began.
+        self.assertEqual(tree_listing(folder), ["a.txt"])
 
     def test_launch_starts_the_archive_program_in_the_folder(self):
         write(os.path.join(self.tree, "start.sh"), b"#!/bin/sh\npwd > started.txt\n")

@@ -1,6 +1,7 @@
 """SIGINT, SIGTERM and SIGHUP act as closing the window does, on either
-display: in the middle of a large entry the entry in hand finishes and the
-run ends with status 4, nothing after it extracted; on the welcome page and
+display: in the middle of a large entry the entry in hand stops at once,
+its file removed, and the run ends with status 4, nothing after it
+extracted; on the welcome page and
 with the overwrite question up (which ends as nobody answered it: the file
 stays) the program ends at once, also status 4. The window runs go to a
 private Xvfb (tests/window/xdesktop.py).
@@ -89,10 +90,9 @@ class StopSignalsTest(unittest.TestCase):
         self.assertIn("signal " + signal.Signals(number).name, lines)
         self.assertIn('settext 106 " Copie annul\u00e9e"', lines)
         self.assertEqual(lines[-1], "exit 4")
-        # The entry in hand is whole; the one after it never began.
-        self.assertEqual(tree_listing(os.path.join(drive, "OUT")), ["BIG.TXT", "a.txt"])
-        with zipfile.ZipFile(self.zip) as z, open(big, "rb") as f:
-            self.assertEqual(f.read(), z.read("BIG.TXT"))
+        # The entry in hand stopped where it was, its file removed; the one
+        # after it never began.
+        self.assertEqual(tree_listing(os.path.join(drive, "OUT")), ["a.txt"])
         return drive
 
     def test_headless_in_the_middle_of_a_large_entry(self):

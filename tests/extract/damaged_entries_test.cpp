@@ -22,13 +22,12 @@ void DamageFirstEntryData(const std::string& zip) {
     WriteFile(zip, data);
 }
 
-// Makes the last central header's compressed size reach past the end of
-// the file.
-void StretchLastEntry(const std::string& path) {
+// Changes the last central header's uncompressed size by `change` bytes.
+void ResizeLastEntry(const std::string& path, int32_t change) {
     std::string data = ReadFile(path);
     size_t header = data.rfind(std::string("PK\x01\x02", 4));
     ASSERT_NE(header, std::string::npos);
-    Put32(&data, header + 20, 0x7FFFFFF0);
+    Put32(&data, header + 24, static_cast<uint32_t>(static_cast<int32_t>(Get32(data, header + 24)) + change));
     WriteFile(path, data);
 }
 
@@ -107,11 +106,25 @@ TEST(DamagedEntriesTest, EachFailureOfAFileEndsInTheRetryBox) {
              return PackZip(folder, zip);
          },
          "d.txt"},
-        {"stored, reaching past the end of the archive",
+        {"stored, its sizes differing",
          [&] {
              // sfx-pack refuses such an archive: the packed file is changed.
-             std::string packed = PackZip(folder, MakeRawZip(folder, {{"d.txt", 0, 0x20, text}}, "stretched.zip"));
-             StretchLastEntry(packed);
+             std::string packed = PackZip(folder, MakeRawZip(folder, {{"d.txt", 0, 0x20, text}}, "resized.zip"));
+             ResizeLastEntry(packed, -10);
+             return packed;
+         },
+         "d.txt"},
+        {"deflated, giving more than its size",
+         [&] {
+             std::string packed = PackZip(folder, MakeRawZip(folder, {{"d.txt", 8, 0x20, text}}, "longer.zip"));
+             ResizeLastEntry(packed, -100000);
+             return packed;
+         },
+         "d.txt"},
+        {"deflated, giving less than its size",
+         [&] {
+             std::string packed = PackZip(folder, MakeRawZip(folder, {{"d.txt", 8, 0x20, text}}, "shorter.zip"));
+             ResizeLastEntry(packed, 1);
              return packed;
          },
          "d.txt"},
@@ -132,16 +145,38 @@ TEST(DamagedEntriesTest, EachFailureOfAFileEndsInTheRetryBox) {
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\" + c.entry)), 1);
         EXPECT_EQ(run.Count("error"), 0);
+        // Answered "&Non": nothing stays under the entry's name.
+        EXPECT_FALSE(std::filesystem::exists(dest + "/" + c.entry));
     }
+}
+
+// 10 MB of zeros deflated into a few kilobytes, its size recorded as 1,000
+// bytes: decoding stops at the first window that passes the size, nothing
+// of it written, and the retry box comes at once.
+TEST(DamagedEntriesTest, AnEntryGivingFarMoreThanItsSizeStopsAtOnce) {
+    ScratchFolder folder;
+    std::string packed = PackZip(folder, MakeRawZip(folder, {{"bomb.bin", 8, 0x20, std::string(10000000, '\0')}},
+                                                    "bomb.zip"));
+    ResizeLastEntry(packed, 1000 - 10000000);
+    std::string dest = folder.Path("out");
+    std::filesystem::create_directory(dest);
+    DriverOptions options;
+    options.script = "answer no\n";
+    DriverRun run = RunDriver(folder, packed, dest, options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\bomb.bin")), 1);
+    // One report for the status line, one for the window that passed it.
+    EXPECT_LE(run.Count("progress "), 2);
+    EXPECT_FALSE(std::filesystem::exists(dest + "/bomb.bin"));
 }
 
 // The wrapper that gives the run a 1 MB file system of its own at `dest`:
 // a private mount namespace, as root or inside a user namespace. Empty when
 // this machine offers neither.
-std::string SmallDiskWrapper(const std::string& dest, std::string* why) {
+std::string SmallDiskWrapper(const std::string& dest, std::string* why, const char* mountOptions = "size=1m") {
     for (const char* unshare : {"unshare -rm", "unshare -m"}) {
-        std::string wrapper = std::string(unshare) + " sh -c 'mount -t tmpfs -o size=1m tmpfs " + ShellQuote(dest) +
-                              " && exec \"$@\"' sh";
+        std::string wrapper = std::string(unshare) + " sh -c 'mount -t tmpfs -o " + mountOptions + " tmpfs " +
+                              ShellQuote(dest) + " && exec \"$@\"' sh";
         std::string output;
         if (RunCommand(wrapper + " true", &output) == 0) return wrapper;
         *why += std::string(unshare) + ": " + output;
@@ -173,6 +208,49 @@ TEST(DamagedEntriesTest, AFullDiskFailsStoredAndDeflatedEntries) {
     EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\stored.bin")), 1);
     EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\deflated.txt")), 1);
     EXPECT_EQ(run.Count("error"), 0);
+}
+
+// Folder entries on a read-only disk: each is a failure with its retry box,
+// as a file that cannot be written is, not a folder counted as made.
+TEST(DamagedEntriesTest, AFolderThatCannotBeMadeEndsInTheRetryBox) {
+    ScratchFolder folder;
+    std::string dest = folder.Path("read-only-disk");
+    std::filesystem::create_directory(dest);
+    std::string why;
+    std::string wrapper = SmallDiskWrapper(dest, &why, "ro");
+    if (wrapper.empty()) GTEST_SKIP() << "no way to mount a read-only tmpfs here (needs root or user namespaces): " << why;
+    std::string zip = MakeRawZip(folder, {{"docs/", 0, 0x10, ""}, {"docs/notes/", 0, 0x10, ""}}, "folders.zip");
+    DriverOptions options;
+    options.script = "answer no\nanswer no\n";
+    options.wrapper = wrapper;
+    DriverRun run = RunDriver(folder, PackZip(folder, zip), dest, options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\docs")), 1);
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\docs\\notes")), 1);
+}
+
+// A file size limit (ulimit -f) stops the writes of the large entries; the
+// retry box answered "&Non" each time, only the whole files stay.
+TEST(DamagedEntriesTest, AFileSizeLimitLeavesOnlyWholeFiles) {
+    ScratchFolder folder;
+    std::string big(5000000, '\0');
+    for (size_t i = 0; i < big.size(); i++) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::string zip = MakeRawZip(folder,
+                                 {{"small.txt", 8, 0x20, "fits"},
+                                  {"big.bin", 0, 0x20, big},
+                                  {"deflated.txt", 8, 0x20, Repeated("une ligne de plus pour remplir le disque", 80000)},
+                                  {"last.txt", 8, 0x20, "fits too"}},
+                                 "limited.zip");
+    std::string dest = folder.Path("limited");
+    std::filesystem::create_directory(dest);
+    DriverOptions options;
+    options.script = "answer no\nanswer no\n";
+    options.wrapper = "prlimit --fsize=1000000";
+    DriverRun run = RunDriver(folder, PackZip(folder, zip), dest, options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\big.bin")), 1);
+    EXPECT_EQ(run.Count(RetryBoxAbout(DosPath(dest) + "\\deflated.txt")), 1);
+    EXPECT_EQ(ListTree(dest), (std::vector<std::string>{"last.txt", "small.txt"}));
 }
 
 }  // namespace

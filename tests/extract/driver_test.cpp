@@ -274,9 +274,9 @@ TEST_F(DriverTest, TheRetryBoxRetriesSkipsOrCancels) {
 }
 
 // Escape leaves the cancel confirmation up and Enter goes on; a cancel
-// confirmed during the last entry lets it finish (dated and whole) and the
-// run ends without a last message.
-TEST_F(DriverTest, ACancelConfirmedDuringTheLastEntryLetsItFinish) {
+// confirmed during the last entry stops it at once, its file removed, and
+// the run ends without a last message.
+TEST_F(DriverTest, ACancelConfirmedDuringTheLastEntryStopsIt) {
     std::string text = Repeated("le renard brun saute par-dessus le chien paresseux", 20000);
     std::string zip = MakeRawZip(folder, {{"big1.txt", 8, 0x20, text}, {"big2.txt", 8, 0x21, text}}, "big.zip");
     std::string out = Dest("out");
@@ -291,7 +291,9 @@ TEST_F(DriverTest, ACancelConfirmedDuringTheLastEntryLetsItFinish) {
     EXPECT_TRUE(run.Has("enddialog 107 109"));
     EXPECT_TRUE(run.Has("enddialog 107 108"));
     EXPECT_EQ(run.Count("done"), 0);
-    EXPECT_EQ(CompareWithArchive(folder, zip, out), "");
+    EXPECT_EQ(ReadFile(out + "/big1.txt"), text);
+    EXPECT_FALSE(FileExists(out + "/big2.txt"));
+    EXPECT_EQ(run.Count("messagebox"), 0);
 }
 
 }  // namespace

@@ -32,7 +32,11 @@ TEST(MutationFindings, AnEmptyNameNeverTakesTheDestinationsPlace) {
     ASSERT_NE(end, std::string::npos);
     size_t central = Get32(data, end + 16);
     ASSERT_EQ(data.compare(central + 46, 12, "lisezmoi.txt"), 0);
+    // The name goes, and the directory is that much shorter.
     Put16(&data, central + 28, 0);
+    data.erase(central + 46, 12);
+    end -= 12;
+    Put32(&data, end + 12, Get32(data, end + 12) - 12);
     WriteFile(packed, data);
 
     std::string box = folder.Path("box");

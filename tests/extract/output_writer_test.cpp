@@ -57,6 +57,7 @@ protected:
         bytesDone = 0;
         bytesSinceYield = 0;
         outputWriteFailed = 0;
+        inflateStopped = 0;
         outputFile = HFILE_ERROR;
     }
 
@@ -174,7 +175,13 @@ TEST_F(OutputWriterTest, AFailedWriteIsRemembered) {
     EXPECT_EQ(outputWriteFailed, 1);
     EXPECT_EQ(bytesDone, 16);  // the accounting is unchanged
 
+    // The failure stops the decoder: nothing more is taken.
+    EXPECT_EQ(inflateStopped, 1);
+    WriteOutput(data, 16, sizeof data);
+    EXPECT_EQ(bytesDone, 16);
+
     outputWriteFailed = 0;
+    inflateStopped = 0;
     outputFile = CreateOutput();
     HFILE closed = outputFile;
     _lclose(closed);

@@ -91,8 +91,9 @@ TEST_F(WizardRunTest, CancelOnTheFirstPagesEndsAtOnce) {
 }
 
 // Cancel while the large first file is written: answered "Continuer" the
-// extraction goes on to the end; answered "Annuler" that file is finished,
-// nothing after it is written, and the program ends without the done page.
+// extraction goes on to the end; answered "Annuler" that file stops where it
+// is and is removed, nothing after it is written, and the program ends
+// without the done page.
 TEST_F(WizardRunTest, CancelDuringTheExtractionAnsweredBothWays) {
     std::string packed = PackWithLargeFirstFile();
     const std::string during = "click 101\nclick 101\nwait 106 \" Copie de : C:\\DEST\\a-gros.txt\"\nclick 102\n";
@@ -109,14 +110,14 @@ TEST_F(WizardRunTest, CancelDuringTheExtractionAnsweredBothWays) {
     EXPECT_TRUE(stop.Has("enddialog 107 108")) << stop.Joined();
     EXPECT_TRUE(stop.Has(CANCELLED)) << stop.Joined();
     EXPECT_FALSE(stop.Has(DONE_PAGE)) << stop.Joined();
-    EXPECT_EQ(ReadFile(Dest("a-gros.txt")), ReadFile(tree + "/a-gros.txt"));
+    EXPECT_FALSE(FileExists(Dest("a-gros.txt")));
     EXPECT_FALSE(FileExists(Dest("docs")));
     EXPECT_FALSE(FileExists(Dest("lisezmoi.txt")));
     EXPECT_EQ(stop.trace.back(), "exit 1");
 }
 
 // A close request while the extraction runs is a confirmed cancel: the file
-// in hand is finished, and the program ends (the quit is not lost).
+// in hand stops and is removed, and the program ends (the quit is not lost).
 TEST_F(WizardRunTest, CloseDuringTheExtractionCancelsIt) {
     std::string packed = PackWithLargeFirstFile();
     WizardRun run = RunPacked(packed, "click 101\nclick 101\nwait 106 \" Copie de : C:\\DEST\\a-gros.txt\"\nkey Alt+F4\n");
@@ -124,7 +125,7 @@ TEST_F(WizardRunTest, CloseDuringTheExtractionCancelsIt) {
     EXPECT_EQ(run.Find("dialog 107"), -1) << run.Joined();
     EXPECT_TRUE(run.Has(CANCELLED)) << run.Joined();
     EXPECT_FALSE(run.Has(DONE_PAGE)) << run.Joined();
-    EXPECT_EQ(ReadFile(Dest("a-gros.txt")), ReadFile(tree + "/a-gros.txt"));
+    EXPECT_FALSE(FileExists(Dest("a-gros.txt")));
     EXPECT_FALSE(FileExists(Dest("lisezmoi.txt")));
     EXPECT_EQ(run.trace.back(), "exit 1");
 }
