@@ -16,8 +16,8 @@ inline constexpr uint32_t CENTRAL_SIGNATURE = 0x02014B50;
 // for an archive (the catalogue scan keeps them inverted; the build checks).
 inline constexpr uint32_t END_SIGNATURE = 0x06054B50;
 
-// An entry of method 0 is copied; the extractor decodes any other as deflate
-// (and a method it cannot decode then fails the entry's CRC-32).
+// An entry of method 0 is copied and one of method 8 decoded; the extractor
+// refuses any other by its name.
 inline constexpr uint16_t METHOD_STORED = 0;
 inline constexpr uint16_t METHOD_DEFLATED = 8;
 

@@ -1,7 +1,7 @@
 // The entry writer: one archive entry, stored or deflated, into a new file.
 // A file counts as written only when all of its bytes reached the file, the
-// file closed cleanly and their CRC-32 is the one the archive recorded (which
-// also turns away encrypted entries, whose bytes are not the file's).
+// file closed cleanly, and they are as many as the archive recorded, with
+// the CRC-32 it recorded.
 #include <cstring>
 
 #include "archive/zip_records.h"

@@ -93,8 +93,9 @@ LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
             return 0;
         case IDC_CANCEL:
             if (currentPage == PAGE_EXTRACT) {
-                // The driver stops before its next entry; the Next handler
-                // still running below then closes the window.
+                // The driver stops the entry in hand (its file removed) and
+                // goes no further; the Next handler still running below
+                // then closes the window.
                 if (ConfirmCancel() == 1) cancelRequested = 1;
                 return 0;
             }
@@ -126,8 +127,8 @@ LRESULT OnExtractDone(HWND hwnd, WPARAM wParam) {
 
 // Closing the window while the extraction runs inside the Next handler would
 // pull the window from under it: a close request then counts as a confirmed
-// cancel, and the Next handler closes the window once the entry in hand is
-// finished.
+// cancel, and the Next handler closes the window once the entry in hand has
+// stopped.
 LRESULT OnClose(HWND hwnd) {
     if (currentPage == PAGE_EXTRACT) {
         cancelRequested = 1;
