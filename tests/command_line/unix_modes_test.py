@@ -270,7 +270,9 @@ class UnixModesTest(unittest.TestCase):
                 info.create_system = 3
                 info.external_attr = ((0o120777 if target is not None else 0o100644) << 16)
                 z.writestr(info, target.encode() if target is not None else content)
-        packed = self.scratch.pack(zip_path)
+        # Made to clash (a link, then an entry below it): sfx-pack packs
+        # such names only when told to.
+        packed = self.scratch.pack(zip_path, "--allow-duplicates")
         outer = self.scratch.file("outer-%d" % self.scratch.count)
         os.makedirs(os.path.join(outer, "x"))
         with open(os.path.join(outer, "beside.txt"), "w") as f:

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "archive_names.h"
 #include "default_folder.h"
 #include "file_io.h"
 #include "folder_pack.h"
@@ -67,6 +68,9 @@ bool PackZip(const PackOptions& options, const std::string& image, const std::st
     RelocatedZip archive;
     if (!RelocateZip(zip, static_cast<uint32_t>(prefixSize), rebuild, &archive, summary, error)) {
         *error = options.input + ": " + *error;
+        return false;
+    }
+    if (!CheckArchiveNames(summary->names, options.allowDuplicates, options.input, error)) {
         return false;
     }
     if (archive.droppedPrefix > 0) {

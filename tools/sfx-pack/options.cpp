@@ -33,6 +33,8 @@ bool SetFlag(std::string_view name, PackOptions* options) {
         options->confirmOverwrite = true;
     } else if (name == "--follow-links") {
         options->followLinks = true;
+    } else if (name == "--allow-duplicates") {
+        options->allowDuplicates = true;
     } else if (name == "--transliterate") {
         options->transliterate = true;
     } else if (name == "--quiet" || name == "-q") {

@@ -34,6 +34,8 @@ struct PackOptions {
     bool quiet = false;
     // Characters code page 437 lacks spelt in ASCII in entry names.
     bool transliterate = false;
+    // The ZIP form: entries that name the same file, packed all the same.
+    bool allowDuplicates = false;
     // The folder form.
     int level = DEFAULT_LEVEL;
     bool levelGiven = false;
@@ -67,6 +69,8 @@ constexpr const char* PACK_USAGE =
     "                            this program, or in its ../lib/quillbrook-sfx)\n"
     "  --transliterate           spell characters of names that code page 437\n"
     "                            lacks with the nearest ASCII (oe, EUR, ')\n"
+    "  --allow-duplicates        pack a ZIP input whose entries name one file\n"
+    "                            twice (refused otherwise)\n"
     "  --quiet                   no progress, notes or summary on standard error\n"
     "  --help, --version         this text, or the version, and nothing else\n"
     "\n"
