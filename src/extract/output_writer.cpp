@@ -50,7 +50,7 @@ void AddProgress(int32_t count) {
 void CaptureOutput(const BYTE* buffer, uint32_t length) {
     if (outputCapture == nullptr) return;
     uint32_t room = outputCaptured < outputCaptureSize ? outputCaptureSize - outputCaptured : 0;
-    std::memcpy(outputCapture + outputCaptured, buffer, length < room ? length : room);
+    if (room > 0) std::memcpy(outputCapture + outputCaptured, buffer, length < room ? length : room);
     outputCaptured += length;  // past the size: the whole did not fit
 }
 
