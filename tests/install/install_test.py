@@ -103,6 +103,8 @@ class InstallTest(unittest.TestCase):
         self.assertIn("LISEZMOI.TXT", listed.stdout)
 
     def test_c_man_renders_both_pages_without_warnings(self):
+        version = subprocess.run([self.installed("bin/sfx-pack"), "--version"], capture_output=True,
+                                 text=True).stdout.split()[-1]
         for page, option in (("sfx-pack", "--transliterate"), ("sfx-extractor", "--extract-to")):
             with self.subTest(page=page):
                 path = self.installed(f"share/man/man1/{page}.1")
@@ -113,6 +115,8 @@ class InstallTest(unittest.TestCase):
                 self.assertIn(page.upper() + "(1)", run.stdout)
                 self.assertIn(option, run.stdout)
                 self.assertIn("SEE ALSO", run.stdout)
+                # The footer names the page and the program's version.
+                self.assertIn(f"{page} {version}", run.stdout.rstrip().splitlines()[-1])
         # Found by name, as a user looks it up.
         run = subprocess.run(["man", "-w", "sfx-pack"], capture_output=True, text=True,
                              env=dict(os.environ, MANPATH=self.installed("share/man")))

@@ -44,8 +44,9 @@ def main():
         sys.stderr.write(run.stdout)
         return run.returncode
     if option == "--version":
-        version = run.stdout.split()[-1]
-        print(f"{name} {version}")
+        # "Quillbrook 2.03 (Linux, x86-64)": the number is the version.
+        version = re.search(r"\d+(?:\.\d+)+", run.stdout)
+        print(f"{name} {version.group(0) if version else run.stdout.split()[-1]}")
     else:
         sys.stdout.write(usage_lines(run.stdout, command))
     return 0
