@@ -78,9 +78,8 @@ void StoreAttributes(const NameInFolder& at, const std::string& host, WORD attri
     close(fd);
 }
 
-// Gives the name's own file of status `info` that mode, by a handle on it
-// where it can be read, else by a name that is not followed if it has
-// become a link.
+}  // namespace
+
 bool ChangeMode(const NameInFolder& at, const struct stat& info, mode_t mode) {
     struct stat opened;
     int fd = OpenOwnFile(at, O_RDONLY, &opened);
@@ -89,6 +88,8 @@ bool ChangeMode(const NameInFolder& at, const struct stat& info, mode_t mode) {
     close(fd);
     return changed;
 }
+
+namespace {
 
 // The host mode that gives a file the DOS read-only bit or takes it away.
 mode_t ModeFor(const struct stat& info, WORD attributes) {

@@ -30,6 +30,11 @@ WORD DosAttributesOfOpenFile(int fd, const struct stat& info);
 WORD SetDosAttributes(const NameInFolder& at, const std::string& host, WORD attributes,
                       const struct stat* status = nullptr);
 
+// Gives the name's own file of status `info` that mode, by a handle on it
+// where it can be read, else by a name that is not followed if it has
+// become a link. False when the host refuses or something else stands there.
+bool ChangeMode(const NameInFolder& at, const struct stat& info, mode_t mode);
+
 // The recent file's (recent_file.h), by its descriptor.
 struct RecentFile;
 WORD SetDosAttributesOfRecentFile(RecentFile* recent, WORD attributes);

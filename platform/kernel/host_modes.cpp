@@ -4,6 +4,7 @@
 // that a mode already right asks nothing of the host.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -11,6 +12,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/own_files.h"
 #include "platform/kernel/recent_file.h"
 
 namespace {
@@ -31,6 +33,18 @@ mode_t WantedMode(const struct stat& info, WORD hostAttributes) {
     mode_t wanted = static_cast<mode_t>(hostAttributes) & 0777 & ~ProcessUmask();
     if (!S_ISDIR(info.st_mode) && IsReadOnlyFile(info)) wanted &= ~0222;
     return wanted;
+}
+
+// A folder is changed by a handle on it, never by a name that someone may
+// have made a link to elsewhere meanwhile.
+bool ChangeFolderMode(const NameInFolder& at, const struct stat& info, mode_t mode) {
+    int fd = openat(at.dir, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat opened;
+    bool changed = fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+                   fchmod(fd, mode) == 0;
+    close(fd);
+    return changed;
 }
 
 WORD SetModeOfRecentFile(RecentFile* recent, WORD hostAttributes) {
@@ -64,7 +78,7 @@ WORD SetHostMode(LPCSTR path, WORD hostAttributes, BYTE hostSystem) {
     if (!folder && !IsOwnFile(info)) return DOS_ERROR_ACCESS_DENIED;
     mode_t wanted = WantedMode(info, hostAttributes);
     if ((info.st_mode & 07777) == wanted) return 0;
-    if (fchmodat(at.dir, at.name.c_str(), wanted, 0) != 0) return DosErrorFromErrno(errno);
+    if (!(folder ? ChangeFolderMode(at, info, wanted) : ChangeMode(at, info, wanted))) return DOS_ERROR_ACCESS_DENIED;
     if (folder) NoteFolderTouched(host.host, StampOf(info));
     return 0;
 }
