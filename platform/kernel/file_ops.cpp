@@ -71,9 +71,15 @@ bool MayOpen(const struct stat& info, int access) {
 }
 
 // A file to read behind a link at its name. What is not a regular file
-// there is held as a stand-in, never opened.
+// there is held as a stand-in, never opened; so is a link that leads
+// nowhere, which is a name in its folder all the same: what stands there
+// shows as there, and is not replaced unasked.
 int OpenThroughLink(const std::string& host, struct stat* info) {
-    if (stat(host.c_str(), info) != 0) return -1;
+    if (stat(host.c_str(), info) != 0) {
+        if (errno != ENOENT && errno != ELOOP) return -1;
+        if (lstat(host.c_str(), info) != 0 || !S_ISLNK(info->st_mode)) return -1;
+        return StandInFor(host, false);
+    }
     if (S_ISDIR(info->st_mode)) {
         errno = EACCES;
         return -1;

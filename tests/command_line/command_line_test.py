@@ -156,6 +156,31 @@ class CommandLineTest(unittest.TestCase):
         self.assertIn(b"replace " + names[1].encode() + b"?", run.stderr)
         self.assert_older_copies(zip_path, folder, {names[1]})
 
+    def test_never_keeps_whatever_stands_at_the_name_links_included(self):
+        zip_path = self.scratch.file("links.zip")
+        with zipfile.ZipFile(zip_path, "w") as z:
+            for name in ("dangling.txt", "to-a-file.txt", "plain.txt"):
+                z.writestr(name, b"from the archive\n")
+        packed = self.scratch.pack(zip_path)
+        for option, kept in (("--overwrite=never", True), ("--overwrite=always", False)):
+            with self.subTest(option=option):
+                folder = self.scratch.file("links" + option)
+                write(self.scratch.file("target.txt"), b"outside\n")
+                write(os.path.join(folder, "plain.txt"), b"the user's\n")
+                os.symlink(self.scratch.file("nowhere.txt"), os.path.join(folder, "dangling.txt"))
+                os.symlink(self.scratch.file("target.txt"), os.path.join(folder, "to-a-file.txt"))
+                run = self.scratch.run(packed, "--extract-to", folder, option)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                for name in ("dangling.txt", "to-a-file.txt"):
+                    self.assertEqual(os.path.islink(os.path.join(folder, name)), kept, name)
+                with open(os.path.join(folder, "plain.txt"), "rb") as f:
+                    self.assertEqual(f.read(), b"the user's\n" if kept else b"from the archive\n")
+                if kept:
+                    self.assertIn(b"3 existing files kept", run.stderr)
+                self.assertFalse(os.path.lexists(self.scratch.file("nowhere.txt")))
+                with open(self.scratch.file("target.txt"), "rb") as f:
+                    self.assertEqual(f.read(), b"outside\n")
+
     def test_a_disk_too_small_fails_the_entry_that_does_not_fit_and_goes_on(self):
         if subprocess.run(["unshare", "-rm", "true"], capture_output=True).returncode != 0:
             self.skipTest("unshare -rm is not allowed here (no user namespaces): no small disk to mount")

@@ -121,6 +121,26 @@ TEST_F(StandingFiles, AFifoIsOpenedWithoutWaitingAndReplacedWhenCreated) {
     EXPECT_EQ(ReadHostFile("in/fifo"), "data");
 }
 
+// A link that leads nowhere is a name in the folder all the same: it opens
+// for reading as a stand-in (so that a program that looks first sees it),
+// and a creation replaces the link, never makes the file it names.
+TEST_F(StandingFiles, ALinkThatLeadsNowhereIsThereAndReplacedWhenCreated) {
+    fs::create_symlink(Host("missing.txt"), Host("in/dangling.txt"));
+    int16_t handle = DosOpen("C:\\in\\dangling.txt");
+    ASSERT_GE(handle, 0);
+    char byte;
+    EXPECT_EQ(_lread(handle, &byte, 1), static_cast<UINT>(HFILE_ERROR));
+    EXPECT_EQ(DosCloseHandle(handle), 0);
+    EXPECT_EQ(DosOpen("C:\\in\\dangling.txt", 1), -1);
+    handle = DosCreate("C:\\in\\dangling.txt");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(_lwrite(handle, "new", 3), 3u);
+    EXPECT_EQ(DosCloseHandle(handle), 0);
+    EXPECT_TRUE(S_ISREG(Status("in/dangling.txt").st_mode));
+    EXPECT_EQ(ReadHostFile("in/dangling.txt"), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Host("missing.txt"))));
+}
+
 TEST_F(StandingFiles, ALinkToAFolderOnTheWayIsFollowed) {
     fs::create_directories(Host("real"));
     fs::create_directory_symlink(Host("real"), Host("in/folder"));

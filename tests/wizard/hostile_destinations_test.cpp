@@ -88,8 +88,8 @@ const StandingCase kCases[] = {
     {"LinkToAReadOnlyFileOutside",
      [](auto& entry, auto& outside) { fs::create_symlink(outside + "/read-only.txt", entry); }, true,
      Outcome::kReplaced, Outcome::kReplaced},
-    // Not there to DOS: no question.
-    {"DanglingLink", [](auto& entry, auto& outside) { fs::create_symlink(outside + "/missing.txt", entry); }, false,
+    // A name in the folder all the same, though it leads nowhere: asked about.
+    {"DanglingLink", [](auto& entry, auto& outside) { fs::create_symlink(outside + "/missing.txt", entry); }, true,
      Outcome::kReplaced, Outcome::kReplaced},
     {"HardLinkOfAFileOutside", [](auto& entry, auto& outside) { fs::create_hard_link(outside + "/writable.txt", entry); },
      true, Outcome::kReplaced, Outcome::kReplaced},
