@@ -30,8 +30,15 @@ void AddComponent(std::vector<std::string>* components, std::string_view name) {
 
 }  // namespace
 
+bool HoldsControlCharacter(std::string_view oem) {
+    for (char c : oem) {
+        if (static_cast<unsigned char>(c) < 0x20) return true;
+    }
+    return false;
+}
+
 bool ParseDosPath(std::string_view oem, int currentDrive, const Drive* drives, DosPath* out) {
-    if (oem.empty()) return false;
+    if (oem.empty() || HoldsControlCharacter(oem)) return false;
     int drive = currentDrive;
     if (oem.size() >= 2 && oem[1] == ':') {
         drive = DriveOfLetter(oem[0]);
@@ -293,6 +300,7 @@ namespace {
 // in a folder named lately goes by the way kept to it; any other is parsed
 // and found, and the way to its folder kept.
 WORD ResolveWholePath(std::string_view oem, bool namesOnly, HostPath* out) {
+    if (HoldsControlCharacter(oem)) return 3;  // before a kept way could take the name
     FlushAllWrites();
     if (ResolveOnKeptWay(oem, out)) return 0;
     DosPath parsed;

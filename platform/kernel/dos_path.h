@@ -20,10 +20,14 @@ struct DosPath {
     std::vector<std::string> components;
 };
 
+// Whether an OEM path holds a control character (below 20h: ESC, CR, LF...),
+// which DOS refuses in every name.
+bool HoldsControlCharacter(std::string_view oem);
+
 // Parses an OEM path against the current drive and the drives' current
 // folders (`drives` holds DRIVE_COUNT entries). Pure: looks at no file and
-// not at whether the drive is mapped. False for an empty path or a drive
-// prefix that is not a letter.
+// not at whether the drive is mapped. False for an empty path, a drive
+// prefix that is not a letter or a control character in a name.
 bool ParseDosPath(std::string_view oem, int currentDrive, const Drive* drives, DosPath* out);
 
 // A DOS path found on the host.
@@ -45,7 +49,7 @@ struct HostPath {
 // exist; the last component need not. Each name is found as typed, else in
 // other letter case, else as the short alias of a long name. Returns 0, or
 // the DOS error 3 (path not found) for an unmapped drive, a missing folder on
-// the way or a malformed path.
+// the way or a malformed path (a control character in it among them).
 WORD ResolveDosPath(std::string_view oem, HostPath* out);
 
 // The same for a caller that wants the names only: the last component is

@@ -55,6 +55,16 @@ std::string EntryInHand() {
     return HostNameOf(name);
 }
 
+// DOS refuses names that hold control characters, and the entry's
+// creation with them.
+bool NameHoldsControlCharacter() {
+    if (std::strlen(destPath) <= folderLength) return false;
+    for (const char* c = destPath + folderLength; *c != '\0'; c++) {
+        if (static_cast<unsigned char>(*c) < 0x20) return true;
+    }
+    return false;
+}
+
 void Pump() {
     if (StopSignal() != 0) cancelRequested = 1;
     UpdateProgressLine(tally.begun, BytesSoFar());
@@ -193,6 +203,8 @@ const ConsoleTally& ConsoleRunTally() {
 }
 
 std::string EntryFailureText() {
+    bool refusedName = (entryFailure == FAIL_CREATE || entryFailure == FAIL_FOLDER) && NameHoldsControlCharacter();
+    if (refusedName) return "its name holds a control character (ESC, CR, LF...), which DOS file names cannot hold";
     switch (entryFailure) {
         case FAIL_NAME_TOO_LONG: return "its path is longer than the 259 characters the extractor can make";
         case FAIL_CREATE: return "the file cannot be created (a folder or a read-only file of that name, or no right to write there)";

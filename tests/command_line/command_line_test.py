@@ -181,6 +181,21 @@ class CommandLineTest(unittest.TestCase):
                 with open(self.scratch.file("target.txt"), "rb") as f:
                     self.assertEqual(f.read(), b"outside\n")
 
+    def test_a_name_holding_a_control_character_is_refused_and_named(self):
+        zip_path = self.scratch.file("controls.zip")
+        names = ["esc\x1b[31m.txt", "cr\r.txt", "lf\nnext.txt", "folder\x07/in.txt"]
+        with zipfile.ZipFile(zip_path, "w") as z:
+            for name in names + ["plain.txt"]:
+                z.writestr(name, b"data\n")
+        packed = self.scratch.pack(zip_path)
+        run = self.scratch.run(packed, "--extract-to", "dest")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        refused = [line.split(": ")[0] for line in run.stderr.decode().splitlines()
+                   if line.endswith("which DOS file names cannot hold")]
+        self.assertEqual(refused, ["esc\\x1B[31m.txt", "cr\\x0D.txt", "lf\\x0Anext.txt", "folder\\x07/in.txt"])
+        self.assertIn(b"1 of 5 entries extracted to dest; 4 failed.", run.stderr)
+        self.assertEqual(tree_listing(self.scratch.file("dest")), ["plain.txt"])
+
     def test_a_disk_too_small_fails_the_entry_that_does_not_fit_and_goes_on(self):
         if subprocess.run(["unshare", "-rm", "true"], capture_output=True).returncode != 0:
             self.skipTest("unshare -rm is not allowed here (no user namespaces): no small disk to mount")

@@ -55,6 +55,26 @@ TEST(DosPathParse, Table) {
 
 class DosPathResolve : public KernelTest {};
 
+// DOS refuses control characters (below 20h) in names: nothing is made,
+// opened or removed by such a name, though the host could hold it.
+TEST_F(DosPathResolve, ANameWithAControlCharacterIsRefused) {
+    std::filesystem::create_directories(Host("in"));
+    WriteHostFile("in/line\nfeed", "host\n");
+    for (const char* name : {"C:\\in\\esc\x1b.txt", "C:\\in\\cr\r", "C:\\in\\line\nfeed", "C:\\in\\tab\t\\x.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(_lcreat(name, 0), HFILE_ERROR);
+        EXPECT_EQ(_lopen(name, OF_READ), HFILE_ERROR);
+        DOSREGS regs = {};
+        EXPECT_EQ(CallWithPath(0x3900, name, &regs), 1);
+        EXPECT_EQ(regs.ax, 3);
+        EXPECT_EQ(CallPath(0x4100, name), 1);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Host("in"))) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"line\nfeed"});
+    EXPECT_EQ(ReadHostFile("in/line\nfeed"), "host\n");
+}
+
 TEST_F(DosPathResolve, DrivesAndCaseFallback) {
     std::filesystem::create_directories(Host("Out/Docs"));
     WriteHostFile("Out/Docs/ReadMe.txt", "x");
