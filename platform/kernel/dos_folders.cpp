@@ -12,6 +12,7 @@
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/folder_ways.h"
+#include "platform/kernel/removed_name.h"
 #include "platform/kernel/short_names.h"
 
 namespace {
@@ -75,6 +76,7 @@ WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
     if (named && IsFolderOnKeptWay(path)) return DOS_ERROR_ACCESS_DENIED;
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
+    CreateWhereRemoved(path, &host);
     if (host.exists || host.components.empty()) return DOS_ERROR_ACCESS_DENIED;
     NameInFolder at = NameOf(host);
     if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;

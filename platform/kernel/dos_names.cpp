@@ -13,13 +13,16 @@
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/folder_ways.h"
 #include "platform/kernel/recent_file.h"
+#include "platform/kernel/removed_name.h"
 #include "platform/kernel/short_names.h"
 
 #define SHORT_PATH_BUFFER 260
 
 WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
+    std::string_view path;
+    if (!PathArgument(segs->ds, regs->dx, &path)) return DOS_ERROR_PATH_NOT_FOUND;
     HostPath host;
-    if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
+    if (WORD error = ResolveDosPath(path, &host)) return error;
     if (!host.exists) return DOS_ERROR_FILE_NOT_FOUND;
     EndRecentFile();
     NameInFolder at = NameOf(host);
@@ -34,6 +37,7 @@ WORD ServiceDeleteFile(DOSREGS* regs, DOSSEGS* segs) {
     std::string folder = ParentOf(host, &before);
     if (unlinkat(at.dir, at.name.c_str(), 0) != 0) return DOS_ERROR_ACCESS_DENIED;
     NoteNameRemoved(folder, before, host.components.back());
+    NoteRemovedByName(path, host);
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/kernel/own_files.h"
 #include "platform/kernel/read_buffers.h"
 #include "platform/kernel/recent_file.h"
+#include "platform/kernel/removed_name.h"
 #include "platform/kernel/write_buffers.h"
 
 namespace {
@@ -192,6 +193,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     EndRecentFile();
     HostPath path;
     if (WORD error = ResolveDosPath(oemPath, &path)) return error;
+    CreateWhereRemoved(oemPath, &path);
     NameInFolder at = NameOf(path);
     if (at.dir == -1) return DOS_ERROR_PATH_NOT_FOUND;
     struct stat info = path.status;

@@ -156,6 +156,52 @@ class CommandLineTest(unittest.TestCase):
         self.assertIn(b"replace " + names[1].encode() + b"?", run.stderr)
         self.assert_older_copies(zip_path, folder, {names[1]})
 
+    # (entry, host names in its folder that differ only in case, the one it
+    # replaces: spelt as it is, else the first in byte order)
+    CASE_VARIANTS = [
+        ("exact/readme", ["README", "readme"], "readme"),
+        ("other/ReadMe", ["README", "readme"], "README"),
+        ("upper/A.TXT", ["a.TXT", "A.txt"], "A.txt"),
+        ("long/notes longues.txt", ["Notes Longues.txt", "NOTES LONGUES.TXT"], "NOTES LONGUES.TXT"),
+    ]
+
+    def test_names_that_differ_only_in_case_lose_nothing_under_each_answer(self):
+        zip_path = self.scratch.file("variants.zip")
+        with zipfile.ZipFile(zip_path, "w") as z:
+            for entry, _, _ in self.CASE_VARIANTS:
+                z.writestr(entry, b"from the archive\n")
+        packed = self.scratch.pack(zip_path)
+        count = len(self.CASE_VARIANTS)
+        answers = [("always", "--overwrite=always", b"", True, 0),
+                   ("never", "--overwrite=never", b"", False, 0),
+                   ("ask yes", "--overwrite=ask", b"y\n" * count, True, count),
+                   ("ask no", "--overwrite=ask", b"n\n" * count, False, count),
+                   ("ask all", "--overwrite=ask", b"A\n", True, 1),
+                   ("ask none", "--overwrite=ask", b"N\n", False, 1)]
+        for case, option, typed, replaced, questions in answers:
+            with self.subTest(case=case):
+                folder = self.scratch.file("variants-" + case.replace(" ", "-"))
+                expected = {}
+                for entry, names, chosen in self.CASE_VARIANTS:
+                    sub = os.path.dirname(entry)
+                    for name in names:
+                        write(os.path.join(folder, sub, name), b"the user's " + name.encode() + b"\n")
+                        expected[sub + "/" + name] = b"the user's " + name.encode() + b"\n"
+                    if replaced:
+                        expected[sub + "/" + chosen] = b"from the archive\n"
+                with open(self.scratch.file("answers"), "wb") as f:
+                    f.write(typed)
+                with open(self.scratch.file("answers"), "rb") as answers_typed:
+                    run = self.scratch.run(packed, "--extract-to", folder, option, stdin=answers_typed)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stderr.count(b"? [y]es, [n]o, [A]ll, [N]one: "), questions, run.stderr)
+                found = {}
+                for name in tree_listing(folder):
+                    if not name.endswith("/"):
+                        with open(os.path.join(folder, name), "rb") as f:
+                            found[name] = f.read()
+                self.assertEqual(found, expected)
+
     def test_never_keeps_whatever_stands_at_the_name_links_included(self):
         zip_path = self.scratch.file("links.zip")
         with zipfile.ZipFile(zip_path, "w") as z:
