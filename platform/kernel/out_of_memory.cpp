@@ -26,3 +26,15 @@ constexpr char MESSAGE[] =
 }  // namespace
 
 void HandleOutOfMemory() { std::set_new_handler(OnOutOfMemory); }
+
+void* CheckedMalloc(size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr && size > 0) OnOutOfMemory();
+    return memory;
+}
+
+void* CheckedRealloc(void* memory, size_t size) {
+    void* moved = std::realloc(memory, size);
+    if (moved == nullptr && size > 0) OnOutOfMemory();
+    return moved;
+}

@@ -5,6 +5,8 @@
 // documented exit status.
 #pragma once
 
+#include <cstddef>
+
 // The exit status of a run that ran out of memory.
 constexpr int OUT_OF_MEMORY_STATUS = 5;
 
@@ -12,3 +14,8 @@ constexpr int OUT_OF_MEMORY_STATUS = 5;
 // OUT_OF_MEMORY_STATUS, through exit, so that the trace gets its last line
 // and the lock is let go. Called first thing at start.
 void HandleOutOfMemory();
+
+// malloc and realloc that end the program as a failed `new` does instead of
+// returning nullptr, for a library that allocates that way.
+void* CheckedMalloc(size_t size);
+void* CheckedRealloc(void* memory, size_t size);

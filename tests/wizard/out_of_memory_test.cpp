@@ -34,6 +34,29 @@ TEST_F(OutOfMemoryTest, SaysSoAndEndsWithStatus5) {
     }
 }
 
+// The snapshot of a 4096 by 4096 screen under limits from too small for its
+// pixels to enough: memory runs out in the copy of the pixels or in the PNG
+// writer's own buffers, each of which ends with the message and no file.
+TEST_F(OutOfMemoryTest, ASnapshotOutOfMemoryInThePngWriterSaysSo) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
+    int messages = 0;
+    for (int limit = 100000; limit <= 200000; limit += 10000) {
+        std::string picture = folder.Path("big" + std::to_string(limit) + ".png");
+        WizardRun run = RunPacked(packed, "snapshot " + picture + "\nclick 102\n",
+                                  "SFX_SCREEN=4096x4096 sh -c 'ulimit -v " + std::to_string(limit) + " && exec \"$0\"'");
+        ASSERT_TRUE(run.status == 1 || run.status == 5) << limit << " KB: " << run.Joined();
+        EXPECT_EQ(fs::exists(picture), run.status == 1) << limit << " KB";
+        if (run.status == 5) {
+            messages++;
+            EXPECT_NE(run.err.find("Out of memory:"), std::string::npos) << limit << " KB: " << run.err;
+        }
+    }
+    EXPECT_GT(messages, 0);
+}
+
 // The whole run under address space limits from too small for the loader
 // to map the C library to enough: each run ends as the loader's failure
 // (127), with the message (5) or done (1), never by a signal, wherever
