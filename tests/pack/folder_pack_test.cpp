@@ -648,7 +648,9 @@ TEST_F(FolderPackTest, InstalledProgramFindsItsImage) {
         << messages;
     EXPECT_EQ(Names(folder, output), "a.txt\n");
     // Both machines' images are installed; --arch takes the other one's.
+    // (The sanitizer build makes no 64-bit ARM image.)
     std::string aarch64 = SFX_BINARY_DIR "/sfx-extractor-aarch64";
+    if (!FileExists(aarch64)) return;
     EXPECT_EQ(ReadFile(prefix + "/lib/quillbrook-sfx/sfx-extractor-aarch64"), ReadFile(aarch64));
     ASSERT_EQ(RunCommand(ShellQuote(installed) + " --quiet --arch aarch64 " + ShellQuote(Tree()) + " " +
                              ShellQuote(output),

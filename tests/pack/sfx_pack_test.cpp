@@ -407,11 +407,14 @@ TEST_F(SfxPackTest, ArchChoosesTheImageOfItsMachine) {
                             " is an extractor image for x86-64, not aarch64: name the image for aarch64 with "
                             "--image, or give --arch x86-64\n");
     EXPECT_FALSE(FileExists(output));
+    ASSERT_EQ(RunSfxPack("--quiet --arch x86-64", zip, output, &messages), 0) << messages;
+    EXPECT_EQ(ReadFile(output).substr(0, SETTINGS_OFFSET), ReadFile(ExtractorImage()));
+    if (!FileExists(SFX_BINARY_DIR "/sfx-extractor-aarch64")) {
+        GTEST_SKIP() << "this build makes no 64-bit ARM image (the sanitizer build)";
+    }
     std::string aarch64 = ReadFile(SFX_BINARY_DIR "/sfx-extractor-aarch64");
     ASSERT_EQ(RunSfxPack("--quiet --arch aarch64", zip, output, &messages), 0) << messages;
     EXPECT_EQ(ReadFile(output).substr(0, aarch64.size()), aarch64);
-    ASSERT_EQ(RunSfxPack("--quiet --arch x86-64", zip, output, &messages), 0) << messages;
-    EXPECT_EQ(ReadFile(output).substr(0, SETTINGS_OFFSET), ReadFile(ExtractorImage()));
 }
 
 // Settings the archive or the extractor will not go with are packed, with
