@@ -44,11 +44,10 @@ std::string Trouble(std::string_view name) {
     }
     for (char c : name) {
         if (static_cast<unsigned char>(c) < 0x20) {
-            char text[96];
-            std::snprintf(text, sizeof text,
-                          "holds the control character %02Xh, which DOS names cannot hold: the extractor refuses it",
-                          static_cast<unsigned>(static_cast<unsigned char>(c)));
-            return text;
+            char code[4];
+            std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            return "holds the control character " + std::string(code) +
+                   "h, which DOS names cannot hold: the extractor refuses it";
         }
     }
     if (IsSeparator(name[0])) {
@@ -125,7 +124,8 @@ void Places::Clash(size_t earlier, size_t later, const std::string& how, const s
 }
 
 void Places::Add(size_t index) {
-    const std::string& name = names_[index];
+    // The extractor reads a name up to its first NUL.
+    std::string name = names_[index].substr(0, names_[index].find('\0'));
     bool folder = IsSeparator(name.back());
     std::string place = PlaceOf(name, true);
     // The folders on the way are made as the entry is.
