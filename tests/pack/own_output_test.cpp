@@ -145,17 +145,35 @@ TEST_F(OwnOutputTest, ReplacesAnEarlierSelfExtractingFile) {
 // new file would take the link's place only, and the earlier one would
 // stay in the folder, to be packed (it was left out without a word).
 // Excluding it, the link is replaced and the earlier file stays as it was.
-class OtherNameOfEarlierOutputTest : public OwnOutputTest, public ::testing::WithParamInterface<bool> {};
+enum class OtherName { SymbolicLink, HardLink, SymbolicLinkInTheFolder };
+
+std::string OtherNameText(OtherName name) {
+    switch (name) {
+        case OtherName::SymbolicLink: return "SymbolicLink";
+        case OtherName::HardLink: return "HardLink";
+        case OtherName::SymbolicLinkInTheFolder: return "SymbolicLinkInTheFolder";
+    }
+    return "";
+}
+
+void PrintTo(OtherName name, std::ostream* out) {
+    *out << OtherNameText(name);
+}
+
+class OtherNameOfEarlierOutputTest : public OwnOutputTest, public ::testing::WithParamInterface<OtherName> {};
 
 TEST_P(OtherNameOfEarlierOutputTest, IsRefusedUnlessExcluded) {
-    bool symbolic = GetParam();
+    bool symbolic = GetParam() != OtherName::HardLink;
     fs::copy_file(EarlierOutput(), In("archive.exe"));
     std::string earlier = ReadFile(In("archive.exe"));
     std::string output = Elsewhere("latest.exe");
-    if (symbolic) {
+    if (GetParam() == OtherName::SymbolicLink) {
         fs::create_symlink("../tree/archive.exe", output);
-    } else {
+    } else if (GetParam() == OtherName::HardLink) {
         fs::create_hard_link(In("archive.exe"), output);
+    } else {
+        output = In("latest.exe");
+        fs::create_symlink("archive.exe", output);
     }
     auto before = Listing(folder.path);
     std::string messages;
@@ -175,8 +193,10 @@ TEST_P(OtherNameOfEarlierOutputTest, IsRefusedUnlessExcluded) {
     EXPECT_EQ(ReadFile(In("archive.exe")), earlier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, OtherNameOfEarlierOutputTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "SymbolicLink" : "HardLink"); });
+INSTANTIATE_TEST_SUITE_P(Links, OtherNameOfEarlierOutputTest,
+                         ::testing::Values(OtherName::SymbolicLink, OtherName::HardLink,
+                                           OtherName::SymbolicLinkInTheFolder),
+                         [](const auto& info) { return OtherNameText(info.param); });
 
 // A name that holds terminal commands (here the one that sets the window's
 // title, ESC ] 0 ; ... BEL) reaches the terminal escaped, in errors and notes

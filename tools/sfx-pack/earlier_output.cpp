@@ -129,15 +129,22 @@ void SetOutputApart(const ExistingOutput& output, const std::string& folder, std
         faults->push_back(output.path + " is a file inside the folder being packed" + NOT_EARLIER);
         return;
     }
-    auto isOutput = [&](const TreeEntry& entry) {
-        return !entry.folder && entry.info.st_dev == output.info.st_dev && entry.info.st_ino == output.info.st_ino;
+    std::string lastPart = output.ownName.substr(output.ownName.rfind('/') + 1);
+    // OUTPUT's own name in the folder (a link there included, which the
+    // new file replaces); the last part is compared first, as it is cheap.
+    auto isOwnName = [&](const TreeEntry& entry) {
+        return !output.ownName.empty() && entry.hostPath.ends_with("/" + lastPart) &&
+               OwnName(entry.hostPath) == output.ownName;
+    };
+    auto isOutputFile = [&](const TreeEntry& entry) {
+        return entry.info.st_dev == output.info.st_dev && entry.info.st_ino == output.info.st_ino;
     };
     std::erase_if(*entries, [&](const TreeEntry& entry) {
-        if (!isOutput(entry)) {
+        if (entry.folder || !(isOwnName(entry) || isOutputFile(entry))) {
             return false;
         }
         // The name itself, or a followed link that leads to it.
-        if (output.earlier && !output.ownName.empty() && RealPath(entry.hostPath) == output.ownName) {
+        if (output.earlier && (isOwnName(entry) || RealPath(entry.hostPath) == output.ownName)) {
             leftOut->push_back(entry.hostPath);
             return true;
         }
