@@ -56,22 +56,26 @@ def debian_archive():
     return None
 
 
-def make_root(build):
-    """The kept bullseye root, made on first use: (path, None) or (None, why not)."""
+def make_root(build, foreign_machine=None):
+    """The kept bullseye root, made on first use: (path, None) or (None, why not). With a foreign
+    machine (arm64), only unpacked (debootstrap --foreign): enough for qemu-user's -L."""
     if shutil.which("debootstrap") is None:
         return None, "debootstrap is not installed (tools/install-deps.sh installs it)"
     if os.geteuid() != 0:
         return None, "debootstrap needs root rights to make the root"
     roots = os.path.join(build, "roots")
     os.makedirs(roots, exist_ok=True)
-    root = os.path.join(roots, RELEASE)
-    with open(os.path.join(roots, RELEASE + ".lock"), "w") as lock:
+    name = RELEASE + (f"-{foreign_machine}" if foreign_machine else "")
+    root = os.path.join(roots, name)
+    with open(os.path.join(roots, name + ".lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         made = os.path.join(root, ".made-by-debootstrap")
         if os.path.exists(made):
             return root, None
         shutil.rmtree(root, ignore_errors=True)
         command = ["debootstrap", "--variant=minbase", RELEASE, root]
+        if foreign_machine:
+            command[1:1] = ["--foreign", f"--arch={foreign_machine}"]
         archive = debian_archive()
         if archive:
             command.append(archive)
@@ -80,7 +84,7 @@ def make_root(build):
         if result.returncode != 0:
             shutil.rmtree(root, ignore_errors=True)
             last = (result.stdout + result.stderr).strip().splitlines()[-3:]
-            return None, f"debootstrap could not make a {RELEASE} root: " + " / ".join(last)
+            return None, f"debootstrap could not make a {name} root: " + " / ".join(last)
         open(made, "w").close()
     return root, None
 
