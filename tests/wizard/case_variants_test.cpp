@@ -94,4 +94,20 @@ TEST_F(CaseVariantsTest, OneFileIsReplacedUnderEachAnswer) {
     }
 }
 
+// A name that holds a control character, which DOS refuses, brings up the
+// retry box; nothing is made of it and the other entries are extracted.
+TEST_F(CaseVariantsTest, ANameWithAControlCharacterBringsUpTheRetryBox) {
+    std::string source = folder.Path("controls");
+    fs::create_directories(source);
+    for (const char* name : {"esc\x1b[31m.txt", "line\nfeed.txt", "plain.txt"}) WriteFile(source + "/" + name, FROM_ARCHIVE);
+    std::string packed = Pack(ZipOf(source, "controls.zip"), "--folder 'C:\\DEST'");
+    WizardRun run = RunPacked(packed, "click 101\nclick 101\nanswer no\nanswer no\n" + std::string("wait 102 Terminer\nclick 102\n"));
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_TRUE(run.Has(DONE_PAGE)) << run.Joined();
+    int boxes = 0;
+    for (const std::string& line : run.trace) boxes += line.rfind("messagebox \"Erreur lors de l'extraction\"", 0) == 0;
+    EXPECT_EQ(boxes, 2) << run.Joined();
+    EXPECT_EQ(Files(driveC + "/DEST"), (std::map<std::string, std::string>{{"plain.txt", FROM_ARCHIVE}}));
+}
+
 }  // namespace
