@@ -1,9 +1,8 @@
 // Writing a surface as an 8-bit RGB PNG file with stb_image_write
 // (libstb-dev), compiled in so that snapshots need no library at run time.
 #include <cstdio>
-#include <vector>
-
 #include <cstdlib>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/kernel/out_of_memory.h"
