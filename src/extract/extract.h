@@ -101,6 +101,11 @@ extern WORD entryMethod;
 // half written under the entry's name.
 extern int16_t removeUnfinishedOutput;
 
+// Set by a front end that extracts only some of the entries: the entry at
+// `index` (catalogue order, from 0) is passed over without a word when it
+// returns 0. Null, as it starts: every entry.
+extern int16_t (*entryChosen)(int32_t index);
+
 // The progress value sent for `done` bytes of `total`, in per mille.
 int32_t PerMille(int32_t done, int32_t total);
 

@@ -10,9 +10,12 @@
 #include "platform/user/user.h"
 #include "resources/strings.h"
 
+int16_t (*entryChosen)(int32_t index);
+
 namespace {
 
 constexpr DWORD FOLDER_ATTRIBUTE = 0x10;
+constexpr WORD READ_ONLY_ATTRIBUTE = 0x01;
 
 // Where the run stands: destPath's length on entry, and its length once the
 // folder ends with a backslash (names go behind it).
@@ -199,10 +202,29 @@ EntryData EntryDataOf(const CentralHeader& header, const LocalHeader& local) {
     return entry;
 }
 
+// A read-only file where the entry is to be written has been agreed to be
+// replaced (or nobody is asked): it loses its read-only attribute, as unzip
+// takes it away. True when it was read-only and is no longer.
+bool ClearReadOnly() {
+    DOSREGS registers = {};
+    DOSSEGS segments = {};
+    registers.ax = 0x4300;
+    segments.ds = outputPath;
+    if (DOS3Call(&registers, &segments) || (registers.cx & READ_ONLY_ATTRIBUTE) == 0) return false;
+    WORD attributes = static_cast<WORD>(registers.cx & ~READ_ONLY_ATTRIBUTE);
+    registers = {};
+    registers.ax = 0x4301;
+    registers.cx = attributes;
+    return DOS3Call(&registers, &segments) == 0;
+}
+
 bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
-    if (!ExtractEntry(outputPath, archiveFile, EntryDataOf(header, local))) return false;
-    SetDateAndTime(header);
-    return true;
+    auto write = [&] { return ExtractEntry(outputPath, archiveFile, EntryDataOf(header, local)) != 0; };
+    // Only a file that could not be created is looked at again: the common
+    // case costs nothing more.
+    bool written = write() || (entryFailure == FAIL_CREATE && ClearReadOnly() && write());
+    if (written) SetDateAndTime(header);
+    return written;
 }
 
 // What an archive made on Unix records beside the DOS attributes: the
@@ -232,11 +254,12 @@ enum class Next { Advance, Retry, Stop };
 
 // One entry, from its status message to its retry box. `headerSize` gets
 // the size of its central header with name, extra field and comment.
-Next ProcessEntry(const RunState& run, uint32_t centralPosition, uint32_t* headerSize) {
+Next ProcessEntry(const RunState& run, int32_t index, uint32_t centralPosition, uint32_t* headerSize) {
     CentralHeader header = {};
     _lseek(archiveFile, static_cast<int32_t>(centralPosition), 0);
     _read(archiveFile, &header, sizeof header);
     *headerSize = sizeof header + uint32_t{header.nameLength} + header.extraLength + header.commentLength;
+    if (entryChosen != nullptr && !entryChosen(index)) return Next::Advance;
     bool fits = ReadEntryName(run, header.nameLength);
     bool folderByName = NormaliseSeparators(run);
     MakeOutputPath(run);
@@ -305,7 +328,7 @@ void ExtractAll() {
             return;
         }
         uint32_t headerSize = 0;
-        Next next = ProcessEntry(run, centralPosition, &headerSize);
+        Next next = ProcessEntry(run, index, centralPosition, &headerSize);
         if (next == Next::Stop) {
             ApplyFolderModes();
             ReportCancelled(run);

@@ -75,6 +75,10 @@ inline constexpr char STR_WRITE_ERROR_CAPTION[] = "Erreur lors de l'extraction";
 inline constexpr char STR_DONE_TITLE[] = "Extraction achev\xE9" "e";
 // Les fichiers ont été extraits de l'archive avec succès.
 inline constexpr char STR_DONE_LINE1[] = "Les fichiers ont \xE9t\xE9 extraits de l'archive avec succ\xE8s.";
+// In place of the line above when entries were not extracted; wsprintf:
+// their count (32-bit).
+// Attention : %ld fichier(s) n'ont pas pu être extraits de l'archive.
+inline constexpr char STR_DONE_NOT_ALL_FORMAT[] = "Attention : %ld fichier(s) n'ont pas pu \xEAtre extraits de l'archive.";
 // Sélectionnez le bouton 'Terminer' pour fermer l'archive et continuer.
 inline constexpr char STR_DONE_LINE2[] = "S\xE9lectionnez le bouton 'Terminer' pour fermer l'archive et continuer.";
 // The maker's one-line notice.

@@ -9,6 +9,9 @@ int16_t AskRetry() {
     switch (MessageBox(hwndMain, text, STR_WRITE_ERROR_CAPTION, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL)) {
         case IDYES: return RETRY_AGAIN;
         case IDCANCEL: return RETRY_STOP;
-        default: return RETRY_SKIP;
+        default:
+            // Skipped: the done page tells it.
+            entriesNotExtracted++;
+            return RETRY_SKIP;
     }
 }

@@ -23,7 +23,10 @@ void CreateDonePage() {
 
 void PaintDonePage(HDC hdc) {
     HFONT previous = BeginPageFrame(hdc, STR_DONE_TITLE);
-    DrawCentredAbove(hdc, STR_DONE_LINE1, DluY(50));
+    // The success line only when every entry landed.
+    char notAll[sizeof STR_DONE_NOT_ALL_FORMAT + 16];
+    wsprintf(notAll, STR_DONE_NOT_ALL_FORMAT, static_cast<long>(entriesNotExtracted));
+    DrawCentredAbove(hdc, entriesNotExtracted == 0 ? STR_DONE_LINE1 : notAll, DluY(50));
     DrawCentredAbove(hdc, STR_DONE_LINE2, DluY(65));
     DrawCentredAbove(hdc, STR_MAKER_NOTICE, static_cast<int16_t>(DluY(126) - 14));
     EndPageFrame(hdc, previous);

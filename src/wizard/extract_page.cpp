@@ -5,6 +5,8 @@
 #include "wizard/page_frame.h"
 #include "wizard/wizard.h"
 
+int32_t entriesNotExtracted;
+
 void CreateExtractPage() {
     hwndCancel = CreatePageControl("BUTTON", STR_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                    DluX(186), DluY(133), DluX(50), DluY(14), IDC_CANCEL);
@@ -13,6 +15,7 @@ void CreateExtractPage() {
     hwndPageText = CreatePageControl("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_LEFTNOWORDWRAP, DluX(20),
                                      DluY(60), DluX(200), DluY(10), IDC_STATUS);
     cancelRequested = 0;
+    entriesNotExtracted = 0;
     progressPerMille = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/stop_signals.h"
 #include "resources/strings.h"
 #include "wizard/wizard.h"
 
@@ -126,12 +127,12 @@ LRESULT OnExtractDone(HWND hwnd, WPARAM wParam) {
 }
 
 // Closing the window while the extraction runs inside the Next handler would
-// pull the window from under it: a close request then counts as a confirmed
-// cancel, and the Next handler closes the window once the entry in hand has
-// stopped.
+// pull the window from under it: a close request then asks what Cancel
+// asks, and a confirmed one lets the Next handler close the window once the
+// entry in hand has stopped. A stop signal's close has nobody to ask.
 LRESULT OnClose(HWND hwnd) {
     if (currentPage == PAGE_EXTRACT) {
-        cancelRequested = 1;
+        if (StopSignal() != 0 || ConfirmCancel() == 1) cancelRequested = 1;
         return 0;
     }
     return DefWindowProc(hwnd, WM_CLOSE, 0, 0);

@@ -1,8 +1,8 @@
 // What already stands where an entry goes is never written through: a link,
 // a file with another name, a FIFO, a socket or a device at the entry's
 // name is replaced by a new file (after the overwrite question, where the
-// archive asks it), and a folder or a read-only file there brings up the
-// retry box. Each case is the whole packed program run headless; the scratch
+// archive asks it), a read-only file is replaced, and a folder there (or a
+// read-only file that has other names) brings up the retry box. Each case is the whole packed program run headless; the scratch
 // box around drive C: and a folder outside it are listed before and after,
 // and only the entry's own name may change.
 #include <gtest/gtest.h>
@@ -103,13 +103,14 @@ const StandingCase kCases[] = {
     {"LinkToAFolderOutside", [](auto& entry, auto& outside) { fs::create_directory_symlink(outside + "/folder", entry); },
      false, Outcome::kRefused, Outcome::kRefused},
     {"Folder", [](auto& entry, auto&) { fs::create_directory(entry); }, false, Outcome::kRefused, Outcome::kRefused},
-    // The name's own read-only file: emptied only once the question made it writable.
+    // The name's own read-only file: replaced, as unzip replaces it, when the
+    // archive asks nothing or "&Oui" answers.
     {"ReadOnlyFile",
      [](auto& entry, auto&) {
          WriteFile(entry, "old\n");
          chmod(entry.c_str(), 0444);
      },
-     true, Outcome::kRefused, Outcome::kReplaced},
+     true, Outcome::kReplaced, Outcome::kReplaced},
 };
 
 struct Variant {

@@ -257,6 +257,45 @@ TEST_P(WizardLayout, TotalsLineShowsTheBytesWithThousands) {
     }
 }
 
+// The done page's first line: the success sentence when every entry landed,
+// else the count of those that did not, in its place.
+TEST_P(WizardLayout, TheDonePageTellsWhetherEveryEntryLanded) {
+    const struct {
+        int32_t notExtracted;
+        const char* text;
+    } cases[] = {
+        {0, "Les fichiers ont \xE9t\xE9 extraits de l'archive avec succ\xE8s."},
+        {1, "Attention : 1 fichier(s) n'ont pas pu \xEAtre extraits de l'archive."},
+        {1234, "Attention : 1234 fichier(s) n'ont pas pu \xEAtre extraits de l'archive."},
+    };
+    DestroyWelcomePage();
+    currentPage = PAGE_DONE;
+    CreateDonePage();
+    RECT client;
+    GetClientRect(hwndMain, &client);
+    for (const auto& c : cases) {
+        entriesNotExtracted = c.notExtracted;
+        InvalidateRect(hwndMain, nullptr, TRUE);
+        Drain();
+        HDC dc = GetDC(hwndMain);
+        HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        int16_t length = static_cast<int16_t>(std::strlen(c.text));
+        DWORD extent = GetTextExtent(dc, c.text, length);
+        int16_t height = static_cast<int16_t>(HIWORD(extent));
+        int16_t y = static_cast<int16_t>(DluY(50) - height);
+        std::vector<COLORREF> painted = Band(y, static_cast<int16_t>(y + height));
+        RECT band = {0, y, client.right, static_cast<int16_t>(y + height)};
+        FillRect(dc, &band, faceBrush);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        TextOut(dc, static_cast<int16_t>((client.right - LOWORD(extent)) / 2), y, c.text, length);
+        SelectObject(dc, previous);
+        ReleaseDC(hwndMain, dc);
+        EXPECT_TRUE(painted == Band(y, static_cast<int16_t>(y + height))) << c.text;
+    }
+    entriesNotExtracted = 0;
+}
+
 // A text wider than the client area starts at its left edge.
 TEST_P(WizardLayout, AWideTitleStartsAtTheLeftEdge) {
     std::memset(welcomeTitle, 'M', WELCOME_TITLE_SIZE - 1);

@@ -116,18 +116,86 @@ TEST_F(WizardRunTest, CancelDuringTheExtractionAnsweredBothWays) {
     EXPECT_EQ(stop.trace.back(), "exit 1");
 }
 
-// A close request while the extraction runs is a confirmed cancel: the file
-// in hand stops and is removed, and the program ends (the quit is not lost).
-TEST_F(WizardRunTest, CloseDuringTheExtractionCancelsIt) {
+// A close request while the extraction runs asks what Cancel asks:
+// "&Continuer" goes on to the done page; "An&nuler" stops the file in hand,
+// which is removed, and the program ends (the quit is not lost).
+TEST_F(WizardRunTest, CloseDuringTheExtractionAsksFirst) {
     std::string packed = PackWithLargeFirstFile();
-    WizardRun run = RunPacked(packed, "click 101\nclick 101\nwait 106 \" Copie de : C:\\DEST\\a-gros.txt\"\nkey Alt+F4\n");
-    EXPECT_EQ(run.status, 1) << run.Joined();
-    EXPECT_EQ(run.Find("dialog 107"), -1) << run.Joined();
-    EXPECT_TRUE(run.Has(CANCELLED)) << run.Joined();
-    EXPECT_FALSE(run.Has(DONE_PAGE)) << run.Joined();
+    const std::string during = "click 101\nclick 101\nwait 106 \" Copie de : C:\\DEST\\a-gros.txt\"\nkey Alt+F4\n";
+
+    WizardRun goOn = RunPacked(packed, during + "click 109\nwait 102 Terminer\nclick 102\n");
+    EXPECT_EQ(goOn.status, 1) << goOn.Joined();
+    EXPECT_TRUE(goOn.Has("enddialog 107 109")) << goOn.Joined();
+    EXPECT_TRUE(goOn.Has(DONE_PAGE)) << goOn.Joined();
+    EXPECT_TRUE(FileExists(Dest("docs/notes/vide.txt")));
+
+    fs::remove_all(Dest());
+    WizardRun stop = RunPacked(packed, during + "click 108\n");
+    EXPECT_EQ(stop.status, 1) << stop.Joined();
+    EXPECT_TRUE(stop.Has("enddialog 107 108")) << stop.Joined();
+    EXPECT_TRUE(stop.Has(CANCELLED)) << stop.Joined();
+    EXPECT_FALSE(stop.Has(DONE_PAGE)) << stop.Joined();
     EXPECT_FALSE(FileExists(Dest("a-gros.txt")));
     EXPECT_FALSE(FileExists(Dest("lisezmoi.txt")));
-    EXPECT_EQ(run.trace.back(), "exit 1");
+    EXPECT_EQ(stop.trace.back(), "exit 1");
+}
+
+// A second extraction over the first, where one file came out read-only:
+// replaced after "&Oui", after "Oui pour &tous" and when nothing is asked,
+// keeping the archive's read-only attribute; the retry box comes only for
+// what still cannot be replaced (a folder at the name), and "&Non" there
+// leaves it.
+TEST_F(WizardRunTest, ASecondExtractionReplacesAReadOnlyFileItMayReplace) {
+    const std::string source = folder.Path("lecture");
+    fs::create_directories(source);
+    WriteFile(source + "/a.txt", "premier\n");
+    WriteFile(source + "/b-lecture.txt", "lecture seule\n");
+    WriteFile(source + "/c.txt", "dernier\n");
+    fs::permissions(source + "/b-lecture.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string asking = Pack(source, "--folder 'C:\\DEST' --confirm-overwrite");
+    std::string silent = Pack(source, "--folder 'C:\\DEST'");
+    auto writable = [](const std::string& path) {
+        return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
+    };
+    auto retryBoxes = [](const WizardRun& run) {
+        return std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& line) {
+            return line.rfind("messagebox \"Erreur lors de l'extraction\"", 0) == 0;
+        });
+    };
+    const struct {
+        const char* name;
+        std::string packed;
+        std::string answers;
+    } cases[] = {
+        {"Oui", asking, "click 113\nclick 113\nclick 113\n"},
+        {"Oui pour tous", asking, "click 114\n"},
+        {"nothing asked", silent, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Dest());
+        ASSERT_EQ(RunPacked(c.packed, TO_FINISH).status, 1) << c.name;
+        ASSERT_FALSE(writable(Dest("b-lecture.txt"))) << c.name;
+        for (const char* name : {"a.txt", "c.txt"}) WriteFile(Dest(name), "ancien\n");
+        WizardRun run = RunPacked(c.packed, "click 101\nclick 101\n" + c.answers + "wait 102 Terminer\nclick 102\n");
+        EXPECT_EQ(run.status, 1) << c.name << run.Joined();
+        EXPECT_EQ(retryBoxes(run), 0) << c.name << run.Joined();
+        EXPECT_EQ(ReadFile(Dest("a.txt")), "premier\n") << c.name;
+        EXPECT_EQ(ReadFile(Dest("b-lecture.txt")), "lecture seule\n") << c.name;
+        EXPECT_EQ(ReadFile(Dest("c.txt")), "dernier\n") << c.name;
+        EXPECT_FALSE(writable(Dest("b-lecture.txt"))) << c.name;
+        EXPECT_TRUE(writable(Dest("c.txt"))) << c.name;
+    }
+
+    // A folder where the read-only file was: the retry box, answered "&Non".
+    fs::permissions(Dest("b-lecture.txt"), fs::perms::owner_all);
+    fs::remove(Dest("b-lecture.txt"));
+    fs::create_directories(Dest("b-lecture.txt/dedans"));
+    WizardRun run = RunPacked(silent, "click 101\nclick 101\nanswer no\nwait 102 Terminer\nclick 102\n");
+    EXPECT_EQ(run.status, 1) << run.Joined();
+    EXPECT_EQ(retryBoxes(run), 1) << run.Joined();
+    EXPECT_TRUE(run.Has(DONE_PAGE)) << run.Joined();
+    EXPECT_TRUE(fs::is_directory(Dest("b-lecture.txt/dedans")));
+    EXPECT_EQ(ReadFile(Dest("c.txt")), "dernier\n");
 }
 
 // Closing on the other pages simply ends the program.
