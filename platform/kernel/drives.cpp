@@ -13,6 +13,7 @@
 #include "platform/kernel/folder_index.h"
 #include "platform/kernel/folder_watch.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -96,6 +97,21 @@ std::string HostPathOf(const Drive& drive, const HostComponents& components) {
         path += part;
     }
     return path.empty() ? "/" : path;
+}
+
+BOOL MapFreeDrive(const char* hostFolder, LPSTR root) {
+    if (!configured) Configure();
+    if (hostFolder == nullptr || hostFolder[0] != '/') return FALSE;
+    for (int drive = 3; drive < DRIVE_Z; ++drive) {
+        if (drives[drive].mapped) continue;
+        MapDrive(drive, hostFolder);
+        root[0] = static_cast<char>('A' + drive);
+        root[1] = ':';
+        root[2] = '\\';
+        root[3] = '\0';
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void KernelResetForTests() {

@@ -65,6 +65,14 @@ DWORD GetWinFlags();
 // drive. Returns the length copied, 0 on failure.
 int16_t GetModuleFileName(HINSTANCE instance, LPSTR buffer, int16_t size);
 
+// A layer extension for a command line that takes any host folder: maps the
+// first drive letter from D: to Y: that no drive uses to `hostFolder` (an
+// absolute host path, UTF-8), so that DOS paths below it hold the host's
+// names whatever characters the folder's own path has. Its root ("X:\\")
+// goes into `root` (4 bytes). FALSE when no letter is free or the folder is
+// not absolute.
+BOOL MapFreeDrive(const char* hostFolder, LPSTR root);
+
 // ---- KEYBOARD: character set conversion -------------------------------------
 
 // OEM (code page 437) to ANSI (Windows-1252) and back. The two are exact

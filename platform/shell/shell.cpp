@@ -126,28 +126,61 @@ HINSTANCE ResultOfSpawn(int error) {
 
 }  // namespace
 
-HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, int16_t) {
-    TraceCall(verb, file, params, dir);
-    // "open" (or no verb) is the one action the headless desktop knows.
-    if (verb != nullptr && verb[0] != '\0' && strcasecmp(verb, "open") != 0) return SE_ERR_NOASSOC;
+namespace {
+
+// What starts `file` from `dir`: the command (a program, its interpreter, or
+// the opener with the document) and the working folder; else the error.
+WORD CommandFor(LPCSTR file, LPCSTR dir, std::vector<std::string>* command, std::string* folder, bool* document) {
     const std::string fileOem = ToOem(Text(file));
     const std::string dirOem = ToOem(Text(dir));
     if (fileOem.empty()) return SE_ERR_FNF;
     EndRecentFile();  // a file still open for writing cannot be started
-    std::string folder;
-    WORD error = ResolveWorkingFolder(dirOem, &folder);
+    WORD error = ResolveWorkingFolder(dirOem, folder);
     if (error != 0) return error;
     std::string host;
     error = ResolveFile(fileOem, dirOem, &host);
     if (error != 0) return error;
-    std::vector<std::string> command;
-    HostFileKind kind = CommandForHostFile(host, &command);
+    HostFileKind kind = CommandForHostFile(host, command);
     if (kind == HostFileKind::Unusable) return SE_ERR_BADFORMAT;
-    if (kind == HostFileKind::Program) {
-        for (const std::string& word : SplitOnBlanks(AnsiToUtf8(Text(params)))) command.push_back(word);
-        return ResultOfSpawn(SpawnDetached(command[0], command, folder));
-    }
+    *document = kind == HostFileKind::Document;
+    if (!*document) return 0;
     const std::string opener = FindOpener();
     if (opener.empty()) return SE_ERR_NOASSOC;
-    return ResultOfSpawn(SpawnDetached(opener, {opener, host}, folder));
+    *command = {opener, host};
+    return 0;
+}
+
+}  // namespace
+
+HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, int16_t) {
+    TraceCall(verb, file, params, dir);
+    // "open" (or no verb) is the one action the headless desktop knows.
+    if (verb != nullptr && verb[0] != '\0' && strcasecmp(verb, "open") != 0) return SE_ERR_NOASSOC;
+    std::vector<std::string> command;
+    std::string folder;
+    bool document = false;
+    WORD error = CommandFor(file, dir, &command, &folder, &document);
+    if (error != 0) return error;
+    if (!document) {
+        for (const std::string& word : SplitOnBlanks(AnsiToUtf8(Text(params)))) command.push_back(word);
+    }
+    return ResultOfSpawn(SpawnDetached(command[0], command, folder));
+}
+
+int RunProgramAndWait(LPCSTR file, const char* const* arguments, LPCSTR dir, int* startError) {
+    TraceCall("open", file, "", dir);
+    std::vector<std::string> command;
+    std::string folder;
+    bool document = false;
+    switch (CommandFor(file, dir, &command, &folder, &document)) {
+        case 0: break;
+        case SE_ERR_BADFORMAT: *startError = ENOEXEC; return -1;
+        case SE_ERR_NOASSOC: *startError = ENOSYS; return -1;
+        case SE_ERR_PNF: *startError = ENOTDIR; return -1;
+        default: *startError = ENOENT; return -1;
+    }
+    for (const char* const* argument = arguments; !document && *argument != nullptr; argument++) {
+        command.push_back(*argument);
+    }
+    return SpawnAndWait(command[0], command, folder, startError);
 }

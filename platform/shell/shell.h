@@ -22,3 +22,13 @@
 
 // Above 32 on success.
 HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, int16_t show);
+
+// A layer extension for a command line: starts `file` as ShellExecute starts
+// it from `dir` (a program, or a document through the desktop's opener),
+// with `arguments` (a null-terminated list of host texts, each passed as it
+// is; a document takes none), and waits for it to end. Returns its exit
+// status, 128 + N when signal N ended it; -1 when it could not be started,
+// with the errno that says why in `*startError` (ENOENT: no such file, or no
+// interpreter that its first line names; ENOEXEC: not a program the host
+// can start; ENOSYS: a document and no opener; else the host's reason).
+int RunProgramAndWait(LPCSTR file, const char* const* arguments, LPCSTR dir, int* startError);

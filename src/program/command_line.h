@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class RunMode : uint8_t { Wizard, ExtractTo, List, Test, Help, Version };
 
-// What --overwrite says to do with an existing file.
+// What --overwrite (or -o, -n) says to do with an existing file.
 enum class OverwriteChoice : uint8_t {
     Unset,   // ask on a terminal when the archive asks, else never
     Ask,
@@ -22,6 +23,12 @@ struct CommandLine {
     OverwriteChoice overwrite = OverwriteChoice::Unset;
     bool launch = false;
     bool quiet = false;
+    // Entry names or patterns that choose the entries (all when empty), and
+    // those of -x that leave entries out.
+    std::vector<std::string> names;
+    std::vector<std::string> excluded;
+    // What follows "--" with --launch: the program's arguments.
+    std::vector<std::string> launchArguments;
 };
 
 // Room for the reason of a wrong command line.
@@ -38,8 +45,8 @@ int16_t RunCommandLine();
 
 // ---- The modes (one file each) --------------------------------------------
 
-int16_t ListEntries();
-int16_t TestEntries(bool quiet);
+int16_t ListEntries(const CommandLine& line);
+int16_t TestEntries(const CommandLine& line);
 int16_t ExtractTo(const CommandLine& line);
 
 // ---- Texts ------------------------------------------------------------------

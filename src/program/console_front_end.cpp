@@ -16,6 +16,8 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/stop_signals.h"
 #include "program/catalogue_entries.h"
+#include "program/console_texts.h"
+#include "program/entry_selection.h"
 #include "program/progress_line.h"
 #include "resources/strings.h"
 
@@ -72,6 +74,8 @@ void Pump() {
 
 int16_t IsStopped() { return ConsoleStopped() ? 1 : 0; }
 
+int16_t IsChosen(int32_t index) { return EntryChosen(index) ? 1 : 0; }
+
 // The driver passes over an entry whose name climbs out of the folder
 // without asking anything: it is told here, once the next entry begins or
 // the run ends.
@@ -87,7 +91,7 @@ void CountStoppedEntry() {
 void TellPassedOver() {
     if (tally.begun == 0 || entryFailure != FAIL_CLIMBS_OUT) return;
     ClearProgressLine();
-    std::fprintf(stderr, "%s: passed over: a \"..\" in its name would put it outside the folder\n",
+    std::fprintf(stderr, Say("%s: passed over: a \"..\" in its name would put it outside the folder\n"),
                  entryName.c_str());
     entryFailure = FAIL_NONE;
     ConsoleEntryFailed();
@@ -127,10 +131,21 @@ bool ReadAnswer(std::string* line) {
     }
 }
 
+enum class Answer { Yes, No, All, None, Unknown };
+
+// y, yes, o, oui; n, no, non; A, all, T, tous; N, none, a, aucun.
+Answer AnswerOf(const std::string& typed) {
+    for (const char* word : {"y", "yes", "o", "oui"}) if (typed == word) return Answer::Yes;
+    for (const char* word : {"n", "no", "non"}) if (typed == word) return Answer::No;
+    for (const char* word : {"A", "all", "T", "tous"}) if (typed == word) return Answer::All;
+    for (const char* word : {"N", "none", "a", "aucun"}) if (typed == word) return Answer::None;
+    return Answer::Unknown;
+}
+
 int16_t AskOnTerminal() {
     ClearProgressLine();
     for (;;) {
-        std::fprintf(stderr, "replace %s? [y]es, [n]o, [A]ll, [N]one: ", EntryInHand().c_str());
+        std::fprintf(stderr, Say("replace %s? [y]es, [n]o, [A]ll, [N]one: "), EntryInHand().c_str());
         std::fflush(stderr);
         std::string answer;
         if (!ReadAnswer(&answer)) {
@@ -138,17 +153,14 @@ int16_t AskOnTerminal() {
             overwriteChoice = OverwriteChoice::Never;
             return OW_NO;
         }
-        if (answer == "y" || answer == "yes") return OW_YES;
-        if (answer == "n" || answer == "no") return OW_NO;
-        // Every later file is still asked about, and answered yes here: so
-        // read-only ones are replaced too.
-        if (answer == "A" || answer == "all") {
-            overwriteChoice = OverwriteChoice::Always;
-            return OW_YES;
-        }
-        if (answer == "N" || answer == "none") {
-            overwriteChoice = OverwriteChoice::Never;
-            return OW_NO;
+        // Either language's answers, whichever the question was asked in.
+        switch (AnswerOf(answer)) {
+            case Answer::Yes: return OW_YES;
+            case Answer::No: return OW_NO;
+            // Every later file is still asked about, and answered yes here.
+            case Answer::All: overwriteChoice = OverwriteChoice::Always; return OW_YES;
+            case Answer::None: overwriteChoice = OverwriteChoice::Never; return OW_NO;
+            case Answer::Unknown: break;
         }
     }
 }
@@ -181,17 +193,20 @@ void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const 
     sizeInHand = 0;
     bytesDoneAtStart = 0;
     entryFailure = FAIL_NONE;
+    // The chosen entries' sizes: the driver reports the others not at all.
     uint64_t total = 0;
     uint32_t position = centralDirOffset;
     CatalogueEntry entry;
     for (int32_t i = 0; i < entryCount; i++) {
         ReadCatalogueEntry(&position, &entry);
+        if (!EntryChosen(i)) continue;
         entrySizes.push_back(entry.header.uncompressedSize);
         total += entry.header.uncompressedSize;
     }
     folderLength = FolderLength(destPath);
-    StartProgressLine(showProgress, verb, entryCount, total);
+    StartProgressLine(showProgress, verb, ChosenEntryCount(), total);
     extractFrontEnd = {Pump, IsStopped, ReportProgress, ReportDone, AskOverwrite, AskRetry};
+    entryChosen = IsChosen;
     // Nobody retries a failed entry here: what it left is removed.
     removeUnfinishedOutput = 1;
     cancelRequested = 0;
@@ -206,23 +221,29 @@ std::string EntryFailureText() {
     bool refusedName = (entryFailure == FAIL_CREATE || entryFailure == FAIL_FOLDER) && NameHoldsControlCharacter();
     if (refusedName) return "its name holds a control character (ESC, CR, LF...), which DOS file names cannot hold";
     switch (entryFailure) {
-        case FAIL_NAME_TOO_LONG: return "its path is longer than the 259 characters the extractor can make";
-        case FAIL_CREATE: return "the file cannot be created (a folder or a read-only file of that name, or no right to write there)";
-        case FAIL_WRITE: return "the file could not be written whole (is the disk full?)";
-        case FAIL_ARCHIVE_ENDS: return "the archive ends inside the entry's data (the file is cut short)";
-        case FAIL_BAD_DATA: return "its compressed data is damaged";
-        case FAIL_BAD_CRC: return "its CRC-32 does not match: the data is damaged";
-        case FAIL_BAD_SIZE: return "its data does not give the size the archive records: the data is damaged";
-        case FAIL_LINK: return "it is a symbolic link that would lead outside the folder (or cannot be made there); it was not made";
-        case FAIL_FOLDER: return "the folder cannot be made (a read-only disk, or no right to write there)";
-        case FAIL_ENCRYPTED: return "it is encrypted, and the extractor cannot ask for a password";
+        case FAIL_NAME_TOO_LONG: return Say("its path is longer than the 259 characters the extractor can make");
+        case FAIL_CREATE: return Say("the file cannot be created (a folder or a read-only file of that name, or no right to write there)");
+        case FAIL_WRITE: return Say("the file could not be written whole (is the disk full?)");
+        case FAIL_ARCHIVE_ENDS: return Say("the archive ends inside the entry's data (the file is cut short)");
+        case FAIL_BAD_DATA: return Say("its compressed data is damaged");
+        case FAIL_BAD_CRC: return Say("its CRC-32 does not match: the data is damaged");
+        case FAIL_BAD_SIZE: return Say("its data does not give the size the archive records: the data is damaged");
+        case FAIL_LINK: return Say("it is a symbolic link that would lead outside the folder (or cannot be made there); it was not made");
+        case FAIL_FOLDER: return Say("the folder cannot be made (a read-only disk, or no right to write there)");
+        case FAIL_ENCRYPTED: return Say("it is encrypted, and the extractor cannot ask for a password");
         case FAIL_METHOD: {
             const char* name = MethodName(entryMethod);
-            std::string method = "method " + std::to_string(entryMethod);
-            if (name != nullptr) method += std::string(" (") + name + ")";
-            return method + " is not supported: the extractor reads stored and deflated entries only";
+            char text[200];
+            if (name != nullptr) {
+                std::snprintf(text, sizeof text, Say("method %d (%s) is not supported: the extractor reads stored and deflated entries only"),
+                              int{entryMethod}, name);
+            } else {
+                std::snprintf(text, sizeof text, Say("method %d is not supported: the extractor reads stored and deflated entries only"),
+                              int{entryMethod});
+            }
+            return text;
         }
-        default: return "it could not be extracted";
+        default: return Say("it could not be extracted");
     }
 }
 

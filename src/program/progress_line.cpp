@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "program/console_texts.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -22,7 +24,7 @@ double Megabytes(uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
 void StartProgressLine(bool shown, const char* verb, int32_t totalFiles, uint64_t totalBytes) {
     lineShown = shown;
     lineWritten = false;
-    lineVerb = verb;
+    lineVerb = Say(verb);
     filesInAll = totalFiles;
     bytesInAll = totalBytes;
     lastShown = Clock::time_point();
@@ -33,7 +35,7 @@ void UpdateProgressLine(int32_t files, uint64_t bytes) {
     if (!lineShown || now - lastShown < INTERVAL) return;
     lastShown = now;
     int percent = bytesInAll == 0 ? 100 : static_cast<int>(bytes * 100 / bytesInAll);
-    std::fprintf(stderr, "\r%d of %d files %s, %.1f of %.1f MB (%d%%)  ", files, filesInAll, lineVerb,
+    std::fprintf(stderr, Say("\r%d of %d files %s, %.1f of %.1f MB (%d%%)  "), files, filesInAll, lineVerb,
                  Megabytes(bytes), Megabytes(bytesInAll), percent);
     std::fflush(stderr);
     lineWritten = true;

@@ -1,5 +1,5 @@
-// --test: every entry's data decoded and its CRC-32 checked, as the entry
-// writer checks what it writes, with nothing written anywhere.
+// --test: every chosen entry's data decoded and its CRC-32 checked, as the
+// entry writer checks what it writes, with nothing written anywhere.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,19 +12,24 @@
 #include "program/catalogue_entries.h"
 #include "program/command_line.h"
 #include "program/console_front_end.h"
+#include "program/console_texts.h"
+#include "program/entry_selection.h"
 #include "program/exit_status.h"
 #include "program/progress_line.h"
 
-int16_t TestEntries(bool quiet) {
-    InstallConsoleFrontEnd(OverwriteChoice::Never, !quiet && isatty(STDERR_FILENO), "tested");
+int16_t TestEntries(const CommandLine& line) {
+    ChooseEntries(line);
+    InstallConsoleFrontEnd(OverwriteChoice::Never, !line.quiet && isatty(STDERR_FILENO), "tested");
     uint32_t position = centralDirOffset;
     CatalogueEntry entry;
     bytesDone = 0;
     int32_t bad = 0;
+    int32_t count = ChosenEntryCount();
     for (int32_t i = 0; i < entryCount; i++) {
         extractFrontEnd.PumpMessages();
         if (ConsoleStopped()) break;
         ReadCatalogueEntry(&position, &entry);
+        if (!EntryChosen(i)) continue;
         ConsoleEntryBegins(entry.header.uncompressedSize);
         if (IsFolderEntry(entry)) continue;
         if (!IsRefusedEntry(entry.header.flags, entry.header.method) && TestEntry(archiveFile, EntryDataOf(entry))) {
@@ -38,11 +43,12 @@ int16_t TestEntries(bool quiet) {
     }
     ClearProgressLine();
     if (ConsoleStopped()) {
-        std::fprintf(stderr, "Stopped by %s after %d of %d entries.\n", StopSignalName(StopSignal()),
-                     ConsoleRunTally().begun, entryCount);
+        std::fprintf(stderr, Say("Stopped by %s after %d of %d entries.\n"), StopSignalName(StopSignal()),
+                     ConsoleRunTally().begun, count);
         return EXIT_STOPPED;
     }
-    if (bad == 0) std::printf("No errors in the %d entries of %s.\n", entryCount, ProgramName().c_str());
-    else std::printf("%d of the %d entries of %s are damaged.\n", bad, entryCount, ProgramName().c_str());
-    return bad == 0 ? EXIT_ALL_DONE : EXIT_ENTRIES_FAILED;
+    if (bad == 0) std::printf(Say("No errors in the %d entries of %s.\n"), count, ProgramName().c_str());
+    else std::printf(Say("%d of the %d entries of %s are damaged.\n"), bad, count, ProgramName().c_str());
+    int32_t unmatched = ReportUnmatchedNames();
+    return bad == 0 && unmatched == 0 ? EXIT_ALL_DONE : EXIT_ENTRIES_FAILED;
 }

@@ -279,22 +279,38 @@ class CommandLineTest(unittest.TestCase):
         # one never began.
         self.assertEqual(tree_listing(folder), ["a.txt"])
 
-    def test_launch_starts_the_archive_program_in_the_folder(self):
-        write(os.path.join(self.tree, "start.sh"), b"#!/bin/sh\npwd > started.txt\n")
+    def test_launch_waits_for_the_program_and_ends_with_its_status(self):
+        write(os.path.join(self.tree, "start.sh"),
+              b'#!/bin/sh\npwd > started.txt\nfor a in "$@"; do echo "[$a]"; done\nexit 7\n')
         packed = self.packed_archive("zipfile", "--launch", "start.sh")
-        for launch in (False, True):
-            with self.subTest(launch=launch):
-                folder = self.scratch.file("launched" if launch else "not-launched")
-                run = self.scratch.run(packed, "--extract-to", folder, *(["--launch"] if launch else []))
-                self.assertEqual(run.returncode, 0, run.stderr)
+        cases = [("not launched", [], 0, b""), ("launched", ["--launch"], 7, b""),
+                 ("with arguments", ["--launch", "--", "a", "b c", "-x"], 7, b"[a]\n[b c]\n[-x]\n")]
+        for case, options, status, output in cases:
+            with self.subTest(case=case):
+                folder = self.scratch.file(case.replace(" ", "-"))
+                run = self.scratch.run(packed, "--extract-to", folder, "-q", *options)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertEqual(run.stdout, output)
                 marker = os.path.join(folder, "started.txt")
-                deadline = time.monotonic() + (20 if launch else 1)
-                while not os.path.exists(marker) and time.monotonic() < deadline:
-                    time.sleep(0.05)
-                self.assertEqual(os.path.exists(marker), launch)
-                if launch:
+                # Waited for: the program has run when the packed file ends.
+                self.assertEqual(os.path.exists(marker), status == 7)
+                if status == 7:
                     with open(marker) as f:
                         self.assertEqual(f.read().strip(), os.path.realpath(folder))
+
+    def test_launch_names_a_program_that_cannot_start(self):
+        cases = [("no such program", "absent.sh", None), ("no interpreter", "bad.sh", b"#!/nowhere/sh\nexit 0\n"),
+                 ("no interpreter named", "plain.sh", b"echo no first line\n")]
+        for case, name, data in cases:
+            with self.subTest(case=case):
+                tree = self.scratch.file("launch-" + name)
+                write(os.path.join(tree, "x.txt"), b"x\n")
+                if data is not None:
+                    write(os.path.join(tree, name), data)
+                packed = self.scratch.pack(tree, "--launch", name)
+                run = self.scratch.run(packed, "-d", self.scratch.file("out-" + name), "-q", "--launch")
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(b"--launch: " + name.encode() + b" cannot be started: ", run.stderr)
 
     # ---- --list and --test ----------------------------------------------------
 
@@ -369,7 +385,8 @@ class CommandLineTest(unittest.TestCase):
         packed = self.packed_archive("zipfile")
         cases = [["--bogus"], ["--extract-to"], ["--extract-to="], ["--launch"], ["--list", "--test"],
                  ["--extract-to", "x", "--overwrite=maybe"], ["--overwrite=always"], ["setup.txt"],
-                 ["--extract-to", "x", "--list"]]
+                 ["--extract-to", "x", "--list"], ["-d"], ["-z"], ["-lz"], ["-l", "-o"], ["-t", "-n"], ["-dx", "-t"],
+                 ["-x", "a"], ["-q"], ["--", "-l"], ["-l", "--launch"]]
         for args in cases:
             with self.subTest(args=args):
                 run = self.scratch.run(packed, *args)
@@ -381,13 +398,16 @@ class CommandLineTest(unittest.TestCase):
 
     def test_help_and_version(self):
         packed = self.packed_archive("zipfile")
-        run = self.scratch.run(packed, "--help")
-        self.assertEqual(run.returncode, 0)
-        for text in (b"--extract-to DIR", b"--overwrite=ask|always|never", b"--launch", b"--list", b"--test",
-                     b"Exit status:", b"  4  stopped"):
-            self.assertIn(text, run.stdout)
-        run = self.scratch.run(packed, "--version")
-        self.assertEqual((run.returncode, run.stdout), (0, b"Quillbrook 2.03 (Linux, x86-64)\n"))
+        for option in ("--help", "-h"):
+            run = self.scratch.run(packed, option)
+            self.assertEqual(run.returncode, 0)
+            for text in (b"-d DIR, --extract-to DIR, --target DIR", b"-o, --overwrite=always", b"-n, --overwrite=never",
+                         b"--overwrite=ask", b"--launch", b"-q, --quiet", b"-l, --list", b"-t, --test", b"-x NAME...",
+                         b"  --  ", b"-h, --help", b"-V, --version", b"Exit status:", b"  4  stopped"):
+                self.assertIn(text, run.stdout)
+        for option in ("--version", "-V"):
+            run = self.scratch.run(packed, option)
+            self.assertEqual((run.returncode, run.stdout), (0, b"Quillbrook 2.03 (Linux, x86-64)\n"))
 
     def test_a_file_without_an_archive_ends_with_status_3(self):
         image = os.path.join(BUILD, "sfx-extractor")
@@ -405,6 +425,173 @@ class CommandLineTest(unittest.TestCase):
         self.assertIn(b"no desktop", run.stderr)
         self.assertIn(packed.encode() + b" --extract-to DIR", run.stderr)
         self.assertIn(b"unzip", run.stderr)
+
+
+class FormsAndSelectionTest(unittest.TestCase):
+    """The short forms, bundling, "--", entry names and -x as unzip users
+    type them, destinations whatever their characters, write errors on
+    standard output, and the command line's two languages."""
+
+    def setUp(self):
+        self.scratch = Scratch(BUILD)
+        self.addCleanup(self.scratch.remove)
+        self.tree = make_sample_tree(self.scratch.path)
+        self.zip_path = make_zip("zipfile", self.tree, self.scratch.file("sample.zip"))
+        self.packed = self.scratch.pack(self.zip_path)
+        with zipfile.ZipFile(self.zip_path) as z:
+            self.names = [info.filename for info in z.infolist()]
+
+    def listed(self, *args):
+        run = self.scratch.run(self.packed, "-l", *args)
+        lines = run.stdout.decode().splitlines()
+        rows = lines[lines.index("---------  ---------- -----   ----") + 1:]
+        footer = rows.index("---------                     -------")
+        return run, [re.match(r"^ *\d+  \S+ \S+   (.*)$", row).group(1) for row in rows[:footer]]
+
+    def test_every_form_of_each_mode(self):
+        folder = self.scratch.file("forms")
+        for args in (["--extract-to", folder], ["--extract-to=" + folder], ["--target", folder],
+                     ["--target=" + folder], ["-d", folder], ["-d" + folder], ["-qd", folder], ["-q", "-d", folder]):
+            with self.subTest(args=args):
+                run = self.scratch.run(self.packed, *args)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stderr == b"", "-q" in args or "-qd" in args, run.stderr)
+                self.assertEqual(sorted(n.rstrip("/") for n in tree_listing(folder)), sorted(n.rstrip("/") for n in self.names))
+        for short, long in (["-l"], ["--list"]), (["-t"], ["--test"]), (["-tq"], ["--test", "--quiet"]):
+            with self.subTest(short=short):
+                a, b = self.scratch.run(self.packed, *short), self.scratch.run(self.packed, *long)
+                self.assertEqual((a.returncode, a.stdout, a.stderr), (b.returncode, b.stdout, b.stderr))
+
+    def test_o_and_n_replace_or_keep_and_bundle(self):
+        file = [n for n in self.names if n.endswith("lisezmoi.txt")][0]
+        with zipfile.ZipFile(self.zip_path) as z:
+            fresh = z.read(file)
+        for options, replaced in ((["-o"], True), (["-n"], False), (["-qo"], True), (["-oq"], True), (["-on"], False),
+                                  (["-n", "-o"], True)):
+            with self.subTest(options=options):
+                folder = self.scratch.file("ow" + "".join(options))
+                write(os.path.join(folder, file), b"old copy\n", when=OLD_TIME, mode=0o444)
+                run = self.scratch.run(self.packed, "-d", folder, *options)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(os.path.join(folder, file), "rb") as f:
+                    self.assertEqual(f.read(), fresh if replaced else b"old copy\n")
+
+    def test_names_and_exclusions_choose_as_unzip_does(self):
+        def files(predicate):
+            return [n for n in self.names if predicate(n)]
+        cases = [
+            (["docs"], files(lambda n: n.startswith("docs/"))),
+            (["docs/"], files(lambda n: n.startswith("docs/"))),
+            (["*.txt"], files(lambda n: n.endswith(".txt"))),
+            (["docs/?t?.txt"], ["docs/\u00e9t\u00e9.txt"]),
+            (["[lv]*"], files(lambda n: n[0] in "lv")),
+            (["[!lv]*.txt"], files(lambda n: n[0] not in "lv" and n.endswith(".txt"))),
+            (["d?cs/notes"], files(lambda n: n.startswith("docs/notes/"))),
+            (["-x", "docs"], files(lambda n: not n.startswith("docs/"))),
+            (["docs", "-x", "*fix*", "*guide*"], files(lambda n: n.startswith("docs/") and "fix" not in n and "guide" not in n)),
+            (["--", "vide.txt"], ["vide.txt"]),
+        ]
+        for names, expected in cases:
+            with self.subTest(names=names):
+                self.assertTrue(expected)
+                run, listed = self.listed(*names)
+                self.assertEqual((run.returncode, run.stderr), (0, b""))
+                self.assertEqual(listed, expected)
+                folder = self.scratch.file("chosen-%d" % len(os.listdir(self.scratch.path)))
+                run = self.scratch.run(self.packed, "-qd", folder, *names)
+                self.assertEqual((run.returncode, run.stderr), (0, b""))
+                got = [n for n in tree_listing(folder) if not n.endswith("/")]
+                self.assertEqual(got, sorted(n for n in expected if not n.endswith("/")))
+                run = self.scratch.run(self.packed, "-t", *names)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn(b"No errors in the %d entries" % len(expected), run.stdout)
+
+    def test_a_name_that_matches_nothing_is_named_and_makes_the_status_1(self):
+        for mode in (["-l"], ["-t"], ["-qd", self.scratch.file("unmatched")]):
+            with self.subTest(mode=mode):
+                run = self.scratch.run(self.packed, *mode, "lisezmoi.txt", "nothing*", "-x", "absent")
+                self.assertEqual(run.returncode, 1, run.stderr)
+                named = [line for line in run.stderr.decode().splitlines() if "no entry of the archive matches" in line]
+                self.assertEqual([line.split(": ")[0] for line in named], ["nothing*", "absent"])
+        self.assertEqual(tree_listing(self.scratch.file("unmatched")), ["lisezmoi.txt"])
+
+    def test_any_host_folder_is_a_destination(self):
+        for name in ("\u0152uvres", "\u7530\u4e2d", "with spaces", "new\nline", "\u0152uvres/\u7530\u4e2d/deep er"):
+            for absolute in (False, True):
+                with self.subTest(name=name, absolute=absolute):
+                    path = self.scratch.file(("abs-" if absolute else "rel-") + name)
+                    given = path if absolute else os.path.relpath(path, self.scratch.path)
+                    run = self.scratch.run(self.packed, "-qd", given)
+                    self.assertEqual((run.returncode, run.stderr), (0, b""))
+                    with open(os.path.join(path, "docs", "notes", "fix\u00e9.txt"), "rb") as f:
+                        self.assertEqual(f.read(), b"read only\n")
+        # A file where the folder would be.
+        write(self.scratch.file("a-file"), b"x")
+        run = self.scratch.run(self.packed, "-d", "a-file/below")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn(b"cannot be made", run.stderr)
+
+    def test_standard_output_that_cannot_be_written_is_an_error(self):
+        pack = os.path.join(BUILD, "sfx-pack")
+        commands = [[self.packed, "--help"], [self.packed, "-V"], [self.packed, "-l"], [self.packed, "-t"],
+                    [pack, "--help"], [pack, "--version"]]
+        for command in commands:
+            for target in ("/dev/full", "closed pipe"):
+                with self.subTest(command=command[1:], target=target):
+                    if target == "/dev/full":
+                        out = open("/dev/full", "wb")
+                    else:
+                        read_end, write_end = os.pipe()
+                        os.close(read_end)
+                        out = os.fdopen(write_end, "wb")
+                    with out:
+                        run = subprocess.run(command, env=self.scratch.environment(), cwd=self.scratch.path,
+                                             stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE, timeout=60)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertIn(b"standard output cannot be written", run.stderr)
+
+    def test_french_where_the_locale_names_it_english_elsewhere(self):
+        cases = [({"LANG": "fr_FR.UTF-8"}, True), ({"LANG": "C"}, False), ({"LANG": "fr_FR.UTF-8", "LC_ALL": "C"}, False),
+                 ({"LANG": "C", "LC_MESSAGES": "fr_CA.UTF-8"}, True), ({"LANG": "fr"}, True), ({"LANG": "fry_NL"}, False)]
+        for env, french in cases:
+            with self.subTest(env=env):
+                env = dict({"LC_ALL": "", "LC_MESSAGES": ""}, **env)
+                help_text = self.scratch.run(self.packed, "--help", **env).stdout
+                self.assertIn("Codes de sortie :".encode() if french else b"Exit status:", help_text)
+                wrong = self.scratch.run(self.packed, "--bogus", **env)
+                self.assertEqual(wrong.returncode, 2)
+                self.assertIn("option inconnue \u00ab --bogus \u00bb".encode() if french else b"unknown option '--bogus'",
+                              wrong.stderr)
+                run = self.scratch.run(self.packed, "-d", self.scratch.file("lang"), "-o", **env)
+                summary = "entr\u00e9es sur %d extraites dans" % len(self.names) if french else "of %d entries extracted to" % len(self.names)
+                self.assertIn(summary.encode(), run.stderr)
+                listing = self.scratch.run(self.packed, "-l", "nothing", **env)
+                self.assertIn("aucune entr\u00e9e de l'archive ne correspond".encode() if french else b"no entry of the archive matches",
+                              listing.stderr)
+                self.assertIn(b"  Taille      Date    Heure   Nom" if french else b"  Length      Date    Time    Name", listing.stdout)
+
+    def test_either_language_s_answers_at_the_terminal(self):
+        packed = self.scratch.pack(self.zip_path, "--confirm-overwrite")
+        files = [n for n in self.names if not n.endswith("/")]
+        cases = [(b"o\nn\nT\n", {"LANG": "fr_FR.UTF-8"}, {files[1]}, "? [o]ui, [n]on, [T]ous, [a]ucun : "),
+                 (b"y\na\n", {"LANG": "C"}, set(files[1:]), "? [y]es, [n]o, [A]ll, [N]one: "),
+                 (b"oui\nnon\nA\n", {"LANG": "C"}, {files[1]}, "? [y]es, [n]o, [A]ll, [N]one: ")]
+        for typed, env, kept, prompt in cases:
+            with self.subTest(typed=typed):
+                folder = self.scratch.file("answers-%d" % len(os.listdir(self.scratch.path)))
+                for name in files:
+                    write(os.path.join(folder, name), b"old copy\n")
+                master, slave = pty.openpty()
+                os.write(master, typed)
+                run = self.scratch.run(packed, "-d", folder, stdin=slave, **env)
+                os.close(slave)
+                os.close(master)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn(prompt.encode(), run.stderr)
+                with zipfile.ZipFile(self.zip_path) as z:
+                    for name in files:
+                        with open(os.path.join(folder, name), "rb") as f:
+                            self.assertEqual(f.read(), b"old copy\n" if name in kept else z.read(name), name)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,12 @@
 // sfx-pack: makes a self-extracting file. The extractor image comes first,
 // then the settings block, then the archive with its offsets shifted so that
 // they count from the first byte of the whole file.
+#include <signal.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -25,6 +29,16 @@ namespace {
 int Fail(const std::string& message) {
     PrintMessage("error", message);
     return 1;
+}
+
+// What was written on standard output (the usage, the version) must have
+// reached it: a full disk or a closed pipe is an error, not a success.
+int FinishStandardOutput() {
+    errno = 0;
+    bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return 0;
+    return Fail(std::string("standard output cannot be written") +
+                (!flushed && errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
 // The extractor reads its settings at the offset stamped into its image, so
@@ -119,6 +133,8 @@ int Pack(PackOptions& options) {
 }
 
 int PackCommand(int argc, char** argv) {
+    // A closed pipe on standard output is told as a write error, not a death.
+    signal(SIGPIPE, SIG_IGN);
     PackOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -128,11 +144,11 @@ int PackCommand(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(PACK_USAGE, stdout);
-        return 0;
+        return FinishStandardOutput();
     }
     if (options.version) {
         std::printf("sfx-pack %s\n", SFX_VERSION);
-        return 0;
+        return FinishStandardOutput();
     }
     return Pack(options);
 }
