@@ -200,8 +200,8 @@ int16_t RunCommandLine() {
     OpenArchive();
     // errno as the failed open of the program's own file left it.
     if (archiveFile < 0 && errno == EMFILE) {
-        std::fprintf(stderr, "%s: the program's own file cannot be opened: too many files are open (the limit of "
-                     "open files, ulimit -n, is too low; raise it and try again)\n",
+        std::fprintf(stderr, Say("%s: the program's own file cannot be opened: too many files are open (the limit of "
+                                 "open files, ulimit -n, is too low; raise it and try again)\n"),
                      ProgramName().c_str());
         return EXIT_NO_ARCHIVE;
     }

@@ -219,7 +219,7 @@ const ConsoleTally& ConsoleRunTally() {
 
 std::string EntryFailureText() {
     bool refusedName = (entryFailure == FAIL_CREATE || entryFailure == FAIL_FOLDER) && NameHoldsControlCharacter();
-    if (refusedName) return "its name holds a control character (ESC, CR, LF...), which DOS file names cannot hold";
+    if (refusedName) return Say("its name holds a control character (ESC, CR, LF...), which DOS file names cannot hold");
     switch (entryFailure) {
         case FAIL_NAME_TOO_LONG: return Say("its path is longer than the 259 characters the extractor can make");
         case FAIL_CREATE: return Say("the file cannot be created (a folder or a read-only file of that name, or no right to write there)");

@@ -36,7 +36,7 @@ std::string LinkArrow(const CatalogueEntry& entry) {
     }
     char target[HOST_LINK_TARGET_SIZE];
     if (!ReadLinkTarget(archiveFile, EntryDataOf(entry), target, sizeof target)) {
-        return " -> (damaged)";
+        return std::string(" -> ") + Say("(damaged)");
     }
     return " -> " + HostTextEscaped(target);
 }
