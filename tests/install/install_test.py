@@ -145,10 +145,11 @@ class InstallTest(unittest.TestCase):
             self.skipTest("bash-completion is not installed")
         offered = self.complete("--")
         for option in ("--folder", "--launch", "--title", "--description-file", "--confirm-overwrite",
-                       "--transliterate", "--level", "--exclude", "--follow-links", "--quiet", "--help"):
+                       "--transliterate", "--level", "--exclude", "--follow-links", "--quiet", "--help", "--arch"):
             self.assertIn(option, offered)
         self.assertEqual(self.complete("--fo"), ["--folder", "--follow-links"])
         self.assertEqual(self.complete("--level", "1"), ["1", "10", "11", "12"])
+        self.assertEqual(self.complete("--arch", "a"), ["aarch64"])
         with open(os.path.join(self.scratch, "image-copy"), "wb"):
             pass
         self.assertIn("image-copy", self.complete("--image", "image-"))
