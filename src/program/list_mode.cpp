@@ -9,6 +9,7 @@
 #include "extract/extract.h"
 #include "program/catalogue_entries.h"
 #include "program/command_line.h"
+#include "program/console_front_end.h"
 #include "program/console_texts.h"
 #include "program/entry_selection.h"
 #include "program/exit_status.h"
@@ -45,6 +46,9 @@ std::string LinkArrow(const CatalogueEntry& entry) {
 
 int16_t ListEntries(const CommandLine& line) {
     ChooseEntries(line);
+    // A link's target is decoded as an entry is tested, which reports to
+    // the front end (without a progress line here).
+    InstallConsoleFrontEnd(OverwriteChoice::Never, false, "listed");
     PrintSettings();
     std::printf("%s", Say("  Length      Date    Time    Name\n"));
     std::printf("---------  ---------- -----   ----\n");

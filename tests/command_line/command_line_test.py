@@ -335,6 +335,18 @@ class CommandLineTest(unittest.TestCase):
                 total = sum(i.file_size for i in infos)
                 self.assertEqual(rows[footer + 1].split(), [str(total), str(len(infos)), "files"])
 
+    def test_list_shows_the_target_of_a_deflated_link(self):
+        zip_path = self.scratch.file("link.zip")
+        target = "cible/" + "a" * 50
+        with zipfile.ZipFile(zip_path, "w", zipfile.ZIP_DEFLATED) as z:
+            link = zipfile.ZipInfo("lien", (2023, 6, 15, 9, 41, 30))
+            link.create_system, link.external_attr = 3, 0o120777 << 16
+            z.writestr(link, target, zipfile.ZIP_DEFLATED)
+            z.writestr("cible/" + "a" * 50, b"x")
+        run = self.scratch.run(self.scratch.pack(zip_path), "--list")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn(("   lien -> " + target).encode(), run.stdout)
+
     def damaged_archive(self, *damaged):
         """A zipfile archive with a stored and a deflated entry among sound
         ones, with one byte changed inside the data of each entry named."""
