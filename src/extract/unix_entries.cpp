@@ -32,11 +32,20 @@ WORD FoldersAbove(const char* name) {
 struct FolderMode {
     std::string path;
     HostMode mode;
+    size_t depth;
 };
 std::vector<FolderMode> folderModes;
 
-size_t Depth(const FolderMode& folder) {
-    return static_cast<size_t>(std::count(folder.path.begin(), folder.path.end(), '\\'));
+size_t Depth(const char* path) {
+    size_t depth = 0;
+    for (; *path != '\0'; path++) depth += *path == '\\';
+    return depth;
+}
+
+size_t DeepestFolder() {
+    size_t deepest = 0;
+    for (const FolderMode& folder : folderModes) deepest = std::max(deepest, folder.depth);
+    return deepest;
 }
 
 }  // namespace
@@ -53,14 +62,16 @@ int16_t ExtractLinkEntry(char* path, const char* name, int16_t archive, const En
 }
 
 void NoteFolderMode(const char* path, HostMode mode) {
-    if (mode.system == HOST_SYSTEM_UNIX) folderModes.push_back({path, mode});
+    if (mode.system == HOST_SYSTEM_UNIX) folderModes.push_back({path, mode, Depth(path)});
 }
 
+// One pass per depth rather than a sort: folders are few beside files, and
+// a sort's code would cost the image more than the passes cost the run.
 void ApplyFolderModes() {
-    std::stable_sort(folderModes.begin(), folderModes.end(),
-                     [](const FolderMode& a, const FolderMode& b) { return Depth(a) > Depth(b); });
-    for (const FolderMode& folder : folderModes) {
-        SetHostMode(folder.path.c_str(), folder.mode.attributes, folder.mode.system);
+    for (size_t depth = DeepestFolder() + 1; depth-- > 0;) {
+        for (const FolderMode& folder : folderModes) {
+            if (folder.depth == depth) SetHostMode(folder.path.c_str(), folder.mode.attributes, folder.mode.system);
+        }
     }
     folderModes.clear();
 }

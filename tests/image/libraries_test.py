@@ -2,8 +2,7 @@
 """The extractor images need nothing of the system but the C library: their
 NEEDED entries (and, for the image of this machine, ldd) name only the
 dynamic loader, libc, libm, libdl and libpthread (apart before glibc 2.34),
-no symbol asks for a glibc newer than 2.17, and each stays at most 544 KiB
-(the command line speaks two languages).
+no symbol asks for a glibc newer than 2.17, and each stays at most 512 KiB.
 Both images are checked: sfx-extractor, and sfx-extractor-aarch64, which
 the build makes beside it.
 
@@ -16,7 +15,7 @@ import sys
 
 SKIPPED = 77
 GLIBC_FLOOR = (2, 17)
-LARGEST_IMAGE = 544 * 1024
+LARGEST_IMAGE = 512 * 1024
 ALLOWED = {"linux-vdso.so.1", "libc.so.6", "libm.so.6", "libdl.so.2", "libpthread.so.0"}
 IMAGES = (("sfx-extractor", True), ("sfx-extractor-aarch64", False))
 
