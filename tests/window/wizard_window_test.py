@@ -16,7 +16,7 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdesktop import Desktop, differing_pixels, read_png, write_png  # noqa: E402
+from xdesktop import Desktop, Picture, differing_pixels, read_png, write_png  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "build"
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -47,6 +47,17 @@ def button_centre(left_dlu):
 ENTRIES = 12000
 
 FOLDER_EDIT = (FRAME + dlu_x(10) + dlu_x(220) // 2, FRAME + CAPTION + dlu_y(46) + dlu_y(13) // 2)
+
+
+def doubled(picture):
+    """The picture with each pixel made a square of two by two."""
+    pixels = []
+    for row in range(picture.height):
+        line = []
+        for pixel in picture.pixels[row * picture.width:(row + 1) * picture.width]:
+            line += [pixel, pixel]
+        pixels += line + line
+    return Picture(picture.width * 2, picture.height * 2, pixels)
 
 
 def read_text(path):
@@ -192,6 +203,33 @@ class WizardInAWindow(unittest.TestCase):
             matches = [entry for entry in os.listdir(path) if entry.upper() == part.upper()]
             path = os.path.join(path, matches[0] if matches else part)
         return path
+
+    def test_a_192_dpi_desktop_shows_the_96_dpi_picture_doubled_and_maps_the_mouse_back(self):
+        shot_path = os.path.join(self.folder, "headless-welcome-96.png")
+        self.headless("doubled-headless", ["wait 101", "snapshot " + shot_path])
+        headless = read_png(shot_path)
+        # The layer draws at 96 dpi (SFX_DPI) on a screen of half the
+        # desktop's size; the desktop shows it at twice that.
+        with Desktop(1600, 1200, dpi=192) as desktop:
+            program, _, trace = self.in_window(desktop, "doubled")
+            window = desktop.window(TITLE)
+            x, y, width, height = desktop.geometry(window)
+            self.assertEqual((x % 2, y % 2, width % 2, height % 2), (0, 0, 0, 0))
+            expected = doubled(headless.crop(x // 2, y // 2, width // 2, height // 2))
+            shot = desktop.screenshot_showing(
+                lambda shot: not differing_pixels(shot.crop(x, y, width, height), expected))
+            differing = differing_pixels(shot.crop(x, y, width, height), expected)
+            if differing:
+                write_png(shot.crop(x, y, width, height), os.path.join(self.folder, "doubled-window.png"))
+                write_png(expected, os.path.join(self.folder, "doubled-headless.png"))
+            self.assertEqual(len(differing), 0, "%d pixels differ, first %s; pictures in %s"
+                             % (len(differing), differing[:5], self.folder))
+            # Suivant, clicked at the middle of its doubled picture.
+            centre = button_centre(131)
+            desktop.click(x + 2 * centre[0], y + 2 * centre[1])
+            desktop.wait_for(lambda: 'create 100 BUTTON "<- Pr\u00e9c\u00e9dent"' in read_text(trace), "the folder page")
+            desktop.key("alt+F4")
+            self.assertEqual(program.wait(timeout=30), 1)
 
     def test_alt_f4_on_the_welcome_page_ends_the_program(self):
         headless_status, _ = self.headless("alt-f4-headless", ["wait 101", "key Alt+F4"])

@@ -6,6 +6,7 @@
 
 #include "platform/display/window/keys.h"
 #include "platform/display/window/native_windows.h"
+#include "platform/display/window/window_scale.h"
 #include "platform/kernel/codepages.h"
 #include "platform/virtual_keys.h"
 
@@ -23,10 +24,11 @@ DisplayEvent Make(DisplayEvent::Kind kind, const NativeWindow* native) {
     return e;
 }
 
-// A point of a native window as a screen point of the layer.
+// A point of a native window as a screen point of the layer (the desktop's
+// pixels are the layer's enlarged by the window scale).
 void Place(DisplayEvent* e, const NativeWindow* native, int x, int y) {
-    e->x = static_cast<int16_t>(native->x + x);
-    e->y = static_cast<int16_t>(native->y + y);
+    e->x = static_cast<int16_t>(native->x + x / windowScale);
+    e->y = static_cast<int16_t>(native->y + y / windowScale);
 }
 
 void MouseButton(const SdlCalls& sdl, const SDL_MouseButtonEvent& button, std::vector<DisplayEvent>* events) {
@@ -92,9 +94,10 @@ void WindowEvent(const SdlCalls& sdl, const SDL_WindowEvent& window, std::vector
             break;
         case SDL_WINDOWEVENT_EXPOSED: RepaintNativeWindow(sdl, native); break;
         case SDL_WINDOWEVENT_MOVED: {
-            if (window.data1 == native->x && window.data2 == native->y) break;
-            native->x = static_cast<int16_t>(window.data1);
-            native->y = static_cast<int16_t>(window.data2);
+            const int x = window.data1 / windowScale, y = window.data2 / windowScale;
+            if (x == native->x && y == native->y) break;
+            native->x = static_cast<int16_t>(x);
+            native->y = static_cast<int16_t>(y);
             DisplayEvent e = Make(DisplayEvent::Kind::Moved, native);
             e.x = native->x;
             e.y = native->y;

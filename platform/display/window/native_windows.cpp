@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/display/window/window_scale.h"
 #include "platform/gdi/icon.h"
 #include "platform/kernel/codepages.h"
 
@@ -21,21 +22,41 @@ HWND focusAsked = 0;
 SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data) {
     const NativeWindow* native = static_cast<const NativeWindow*>(data);
     const RECT& c = native->caption;
+    const SDL_Point layer = {point->x / windowScale, point->y / windowScale};
+    point = &layer;
     if (point->x >= c.left && point->x < c.right && point->y >= c.top && point->y < c.bottom) {
         return SDL_HITTEST_DRAGGABLE;
     }
     return SDL_HITTEST_NORMAL;
 }
 
+// The picture enlarged by the window scale: each pixel a square.
+const std::vector<uint32_t>& Enlarged(const Surface& picture) {
+    static std::vector<uint32_t> enlarged;
+    const int scale = windowScale;
+    const size_t width = static_cast<size_t>(picture.width) * scale;
+    enlarged.resize(width * picture.height * scale);
+    uint32_t* out = enlarged.data();
+    for (int y = 0; y < picture.height; ++y) {
+        const uint32_t* row = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
+        uint32_t* first = out;
+        for (int x = 0; x < picture.width; ++x) out = std::fill_n(out, scale, row[x]);
+        for (int copy = 1; copy < scale; ++copy) out = std::copy(first, first + width, out);
+    }
+    return enlarged;
+}
+
 void CopyPicture(const SdlCalls& sdl, NativeWindow* native, const Surface& picture) {
     SDL_Surface* target = sdl.GetWindowSurface(native->window);
     if (target == nullptr) return;
-    const int width = std::min<int>(picture.width, target->w);
-    const int height = std::min<int>(picture.height, target->h);
+    const int scale = windowScale;
+    const uint32_t* pixels = scale == 1 ? picture.pixels.data() : Enlarged(picture).data();
+    const int pitch = picture.width * scale * static_cast<int>(sizeof(uint32_t));
+    const int width = std::min<int>(picture.width * scale, target->w);
+    const int height = std::min<int>(picture.height * scale, target->h);
     if (width <= 0 || height <= 0) return;
     if (SDL_MUSTLOCK(target) && sdl.LockSurface(target) != 0) return;
-    sdl.ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, picture.pixels.data(),
-                      picture.width * static_cast<int>(sizeof(uint32_t)), target->format->format, target->pixels,
+    sdl.ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels, pitch, target->format->format, target->pixels,
                       target->pitch);
     if (SDL_MUSTLOCK(target)) sdl.UnlockSurface(target);
     sdl.UpdateWindowSurface(native->window);
@@ -73,8 +94,9 @@ NativeWindow* Create(const SdlCalls& sdl, const TopLevelPicture& picture) {
     auto native = std::make_unique<NativeWindow>();
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (picture.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    native->window = sdl.CreateWindow(AnsiToUtf8(picture.title).c_str(), picture.x, picture.y, picture.surface->width,
-                                      picture.surface->height, flags);
+    const int scale = windowScale;
+    native->window = sdl.CreateWindow(AnsiToUtf8(picture.title).c_str(), picture.x * scale, picture.y * scale,
+                                      picture.surface->width * scale, picture.surface->height * scale, flags);
     if (native->window == nullptr) return nullptr;
     native->hwnd = picture.hwnd;
     native->id = sdl.GetWindowID(native->window);
@@ -94,13 +116,13 @@ NativeWindow* Create(const SdlCalls& sdl, const TopLevelPicture& picture) {
 void Update(const SdlCalls& sdl, NativeWindow* native, const TopLevelPicture& picture) {
     const int16_t width = picture.surface->width, height = picture.surface->height;
     if (width != native->width || height != native->height) {
-        sdl.SetWindowSize(native->window, width, height);
+        sdl.SetWindowSize(native->window, width * windowScale, height * windowScale);
         native->width = width;
         native->height = height;
         native->surface = nullptr;  // repaint the resized window
     }
     if (picture.x != native->x || picture.y != native->y) {
-        sdl.SetWindowPosition(native->window, picture.x, picture.y);
+        sdl.SetWindowPosition(native->window, picture.x * windowScale, picture.y * windowScale);
         native->x = picture.x;
         native->y = picture.y;
     }

@@ -10,6 +10,7 @@
 #include "platform/display/window/native_input.h"
 #include "platform/display/window/native_windows.h"
 #include "platform/display/window/sdl_library.h"
+#include "platform/display/window/window_scale.h"
 #include "platform/display/window/x11_errors.h"
 #include "platform/kernel/stop_signals.h"
 
@@ -64,17 +65,24 @@ bool Open() {
     return true;
 }
 
+// The layer's screen: the desktop's divided by the window scale, and its
+// dots per inch too (a 192 dpi desktop shown at 2 is a 96 dpi screen).
 DisplayMetrics Metrics() {
-    DisplayMetrics metrics = {800, 600, 96};
+    int width = 800, height = 600;
     SDL_Rect bounds;
     if (sdl->GetDisplayBounds(0, &bounds) == 0 && bounds.w >= 64 && bounds.h >= 64) {
-        metrics.width = static_cast<int16_t>(std::min(bounds.w, 8192));
-        metrics.height = static_cast<int16_t>(std::min(bounds.h, 8192));
+        width = std::min(bounds.w, 8192);
+        height = std::min(bounds.h, 8192);
     }
     float vertical = 0;
-    if (sdl->GetDisplayDPI(0, nullptr, nullptr, &vertical) == 0 && vertical >= 48 && vertical <= 480) {
-        metrics.dpi = static_cast<int16_t>(std::lround(vertical));
-    }
+    if (sdl->GetDisplayDPI(0, nullptr, nullptr, &vertical) != 0 || vertical < 48 || vertical > 960) vertical = 0;
+    const char* driver = sdl->GetCurrentVideoDriver();
+    const int desktopDpi = DesktopDpi(driver != nullptr && std::strcmp(driver, "x11") == 0, vertical);
+    windowScale = ChooseWindowScale(desktopDpi, width, height);
+    DisplayMetrics metrics = {static_cast<int16_t>(width / windowScale), static_cast<int16_t>(height / windowScale), 96};
+    // Unscaled, the layer takes SDL's figure as it always did.
+    const int dpi = windowScale > 1 ? desktopDpi / windowScale : static_cast<int>(std::lround(vertical));
+    if (dpi >= 48 && dpi <= 480) metrics.dpi = static_cast<int16_t>(dpi);
     return metrics;
 }
 
