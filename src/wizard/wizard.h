@@ -65,7 +65,8 @@ int16_t AskRetry();
 BOOL OVERWRITEDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The answer the overwrite question's buttons leave for AskOverwrite.
 extern int16_t overwriteAnswer;
-// Entries of this run skipped at the retry box; the done page tells them.
+// Entries of this run skipped at the retry box or passed over (a name that
+// would climb out of the folder); the done page tells them.
 // Cleared with the extraction page.
 extern int32_t entriesNotExtracted;
 

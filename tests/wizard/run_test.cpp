@@ -198,6 +198,41 @@ TEST_F(WizardRunTest, ASecondExtractionReplacesAReadOnlyFileItMayReplace) {
     EXPECT_EQ(ReadFile(Dest("c.txt")), "dernier\n");
 }
 
+// The done page tells the truth: a name that would climb out of the folder
+// (passed over) and a file skipped at the retry box both count, and give
+// the very same page; a run where every entry landed gives the success one.
+TEST_F(WizardRunTest, TheDonePageCountsWhatWasNotExtracted) {
+    const std::string climbing = folder.Path("climbing.zip");
+    ASSERT_EQ(RunCommand("python3 -c 'import sys, zipfile\n"
+                         "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
+                         "    [z.writestr(n, n) for n in (\"a.txt\", \"../dehors.txt\", \"b.txt\")]' " +
+                         ShellQuote(climbing)),
+              0);
+    const std::string source = folder.Path("sound");
+    fs::create_directories(source);
+    WriteFile(source + "/a.txt", "a.txt");
+    WriteFile(source + "/b.txt", "b.txt");
+    auto doneSnapshot = [&](const std::string& packed, const std::string& name, const std::string& answers) {
+        fs::remove_all(Dest());
+        if (name == "skipped") fs::create_directories(Dest("b.txt/dedans"));
+        const std::string shot = folder.Path(name + ".png");
+        WizardRun run = RunPacked(packed, "click 101\nclick 101\n" + answers + "wait 102 Terminer\nsnapshot " + shot +
+                                              "\nclick 102\n");
+        EXPECT_EQ(run.status, 1) << name << run.Joined();
+        EXPECT_EQ(ReadFile(Dest("a.txt")), "a.txt") << name;
+        return ReadFile(shot);
+    };
+    std::string sound = Pack(source, "--folder 'C:\\DEST'");
+    std::string all = doneSnapshot(sound, "all", "");
+    std::string passedOver = doneSnapshot(Pack(climbing, "--folder 'C:\\DEST'"), "passed-over", "");
+    std::string skipped = doneSnapshot(sound, "skipped", "answer no\n");
+    EXPECT_FALSE(all.empty());
+    // Compared whole, not printed: they are PNG files.
+    EXPECT_TRUE(all != passedOver) << "the done page of a passed-over entry says that all went well";
+    EXPECT_TRUE(passedOver == skipped) << "one entry passed over and one skipped give different done pages";
+    EXPECT_FALSE(FileExists(driveC + "/dehors.txt"));
+}
+
 // Closing on the other pages simply ends the program.
 TEST_F(WizardRunTest, CloseOnTheOtherPagesEnds) {
     std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST' --launch lisezmoi.txt");
