@@ -137,12 +137,24 @@ bool ParseOne(Parser* p, const char* argument) {
     return true;
 }
 
-// --help and --version win over everything else before "--".
+// Whether the argument is `name`, or a bundle of short options that holds
+// `letter` before any option that takes a value (-d DIR, -x NAME).
+bool Names(const char* argument, const char* name, char letter) {
+    if (std::strcmp(argument, name) == 0) return true;
+    if (argument[0] != '-' || argument[1] == '-') return false;
+    for (const char* c = argument + 1; *c != '\0' && *c != 'd' && *c != 'x'; c++) {
+        if (*c == letter) return true;
+    }
+    return false;
+}
+
+// --help and --version (-h, -V, also bundled) win over everything else
+// before "--".
 bool AsksForHelp(int argc, char* const* argv, CommandLine* line) {
     for (int pass = 0; pass < 2; pass++) {
         for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; i++) {
-            bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
-            bool version = std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0;
+            bool help = Names(argv[i], "--help", 'h');
+            bool version = Names(argv[i], "--version", 'V');
             if (pass == 0 ? help : version) {
                 line->mode = pass == 0 ? RunMode::Help : RunMode::Version;
                 return true;

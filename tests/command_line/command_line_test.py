@@ -410,14 +410,14 @@ class CommandLineTest(unittest.TestCase):
 
     def test_help_and_version(self):
         packed = self.packed_archive("zipfile")
-        for option in ("--help", "-h"):
+        for option in ("--help", "-h", "-qh"):
             run = self.scratch.run(packed, option)
             self.assertEqual(run.returncode, 0)
             for text in (b"-d DIR, --extract-to DIR, --target DIR", b"-o, --overwrite=always", b"-n, --overwrite=never",
                          b"--overwrite=ask", b"--launch", b"-q, --quiet", b"-l, --list", b"-t, --test", b"-x NAME...",
                          b"  --  ", b"-h, --help", b"-V, --version", b"Exit status:", b"  4  stopped"):
                 self.assertIn(text, run.stdout)
-        for option in ("--version", "-V"):
+        for option in ("--version", "-V", "-lV"):
             run = self.scratch.run(packed, option)
             self.assertEqual((run.returncode, run.stdout), (0, b"Quillbrook 2.03 (Linux, x86-64)\n"))
 
