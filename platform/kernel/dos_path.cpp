@@ -279,18 +279,25 @@ std::string FindHostName(const std::string& dir, const std::string& name) {
 NameInFolder NameOf(const HostPath& path) {
     if (path.components.empty()) return {AT_FDCWD, path.host};
     FolderStamp stamp;
-    FolderIndex* index = IndexOfFolder(ParentOf(path, &stamp), &stamp);
+    std::string dir = ParentOf(path, &stamp);
+    FolderIndex* index = IndexOfFolder(dir, &stamp);
     if (index == nullptr) return {-1, ""};  // no longer a folder the path may go through
-    int dir = HeldFolderDescriptor(index);
-    if (dir < 0) return {AT_FDCWD, path.host};  // not held: short of descriptors
-    return {dir, path.components.back()};
+    int fd = HeldFolderDescriptor(index);
+    if (fd < 0) return {AT_FDCWD, path.host};  // not held: short of descriptors
+    NameInFolder at{fd, path.components.back()};
+    // Moved, exchanged or replaced on the way since it was held: nothing
+    // is made in it, wherever it stands now.
+    if (!HeldFolderInPlace(dir, index, &at.folderDevice, &at.folderInode)) return {-1, ""};
+    return at;
 }
 
+// Called between NameOf and the change it names: takes in no notices,
+// which could let go of the folder NameOf gave.
 std::string ParentOf(const HostPath& path, FolderStamp* stamp) {
     size_t slash = path.host.rfind('/');
     std::string dir = slash == 0 || slash == std::string::npos ? std::string("/") : path.host.substr(0, slash);
     *stamp = path.folders.empty() ? FolderStamp{} : path.folders.back();
-    if (!stamp->known && HasFolderIndex(dir)) SeeFolder(dir, stamp);
+    if (!stamp->known && HasFolderIndex(dir)) LookAtHeldFolder(dir, stamp);
     return dir;
 }
 

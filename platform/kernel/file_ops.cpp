@@ -49,6 +49,26 @@ void KeepOnClose(int16_t handle, const std::string& host, const struct stat& sta
     kept[handle] = KeptFile{true, host, status, stored};
 }
 
+// Where a file made (or emptied) through a held folder was made: when it
+// is closed, the folder must still stand at its place on the way, and the
+// file under its name there, for the file to count as written. Someone may
+// have moved the folder, or exchanged it for another, between the look
+// before the creation and the creation itself.
+struct MadeFile {
+    bool check = false;
+    std::string folder;
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+    std::string name;
+    ino_t inode = 0;
+};
+MadeFile made[HANDLE_LIMIT];
+
+bool StillWhereMade(int16_t handle) {
+    const MadeFile& file = made[handle];
+    return !file.check || NameStillInPlace(file.folder, file.folderDevice, file.folderInode, file.name, file.inode);
+}
+
 WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_t* handle) {
     int16_t allocated = AllocateHandle(fd, ownFile);
     if (allocated < 0) {
@@ -60,6 +80,7 @@ WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_
     untouched[allocated] = true;
     readOnly[allocated] = !writing;
     kept[allocated] = KeptFile{};
+    made[allocated] = MadeFile{};
     *handle = allocated;
     return 0;
 }
@@ -230,9 +251,15 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     } else {
         info = {};
     }
+    ino_t inode = statusKnown ? info.st_ino : 0;
     WORD error = HandOut(fd, info, true, true, handle);
-    if (error == 0 && statusKnown) KeepOnClose(*handle, path.host, info, stored);
-    return error;
+    if (error != 0) return error;
+    if (statusKnown) KeepOnClose(*handle, path.host, info, stored);
+    if (statusKnown && at.dir >= 0 && at.dir != AT_FDCWD) {
+        FolderStamp unused;
+        made[*handle] = MadeFile{true, ParentOf(path, &unused), at.folderDevice, at.folderInode, at.name, inode};
+    }
+    return 0;
 }
 
 // Bytes still gathered are written first; a refusal of any of the handle's
@@ -240,6 +267,8 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
 WORD DosClose(int16_t handle) {
     if (HandleDescriptor(handle) < 0) return DOS_ERROR_INVALID_HANDLE;
     WORD refused = EndWrites(handle);
+    if (refused == 0 && !StillWhereMade(handle)) refused = DOS_ERROR_ACCESS_DENIED;
+    made[handle] = MadeFile{};
     ForgetReadHandle(handle);
     if (refused == 0 && kept[handle].keep) {
         KeptFile file = std::move(kept[handle]);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/kernel/alias_table.h"
+#include "platform/kernel/beneath.h"
 #include "platform/kernel/codepages.h"
 #include "platform/kernel/folder_watch.h"
 #include "platform/kernel/host_open.h"
@@ -20,39 +21,87 @@
 // The indexes kept at one time; the least recently used goes first.
 #define FOLDER_INDEX_LIMIT 64
 
+namespace {
+
+// Whether some folder on `way` below `above` was seen as a real folder.
+bool CrossesRealFolder(const std::string& above, const std::string& way) {
+    std::string path = above == "/" ? "" : above;
+    for (size_t start = 0; start < way.size();) {
+        size_t slash = way.find('/', start);
+        if (slash == std::string::npos) slash = way.size();
+        path += '/';
+        path.append(way, start, slash - start);
+        if (WasRealFolder(path)) return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 // The folder itself held open (as a path only), so that after a change of
 // its own the layer looks at it again without walking its path, and
-// watched, so that the layer is told of every change to its names.
+// watched, so that the layer is told of every change to its names. A
+// folder below one held is opened from that one, by its name alone and
+// never through a link: what it holds is the folder that stood under the
+// name in the folder above, whatever was done to the path meanwhile.
 struct HeldFolder {
     int fd = -1;
     int watch = -1;
-    bool refused = false;  // a link stands where the layer saw a real folder
+    // What stands at the path is not the folder seen there: a link where
+    // the layer saw a real folder, or another folder than the one looked at.
+    bool refused = false;
+    bool throughLink = false;  // reached through a link that stood at its name from the start
+    dev_t device = 0;          // the folder held
+    ino_t inode = 0;
 
     HeldFolder() = default;
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
     HeldFolder(HeldFolder&& other) noexcept
-        : fd(std::exchange(other.fd, -1)), watch(std::exchange(other.watch, -1)), refused(other.refused) {}
+        : fd(std::exchange(other.fd, -1)),
+          watch(std::exchange(other.watch, -1)),
+          refused(other.refused),
+          throughLink(other.throughLink),
+          device(other.device),
+          inode(other.inode) {}
     HeldFolder& operator=(HeldFolder&& other) noexcept {
         std::swap(fd, other.fd);
         std::swap(watch, other.watch);
         std::swap(refused, other.refused);
+        std::swap(throughLink, other.throughLink);
+        std::swap(device, other.device);
+        std::swap(inode, other.inode);
         return *this;
     }
     ~HeldFolder() { Let(); }
 
-    // Holds `dir` when it is still the folder of that stamp. The watch
-    // starts before the folder is listed, so that no change falls between.
-    void Hold(const std::string& dir, const FolderStamp& stamp) {
+    // Holds `dir` when it is still the folder of that stamp, opened from
+    // the nearest held folder above it (`above`, from which `way` leads to
+    // it) when there is one. The watch starts before the folder is listed,
+    // so that no change falls between.
+    void Hold(const std::string& dir, const FolderStamp& stamp, int above, const std::string& aboveDir,
+              const std::string& way) {
         Let();
-        fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        refused = fd < 0 && (errno == ELOOP || errno == ENOTDIR) && WasRealFolder(dir);
+        refused = false;
+        throughLink = false;
+        fd = above >= 0 ? OpenBeneath(above, way, O_PATH | O_DIRECTORY)
+                        : open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        bool link = fd < 0 && (errno == ELOOP || errno == ENOTDIR || errno == EXDEV);
+        refused = link && (above >= 0 ? CrossesRealFolder(aboveDir, way) : WasRealFolder(dir));
         if (fd >= 0) NoteRealFolder(dir);
-        else if (!refused) fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
-        if (fd >= 0 && !MayHoldDescriptor(fd)) Let();  // the files opened need them more
+        else if (link && !refused) fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
+        throughLink = fd >= 0 && link;
         struct stat info;
-        if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) Let();
-        if (fd >= 0) watch = WatchFolder(fd);
+        if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) {
+            refused = true;  // another folder than the one seen: the path changed between the two looks
+            Let();
+        }
+        if (fd >= 0 && !MayHoldDescriptor(fd)) Let();  // the files opened need them more
+        if (fd < 0) return;
+        device = info.st_dev;
+        inode = info.st_ino;
+        watch = WatchFolder(fd);
     }
 
     void Let() {
@@ -111,6 +160,24 @@ bool IsBelow(const std::string& path, const std::string& dir) {
 }
 
 std::string ChildOf(const std::string& dir, const char* name) { return (dir == "/" ? "" : dir) + "/" + name; }
+
+// The nearest folder above `dir` that the layer holds, and the way from it
+// to `dir` ("a/b"); nullptr when none is.
+Indexes::value_type* HeldAbove(const std::string& dir, std::string* way) {
+    size_t end = dir.size();
+    while (end > 0) {
+        size_t slash = dir.rfind('/', end - 1);
+        if (slash == std::string::npos) return nullptr;
+        Indexes::value_type* above = Held(slash == 0 ? std::string("/") : dir.substr(0, slash));
+        if (above != nullptr && above->second.folder.fd >= 0) {
+            *way = dir.substr(slash + 1);
+            return above;
+        }
+        end = slash;
+    }
+    return nullptr;
+}
+
 
 // The folder at `dir` is no longer the one held there, nor are the ones
 // below it: their paths may lead elsewhere now.
@@ -187,7 +254,10 @@ bool RemoveName(FolderIndex* index, const std::string& name) {
 
 // False when the folder is not to be gone through at all.
 bool Fill(FolderIndex* index, const std::string& dir) {
-    index->folder.Hold(dir, index->stamp);
+    std::string way;
+    Indexes::value_type* above = HeldAbove(dir, &way);
+    if (above == nullptr) index->folder.Hold(dir, index->stamp, -1, "", "");
+    else index->folder.Hold(dir, index->stamp, above->second.folder.fd, above->first, way);
     if (index->folder.refused) return false;
     std::vector<std::string> names = ListFolder(dir, &index->listed);
     index->byFolded.clear();
@@ -231,20 +301,60 @@ FolderIndex* IndexBefore(const std::string& dir, const FolderStamp& before) {
 }
 
 // After the layer's own change: the index takes the folder's new stamp.
+// Nothing here takes in notices, which could let go of the index in hand.
 bool Restamp(const std::string& dir, FolderIndex* index) {
     if (Watched(*index)) {
         TakeIn(index);
         return true;
     }
-    FolderStamp after;
     struct stat info;
-    if (index->folder.fd >= 0 && fstat(index->folder.fd, &info) == 0 && S_ISDIR(info.st_mode)) after = StampOf(info);
-    if (SeeFolder(dir, &after)) {
-        index->stamp = after;
+    bool seen = index->folder.fd >= 0 ? fstat(index->folder.fd, &info) == 0 : stat(dir.c_str(), &info) == 0;
+    if (seen && S_ISDIR(info.st_mode)) {
+        index->stamp = StampOf(info);
         return true;
     }
     Forget(dir);
     return false;
+}
+
+// Whether `folder` is what stands at `way` below the folder open as `above`:
+// by the name itself when it is the next one down, else by a walk that
+// goes through no link.
+bool StandsAt(int above, const std::string& way, const HeldFolder& folder) {
+    struct stat info;
+    if (way.find('/') == std::string::npos) {
+        int follow = folder.throughLink ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (fstatat(above, way.c_str(), &info, follow) != 0) return false;
+    } else {
+        if (folder.throughLink) return true;  // a link that stood from the start: nothing to hold it to
+        int fd = OpenBeneath(above, way, O_PATH | O_DIRECTORY);
+        if (fd < 0) return false;
+        bool seen = fstat(fd, &info) == 0;
+        close(fd);
+        if (!seen) return false;
+    }
+    return info.st_dev == folder.device && info.st_ino == folder.inode;
+}
+
+// Whether the folder held for `dir`, and each held folder above it, is
+// still the one the folder above holds under its name: a folder moved,
+// exchanged or replaced by a link anywhere on the way shows here. Where the
+// way is no longer as held, the indexes from there down are let go.
+bool HeldWayInPlace(const std::string& dir, const FolderIndex& index) {
+    const std::string* path = &dir;
+    const HeldFolder* folder = &index.folder;
+    while (*path != "/" && folder->fd >= 0) {
+        std::string way;
+        Indexes::value_type* above = HeldAbove(*path, &way);
+        if (above == nullptr) return true;  // nothing held above to hold it to
+        if (!StandsAt(above->second.folder.fd, way, *folder)) {
+            ForgetFrom(std::string(*path));
+            return false;
+        }
+        path = &above->first;
+        folder = &above->second.folder;
+    }
+    return true;
 }
 
 // What a notice says of the folders held: a name added or gone is taken
@@ -302,6 +412,25 @@ bool StillWatched(FolderIndex* index, FolderStamp* stamp) {
 
 int HeldFolderDescriptor(FolderIndex* index) { return index->folder.fd; }
 
+bool HeldFolderInPlace(const std::string& dir, FolderIndex* index, dev_t* device, ino_t* inode) {
+    *device = index->folder.device;
+    *inode = index->folder.inode;
+    return HeldWayInPlace(dir, *index);
+}
+
+bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, ino_t file) {
+    FolderStamp stamp;
+    FolderIndex* index = IndexOfFolder(dir, &stamp);
+    if (index == nullptr) return false;
+    if (index->folder.fd < 0) return !index->folder.refused;  // short of descriptors: nothing held to look at
+    struct stat info;
+    if (index->folder.device != device || index->folder.inode != inode ||
+        fstatat(index->folder.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_ino != file) {
+        return false;
+    }
+    return HeldWayInPlace(dir, *index);
+}
+
 FolderStamp StampOf(const struct stat& info) {
     FolderStamp stamp;
     stamp.known = true;
@@ -324,6 +453,18 @@ bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
     if (WasRealFolder(dir) && (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) return false;
     *stamp = StampOf(info);
     return true;
+}
+
+void LookAtHeldFolder(const std::string& dir, FolderStamp* stamp) {
+    Indexes::value_type* held = Held(dir);
+    if (held != nullptr && Watched(held->second) && held->second.listed) {
+        *stamp = held->second.stamp;
+        return;
+    }
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    if (WasRealFolder(dir) && (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) return;
+    *stamp = StampOf(info);
 }
 
 FolderIndex* IndexOfFolder(const std::string& dir, FolderStamp* stamp) {

@@ -41,6 +41,11 @@ bool SameFolderStamp(const FolderStamp& a, const FolderStamp& b);
 // stamp is the index's own); false when it is not a folder.
 bool SeeFolder(const std::string& dir, FolderStamp* stamp);
 
+// The same for a folder that has an index, taking in no notices (which
+// could let go of an index a caller holds); the stamp stays unknown when
+// it is not a folder.
+void LookAtHeldFolder(const std::string& dir, FolderStamp* stamp);
+
 struct FolderIndex;
 
 // The index of host folder `dir`, made again when it is stale; nullptr when
@@ -88,6 +93,16 @@ uint64_t FolderIndexGeneration();
 bool StillWatched(FolderIndex* index, FolderStamp* stamp);
 // The descriptor of the folder an index holds open (O_PATH), or -1.
 int HeldFolderDescriptor(FolderIndex* index);
+// Whether the folder the index of `dir` holds is still the one that stands
+// at its name in the folder held above it, and so on up the held folders:
+// nothing on the way moved, was exchanged or replaced by a link. The
+// folder's identity goes to `device` and `inode`. When it is not, the
+// indexes from the folder out of place down are let go (`index` with them).
+bool HeldFolderInPlace(const std::string& dir, FolderIndex* index, dev_t* device, ino_t* inode);
+// After a change made in the folder of that identity: whether `dir` still
+// leads to it, as HeldFolderInPlace tells, and its `name` is still the file
+// of inode `file`.
+bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, ino_t file);
 // Takes in the notices of changes that came since the last look.
 void TakeFolderChanges();
 

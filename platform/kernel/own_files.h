@@ -19,11 +19,16 @@
 // A name in a folder the layer holds open (`dir`), through which the calls
 // that change it go (openat, mkdirat, unlinkat...): a folder on the way
 // that someone replaces meanwhile, by a link to elsewhere, cannot take the
-// change there. Where the folder is not held, `dir` is AT_FDCWD and `name`
+// change there, and a folder that is no longer at its place on the way is
+// not given one. Where the folder is not held, `dir` is AT_FDCWD and `name`
 // the whole path.
 struct NameInFolder {
     int dir;
     std::string name;
+    // The folder held (when `dir` is one): what a change made in it is
+    // checked against once it is done.
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
 };
 
 bool IsOwnFile(const struct stat& info);
