@@ -1,11 +1,14 @@
 #include "platform/kernel/beneath.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #if __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
@@ -28,6 +31,7 @@ namespace {
 // Kernels before 5.6 answer ENOSYS; a container's seccomp filter that does
 // not know the call, EPERM. Either way it is not asked again.
 bool noOpenat2 = false;
+bool walkOnly = false;  // tests
 
 int OpenByOpenat2(int dir, const std::string& relative, int flags) {
     struct open_how how = {};
@@ -68,9 +72,47 @@ int OpenByWalk(int dir, const std::string& relative, int flags) {
 
 int OpenBeneath(int dir, const std::string& relative, int flags) {
     flags |= O_NOFOLLOW | O_CLOEXEC;
-    if (!noOpenat2) {
+    if (!noOpenat2 && !walkOnly) {
         int fd = OpenByOpenat2(dir, relative, flags);
         if (fd >= 0 || !noOpenat2) return fd;
     }
     return OpenByWalk(dir, relative, flags);
 }
+
+namespace {
+
+// The process's own descriptor folder, held so that each look is one
+// lookup of a number in it. A child made by fork opens its own.
+int descriptors = -1;
+bool noDescriptors = false;
+
+void InChildAfterFork() {
+    if (descriptors >= 0) close(descriptors);
+    descriptors = -1;
+}
+
+bool OpenDescriptors() {
+    if (descriptors >= 0) return true;
+    if (noDescriptors) return false;
+    static bool forkHandled = false;
+    if (!forkHandled) pthread_atfork(nullptr, nullptr, InChildAfterFork);
+    forkHandled = true;
+    descriptors = open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    noDescriptors = descriptors < 0;
+    return descriptors >= 0;
+}
+
+}  // namespace
+
+bool CurrentPathOf(int fd, std::string* path) {
+    if (!OpenDescriptors()) return false;
+    char number[24];
+    std::snprintf(number, sizeof number, "%d", fd);
+    char target[PATH_MAX];
+    ssize_t length = readlinkat(descriptors, number, target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return false;
+    path->assign(target, static_cast<size_t>(length));
+    return true;
+}
+
+void OpenBeneathByWalkOnly(bool only) { walkOnly = only; }

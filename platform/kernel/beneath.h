@@ -13,3 +13,11 @@
 // following a link. A link anywhere on the way fails with ELOOP (or
 // ENOTDIR, by the walk); -1 with errno set on failure.
 int OpenBeneath(int dir, const std::string& relative, int flags);
+
+// The path at which what is open as `fd` stands now, as the system names
+// it (/proc/self/fd): the folders that hold it as they are at this moment,
+// wherever they were moved. False where there is no /proc.
+bool CurrentPathOf(int fd, std::string* path);
+
+// Tests: the walk one name at a time even where openat2 would do.
+void OpenBeneathByWalkOnly(bool only);

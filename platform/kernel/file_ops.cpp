@@ -60,13 +60,13 @@ struct MadeFile {
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
     std::string name;
-    ino_t inode = 0;
 };
 MadeFile made[HANDLE_LIMIT];
 
 bool StillWhereMade(int16_t handle) {
     const MadeFile& file = made[handle];
-    return !file.check || NameStillInPlace(file.folder, file.folderDevice, file.folderInode, file.name, file.inode);
+    return !file.check ||
+           NameStillInPlace(file.folder, file.folderDevice, file.folderInode, file.name, HandleDescriptor(handle));
 }
 
 WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_t* handle) {
@@ -251,13 +251,12 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     } else {
         info = {};
     }
-    ino_t inode = statusKnown ? info.st_ino : 0;
     WORD error = HandOut(fd, info, true, true, handle);
     if (error != 0) return error;
     if (statusKnown) KeepOnClose(*handle, path.host, info, stored);
-    if (statusKnown && at.dir >= 0 && at.dir != AT_FDCWD) {
+    if (at.dir != AT_FDCWD) {
         FolderStamp unused;
-        made[*handle] = MadeFile{true, ParentOf(path, &unused), at.folderDevice, at.folderInode, at.name, inode};
+        made[*handle] = MadeFile{true, ParentOf(path, &unused), at.folderDevice, at.folderInode, std::move(at.name)};
     }
     return 0;
 }

@@ -52,8 +52,16 @@ struct HeldFolder {
     // the layer saw a real folder, or another folder than the one looked at.
     bool refused = false;
     bool throughLink = false;  // reached through a link that stood at its name from the start
+    bool shortOfDescriptors = false;  // not held, to leave the descriptors to the files opened
     dev_t device = 0;          // the folder held
     ino_t inode = 0;
+    std::string place;         // where it stood when held, as the system names it; "" unknown
+    // Found in place with every folder up to the root watched, when the
+    // notices handed on and the indexes let go numbered these: while they
+    // still do, nothing on the way has moved that the layer was told of.
+    bool inPlace = false;
+    uint64_t inPlaceAtNotice = 0;
+    uint64_t inPlaceAtGeneration = 0;
 
     HeldFolder() = default;
     HeldFolder(const HeldFolder&) = delete;
@@ -63,44 +71,73 @@ struct HeldFolder {
           watch(std::exchange(other.watch, -1)),
           refused(other.refused),
           throughLink(other.throughLink),
+          shortOfDescriptors(other.shortOfDescriptors),
           device(other.device),
-          inode(other.inode) {}
+          inode(other.inode),
+          place(std::move(other.place)),
+          inPlace(other.inPlace),
+          inPlaceAtNotice(other.inPlaceAtNotice),
+          inPlaceAtGeneration(other.inPlaceAtGeneration) {}
     HeldFolder& operator=(HeldFolder&& other) noexcept {
         std::swap(fd, other.fd);
         std::swap(watch, other.watch);
         std::swap(refused, other.refused);
         std::swap(throughLink, other.throughLink);
+        std::swap(shortOfDescriptors, other.shortOfDescriptors);
         std::swap(device, other.device);
         std::swap(inode, other.inode);
+        std::swap(place, other.place);
+        std::swap(inPlace, other.inPlace);
+        std::swap(inPlaceAtNotice, other.inPlaceAtNotice);
+        std::swap(inPlaceAtGeneration, other.inPlaceAtGeneration);
         return *this;
     }
     ~HeldFolder() { Let(); }
 
     // Holds `dir` when it is still the folder of that stamp, opened from
-    // the nearest held folder above it (`above`, from which `way` leads to
-    // it) when there is one. The watch starts before the folder is listed,
-    // so that no change falls between.
-    void Hold(const std::string& dir, const FolderStamp& stamp, int above, const std::string& aboveDir,
+    // the nearest held folder above it (`above`, at `aboveDir`, from which
+    // `way` leads to it) when there is one. The watch starts before the
+    // folder is listed, so that no change falls between.
+    void Hold(const std::string& dir, const FolderStamp& stamp, const HeldFolder* above, const std::string& aboveDir,
               const std::string& way) {
         Let();
         refused = false;
         throughLink = false;
-        fd = above >= 0 ? OpenBeneath(above, way, O_PATH | O_DIRECTORY)
-                        : open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        shortOfDescriptors = false;
+        inPlace = false;
+        place.clear();
+        fd = above != nullptr ? OpenBeneath(above->fd, way, O_PATH | O_DIRECTORY)
+                              : open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         bool link = fd < 0 && (errno == ELOOP || errno == ENOTDIR || errno == EXDEV);
-        refused = link && (above >= 0 ? CrossesRealFolder(aboveDir, way) : WasRealFolder(dir));
+        refused = link && (above != nullptr ? CrossesRealFolder(aboveDir, way) : WasRealFolder(dir));
         if (fd >= 0) NoteRealFolder(dir);
         else if (link && !refused) fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
         throughLink = fd >= 0 && link;
+        if (fd < 0 && !refused) {
+            // Out of descriptors, the folder is gone through by its path;
+            // else (gone, or not to be entered) it is not gone through.
+            shortOfDescriptors = errno == EMFILE || errno == ENFILE;
+            refused = !shortOfDescriptors;
+            return;
+        }
         struct stat info;
         if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) {
             refused = true;  // another folder than the one seen: the path changed between the two looks
             Let();
         }
-        if (fd >= 0 && !MayHoldDescriptor(fd)) Let();  // the files opened need them more
+        if (fd >= 0 && !MayHoldDescriptor(fd)) {
+            Let();  // the files opened need them more
+            shortOfDescriptors = true;
+        }
         if (fd < 0) return;
         device = info.st_dev;
         inode = info.st_ino;
+        if (CurrentPathOf(fd, &place) && above != nullptr && !throughLink && !above->place.empty() &&
+            place != (above->place == "/" ? "" : above->place) + "/" + way) {
+            refused = true;  // the folder above had moved already
+            Let();
+            return;
+        }
         watch = WatchFolder(fd);
     }
 
@@ -140,6 +177,7 @@ Indexes indexes;
 Indexes::value_type* lastHeld = nullptr;  // the one asked for last: calls come in runs
 uint64_t uses = 0;
 uint64_t generation = 0;  // see FolderIndexGeneration
+uint64_t noticesHandedOn = 0;  // every notice of a change the layer did not make itself
 
 Indexes::value_type* Held(const std::string& dir) {
     if (lastHeld != nullptr && lastHeld->first == dir) return lastHeld;
@@ -177,7 +215,6 @@ Indexes::value_type* HeldAbove(const std::string& dir, std::string* way) {
     }
     return nullptr;
 }
-
 
 // The folder at `dir` is no longer the one held there, nor are the ones
 // below it: their paths may lead elsewhere now.
@@ -256,8 +293,8 @@ bool RemoveName(FolderIndex* index, const std::string& name) {
 bool Fill(FolderIndex* index, const std::string& dir) {
     std::string way;
     Indexes::value_type* above = HeldAbove(dir, &way);
-    if (above == nullptr) index->folder.Hold(dir, index->stamp, -1, "", "");
-    else index->folder.Hold(dir, index->stamp, above->second.folder.fd, above->first, way);
+    if (above == nullptr) index->folder.Hold(dir, index->stamp, nullptr, "", "");
+    else index->folder.Hold(dir, index->stamp, &above->second.folder, above->first, way);
     if (index->folder.refused) return false;
     std::vector<std::string> names = ListFolder(dir, &index->listed);
     index->byFolded.clear();
@@ -336,11 +373,45 @@ bool StandsAt(int above, const std::string& way, const HeldFolder& folder) {
     return info.st_dev == folder.device && info.st_ino == folder.inode;
 }
 
+// Whether `dir` and every folder above it has a watched index: a folder
+// on the way that moves is then told of.
+bool WatchedUpToTheRoot(const std::string& dir) {
+    std::string path = dir;
+    for (;;) {
+        Indexes::value_type* held = Held(path);
+        if (held == nullptr || !Watched(held->second)) return false;
+        if (path == "/") return true;
+        size_t slash = path.rfind('/');
+        path.resize(slash == 0 ? 1 : slash);
+    }
+}
+
 // Whether the folder held for `dir`, and each held folder above it, is
 // still the one the folder above holds under its name: a folder moved,
 // exchanged or replaced by a link anywhere on the way shows here. Where the
-// way is no longer as held, the indexes from there down are let go.
-bool HeldWayInPlace(const std::string& dir, const FolderIndex& index) {
+// way is no longer as held, the indexes from there down are let go. With
+// `byNotices`, a folder found in place before is taken to be still there
+// while no notice came since (from another process one may come a moment
+// late: this serves only the look before a change, never the one after).
+bool HeldWayInPlace(const std::string& dir, FolderIndex& index, bool byNotices) {
+    HeldFolder& held = index.folder;
+    if (byNotices && held.inPlace && held.inPlaceAtNotice == noticesHandedOn &&
+        held.inPlaceAtGeneration == generation) {
+        return true;
+    }
+    // Where the system names the folder's place, one look tells where it
+    // stands now; else each held folder on the way is looked at.
+    if (!held.place.empty() && held.fd >= 0) {
+        std::string now;
+        if (!CurrentPathOf(held.fd, &now) || now != held.place) {
+            ForgetFrom(std::string(dir));
+            return false;
+        }
+        held.inPlace = WatchedUpToTheRoot(dir);
+        held.inPlaceAtNotice = noticesHandedOn;
+        held.inPlaceAtGeneration = generation;
+        return true;
+    }
     const std::string* path = &dir;
     const HeldFolder* folder = &index.folder;
     while (*path != "/" && folder->fd >= 0) {
@@ -362,6 +433,7 @@ bool HeldWayInPlace(const std::string& dir, const FolderIndex& index) {
 // may lead elsewhere now); a folder moved or gone is let go with every one
 // held below it; lost notices let go of all.
 void TakeNotice(int watch, uint32_t mask, const char* name) {
+    ++noticesHandedOn;
     if (watch < 0) {
         ForgetFolderIndexes();
         return;
@@ -415,20 +487,42 @@ int HeldFolderDescriptor(FolderIndex* index) { return index->folder.fd; }
 bool HeldFolderInPlace(const std::string& dir, FolderIndex* index, dev_t* device, ino_t* inode) {
     *device = index->folder.device;
     *inode = index->folder.inode;
-    return HeldWayInPlace(dir, *index);
+    return HeldWayInPlace(dir, *index, true);
 }
 
-bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, ino_t file) {
+bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, int file) {
+    TakeFolderChanges();
+    Indexes::value_type* held = Held(dir);
+    if (held != nullptr && held->second.folder.fd >= 0 && held->second.folder.device == device &&
+        held->second.folder.inode == inode) {
+        const HeldFolder& folder = held->second.folder;
+        // No notice since the folder was found in place: nothing moved on
+        // the way, nor in the folder (the file's name included), that the
+        // layer was told of.
+        if (folder.inPlace && folder.inPlaceAtNotice == noticesHandedOn && folder.inPlaceAtGeneration == generation) {
+            return true;
+        }
+        // Else one look at the open file tells whether it stands under its
+        // name in the folder at the folder's place: a file renamed, or its
+        // name given to another, shows too.
+        std::string now;
+        if (!folder.place.empty() && CurrentPathOf(file, &now)) {
+            return now == (folder.place == "/" ? "" : folder.place) + "/" + name;
+        }
+    }
+    // Else the folder at `dir` and the name in it are looked at.
     FolderStamp stamp;
     FolderIndex* index = IndexOfFolder(dir, &stamp);
     if (index == nullptr) return false;
-    if (index->folder.fd < 0) return !index->folder.refused;  // short of descriptors: nothing held to look at
+    if (index->folder.fd < 0) return index->folder.shortOfDescriptors;  // nothing held to look at
+    struct stat opened;
     struct stat info;
-    if (index->folder.device != device || index->folder.inode != inode ||
-        fstatat(index->folder.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_ino != file) {
+    if (index->folder.device != device || index->folder.inode != inode || fstat(file, &opened) != 0 ||
+        fstatat(index->folder.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_ino != opened.st_ino ||
+        info.st_dev != opened.st_dev) {
         return false;
     }
-    return HeldWayInPlace(dir, *index);
+    return HeldWayInPlace(dir, *index, false);
 }
 
 FolderStamp StampOf(const struct stat& info) {
@@ -569,7 +663,9 @@ void NoteFolderTouched(const std::string& dir, const FolderStamp& before) {
 void LetGoOfHeldFolders(int keep) {
     ++generation;
     for (auto& held : indexes) {
-        if (held.second.folder.fd != keep) held.second.folder.Let();
+        if (held.second.folder.fd == keep || held.second.folder.fd < 0) continue;
+        held.second.folder.Let();
+        held.second.folder.shortOfDescriptors = true;
     }
 }
 

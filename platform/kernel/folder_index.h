@@ -96,13 +96,17 @@ int HeldFolderDescriptor(FolderIndex* index);
 // Whether the folder the index of `dir` holds is still the one that stands
 // at its name in the folder held above it, and so on up the held folders:
 // nothing on the way moved, was exchanged or replaced by a link. The
-// folder's identity goes to `device` and `inode`. When it is not, the
-// indexes from the folder out of place down are let go (`index` with them).
+// folder's identity goes to `device` and `inode`. While no notice of a
+// change came since the folder was last found in place, with every folder
+// up to the root watched, it is taken to be there still (from another
+// process a notice may come a moment after its change): this serves the
+// look before a change. When it is not in place, the indexes from the
+// folder out of place down are let go (`index` with them).
 bool HeldFolderInPlace(const std::string& dir, FolderIndex* index, dev_t* device, ino_t* inode);
-// After a change made in the folder of that identity: whether `dir` still
-// leads to it, as HeldFolderInPlace tells, and its `name` is still the file
-// of inode `file`.
-bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, ino_t file);
+// The look after a change: whether the file open as `file`, made as `name`
+// in the folder of that identity, still stands under that name there, and
+// `dir` still leads to that folder, as HeldFolderInPlace tells.
+bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, int file);
 // Takes in the notices of changes that came since the last look.
 void TakeFolderChanges();
 

@@ -91,19 +91,25 @@ def fingerprint(root):
 
 def merge(source, target):
     """Puts what the run made in `source` (a folder moved aside, while it
-    made a new one at the old place) back under `target`."""
-    for name in os.listdir(source):
-        moved, there = os.path.join(source, name), os.path.join(target, name)
-        if os.path.isdir(there) and not os.path.islink(there) and os.path.isdir(moved):
-            merge(moved, there)
-        elif not os.path.lexists(there):
-            os.rename(moved, there)
-    try:
-        os.rmdir(source)
-    except FileNotFoundError:
-        pass
-    except OSError:
-        merge(source, target)  # the run put more into it meanwhile
+    made a new one at the old place) back under `target`, until the run
+    puts nothing more into it."""
+    for _ in range(10000):
+        for name in os.listdir(source):
+            moved, there = os.path.join(source, name), os.path.join(target, name)
+            try:
+                if os.path.isdir(there) and not os.path.islink(there) and os.path.isdir(moved):
+                    merge(moved, there)
+                elif not os.path.lexists(there):
+                    os.rename(moved, there)
+            except FileNotFoundError:
+                pass  # the run removed what it left of a failed entry
+        try:
+            os.rmdir(source)
+            return
+        except FileNotFoundError:
+            return
+        except OSError:
+            time.sleep(0.0001)  # the run put more into it meanwhile
 
 
 def move_once(exchange, target, outside, rng):
@@ -252,7 +258,9 @@ def run_once(scratch, packed, mode, box, outside_root, outside_before, figures, 
         figures.outside += len(changed)
         problems.append("%s: changed outside the scratch tree: %s" % (mode, changed[:10]))
     strays = [name for name in os.listdir(box) if name != "parent"] + \
-             [name for name in os.listdir(os.path.join(box, "parent")) if name != "dest"]
+             [name for name in os.listdir(os.path.join(box, "parent")) if name != "dest"] + \
+             [os.path.relpath(os.path.join(top, name), box) for top, folders, _ in os.walk(dest)
+              for name in folders if name.endswith((".aside", ".link"))]
     if strays:
         problems.append("%s: left beside the destination: %s" % (mode, strays))
     figures.failed += len(failed)
@@ -267,8 +275,10 @@ def run_once(scratch, packed, mode, box, outside_root, outside_before, figures, 
         except OSError:
             whole = False
         if not whole:
-            problems.append("%s: %s reported extracted, not whole in the destination (%d named as failed: %s)"
-                            % (mode, name, len(failed), sorted(failed)[:5]))
+            found = [os.path.relpath(os.path.join(top, base), scratch.path)
+                     for top, _, files in os.walk(scratch.path) for base in files if base == os.path.basename(name)]
+            problems.append("%s: %s reported extracted, not whole in the destination (%d named as failed; "
+                            "files of that name: %s)" % (mode, name, len(failed), found[:8]))
             break
 
 
