@@ -103,6 +103,8 @@ def merge(source, target):
                     os.rename(moved, there)
             except FileNotFoundError:
                 pass  # the run removed what it left of a failed entry
+            except OSError:
+                pass  # the run made a folder of that name meanwhile: gone into next time
         try:
             os.rmdir(source)
             return
