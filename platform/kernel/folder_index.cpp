@@ -23,15 +23,26 @@
 
 namespace {
 
-// Whether some folder on `way` below `above` was seen as a real folder.
-bool CrossesRealFolder(const std::string& above, const std::string& way) {
+bool IsLinkError(int error) { return error == ELOOP || error == ENOTDIR || error == EXDEV; }
+bool IsShortage(int error) { return error == EMFILE || error == ENFILE; }
+
+bool IsStamped(const struct stat& info, const FolderStamp& stamp) {
+    return info.st_dev == stamp.device && info.st_ino == stamp.inode;
+}
+
+// Whether a link at `dir` is never gone through: one where the layer saw a
+// real folder, or one the layer made itself.
+bool RefusedLink(const std::string& dir) { return WasRealFolder(dir) || IsLayerLink(dir); }
+
+// Whether some name on `way` below `above` is such a one.
+bool CrossesRefusedLink(const std::string& above, const std::string& way) {
     std::string path = above == "/" ? "" : above;
     for (size_t start = 0; start < way.size();) {
         size_t slash = way.find('/', start);
         if (slash == std::string::npos) slash = way.size();
         path += '/';
         path.append(way, start, slash - start);
-        if (WasRealFolder(path)) return true;
+        if (RefusedLink(path)) return true;
         start = slash + 1;
     }
     return false;
@@ -48,8 +59,9 @@ bool CrossesRealFolder(const std::string& above, const std::string& way) {
 struct HeldFolder {
     int fd = -1;
     int watch = -1;
-    // What stands at the path is not the folder seen there: a link where
-    // the layer saw a real folder, or another folder than the one looked at.
+    // The path is not gone through: a link stands where the layer saw a
+    // real folder (or one the layer made itself), another folder than the
+    // one looked at, or none that can be opened.
     bool refused = false;
     bool throughLink = false;  // reached through a link that stood at its name from the start
     bool shortOfDescriptors = false;  // not held, to leave the descriptors to the files opened
@@ -106,38 +118,84 @@ struct HeldFolder {
         shortOfDescriptors = false;
         inPlace = false;
         place.clear();
-        fd = above != nullptr ? OpenBeneath(above->fd, way, O_PATH | O_DIRECTORY)
-                              : open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        bool link = fd < 0 && (errno == ELOOP || errno == ENOTDIR || errno == EXDEV);
-        refused = link && (above != nullptr ? CrossesRealFolder(aboveDir, way) : WasRealFolder(dir));
-        if (fd >= 0) NoteRealFolder(dir);
-        else if (link && !refused) fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
-        throughLink = fd >= 0 && link;
-        if (fd < 0 && !refused) {
+        if (above == nullptr) {
+            HoldByPath(dir, stamp, false);
+            return;
+        }
+        fd = OpenBeneath(above->fd, way, O_PATH | O_DIRECTORY);
+        if (fd < 0 && IsLinkError(errno)) {
+            // A link on the way that stood there from the first look is
+            // followed; one where the layer saw a real folder never is.
+            if (CrossesRefusedLink(aboveDir, way)) refused = true;
+            else HoldByPath(dir, stamp, false);
+            return;
+        }
+        if (fd < 0 && IsShortage(errno)) {
+            shortOfDescriptors = true;
+            return;
+        }
+        struct stat info;
+        if (fd >= 0 && fstat(fd, &info) == 0 && IsStamped(info, stamp) && PlacedBelow(*above, way)) {
+            Keep(dir, info);
+            return;
+        }
+        // Gone from the folder above, another folder than the one seen, or
+        // the folder above moved: only what stands at the path itself, with
+        // no link on the way, is held (an emulator that answers "/" with a
+        // root of its own leads the folder above astray; the path does not).
+        Let();
+        place.clear();
+        HoldByPath(dir, stamp, true);
+    }
+
+    // Whether the folder just opened from `above` stands at `way` below the
+    // place `above` had when it was held (where the system names places).
+    bool PlacedBelow(const HeldFolder& above, const std::string& way) {
+        if (!CurrentPathOf(fd, &place) || above.place.empty()) return true;
+        return place == (above.place == "/" ? "" : above.place) + "/" + way;
+    }
+
+    // Opens `dir` by its path; `atPathItself`: only when the folder stands
+    // there with no link on the way, as the system names its place.
+    void HoldByPath(const std::string& dir, const FolderStamp& stamp, bool atPathItself) {
+        fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && IsLinkError(errno)) {
+            if (atPathItself || RefusedLink(dir)) {
+                refused = true;
+                return;
+            }
+            fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // a link that stood
+            throughLink = fd >= 0;
+        }
+        if (fd < 0) {
             // Out of descriptors, the folder is gone through by its path;
             // else (gone, or not to be entered) it is not gone through.
-            shortOfDescriptors = errno == EMFILE || errno == ENFILE;
+            shortOfDescriptors = IsShortage(errno);
             refused = !shortOfDescriptors;
             return;
         }
         struct stat info;
-        if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != stamp.device || info.st_ino != stamp.inode)) {
+        bool seen = fstat(fd, &info) == 0 && IsStamped(info, stamp);
+        if (seen && atPathItself) seen = CurrentPathOf(fd, &place) && place == dir;
+        if (!seen) {
             refused = true;  // another folder than the one seen: the path changed between the two looks
-            Let();
-        }
-        if (fd >= 0 && !MayHoldDescriptor(fd)) {
-            Let();  // the files opened need them more
-            shortOfDescriptors = true;
-        }
-        if (fd < 0) return;
-        device = info.st_dev;
-        inode = info.st_ino;
-        if (CurrentPathOf(fd, &place) && above != nullptr && !throughLink && !above->place.empty() &&
-            place != (above->place == "/" ? "" : above->place) + "/" + way) {
-            refused = true;  // the folder above had moved already
             Let();
             return;
         }
+        Keep(dir, info);
+    }
+
+    // The folder just opened, of status `info`, is held.
+    void Keep(const std::string& dir, const struct stat& info) {
+        if (!MayHoldDescriptor(fd)) {
+            Let();  // the files opened need them more
+            shortOfDescriptors = true;
+            return;
+        }
+        device = info.st_dev;
+        inode = info.st_ino;
+        if (place.empty()) CurrentPathOf(fd, &place);
+        if (!throughLink) NoteRealFolder(dir);
         watch = WatchFolder(fd);
     }
 
