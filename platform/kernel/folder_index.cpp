@@ -35,7 +35,7 @@ bool IsStamped(const struct stat& info, const FolderStamp& stamp) {
 bool RefusedLink(const std::string& dir) { return WasRealFolder(dir) || IsLayerLink(dir); }
 
 // Whether some name on `way` below `above` is such a one.
-bool CrossesRefusedLink(const std::string& above, const std::string& way) {
+[[gnu::cold]] bool CrossesRefusedLink(const std::string& above, const std::string& way) {
     std::string path = above == "/" ? "" : above;
     for (size_t start = 0; start < way.size();) {
         size_t slash = way.find('/', start);
@@ -110,7 +110,7 @@ struct HeldFolder {
     // the nearest held folder above it (`above`, at `aboveDir`, from which
     // `way` leads to it) when there is one. The watch starts before the
     // folder is listed, so that no change falls between.
-    void Hold(const std::string& dir, const FolderStamp& stamp, const HeldFolder* above, const std::string& aboveDir,
+    [[gnu::cold]] void Hold(const std::string& dir, const FolderStamp& stamp, const HeldFolder* above, const std::string& aboveDir,
               const std::string& way) {
         Let();
         refused = false;
@@ -150,14 +150,14 @@ struct HeldFolder {
 
     // Whether the folder just opened from `above` stands at `way` below the
     // place `above` had when it was held (where the system names places).
-    bool PlacedBelow(const HeldFolder& above, const std::string& way) {
+    [[gnu::cold]] bool PlacedBelow(const HeldFolder& above, const std::string& way) {
         if (!CurrentPathOf(fd, &place) || above.place.empty()) return true;
         return place == (above.place == "/" ? "" : above.place) + "/" + way;
     }
 
     // Opens `dir` by its path; `atPathItself`: only when the folder stands
     // there with no link on the way, as the system names its place.
-    void HoldByPath(const std::string& dir, const FolderStamp& stamp, bool atPathItself) {
+    [[gnu::cold]] void HoldByPath(const std::string& dir, const FolderStamp& stamp, bool atPathItself) {
         fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && IsLinkError(errno)) {
             if (atPathItself || RefusedLink(dir)) {
@@ -186,7 +186,7 @@ struct HeldFolder {
     }
 
     // The folder just opened, of status `info`, is held.
-    void Keep(const std::string& dir, const struct stat& info) {
+    [[gnu::cold]] void Keep(const std::string& dir, const struct stat& info) {
         if (!MayHoldDescriptor(fd)) {
             Let();  // the files opened need them more
             shortOfDescriptors = true;
@@ -259,7 +259,7 @@ std::string ChildOf(const std::string& dir, const char* name) { return (dir == "
 
 // The nearest folder above `dir` that the layer holds, and the way from it
 // to `dir` ("a/b"); nullptr when none is.
-Indexes::value_type* HeldAbove(const std::string& dir, std::string* way) {
+[[gnu::cold]] Indexes::value_type* HeldAbove(const std::string& dir, std::string* way) {
     size_t end = dir.size();
     while (end > 0) {
         size_t slash = dir.rfind('/', end - 1);
@@ -415,7 +415,7 @@ bool Restamp(const std::string& dir, FolderIndex* index) {
 // Whether `folder` is what stands at `way` below the folder open as `above`:
 // by the name itself when it is the next one down, else by a walk that
 // goes through no link.
-bool StandsAt(int above, const std::string& way, const HeldFolder& folder) {
+[[gnu::cold]] bool StandsAt(int above, const std::string& way, const HeldFolder& folder) {
     struct stat info;
     if (way.find('/') == std::string::npos) {
         int follow = folder.throughLink ? 0 : AT_SYMLINK_NOFOLLOW;
@@ -433,7 +433,7 @@ bool StandsAt(int above, const std::string& way, const HeldFolder& folder) {
 
 // Whether `dir` and every folder above it has a watched index: a folder
 // on the way that moves is then told of.
-bool WatchedUpToTheRoot(const std::string& dir) {
+[[gnu::cold]] bool WatchedUpToTheRoot(const std::string& dir) {
     std::string path = dir;
     for (;;) {
         Indexes::value_type* held = Held(path);
@@ -451,12 +451,14 @@ bool WatchedUpToTheRoot(const std::string& dir) {
 // `byNotices`, a folder found in place before is taken to be still there
 // while no notice came since (from another process one may come a moment
 // late: this serves only the look before a change, never the one after).
-bool HeldWayInPlace(const std::string& dir, FolderIndex& index, bool byNotices) {
+bool KnownInPlace(const HeldFolder& held) {
+    return held.inPlace && held.inPlaceAtNotice == noticesHandedOn && held.inPlaceAtGeneration == generation;
+}
+
+// The look itself, made once for each change of the folders held, and so
+// built for size.
+[[gnu::cold]] bool LookWhetherInPlace(const std::string& dir, FolderIndex& index) {
     HeldFolder& held = index.folder;
-    if (byNotices && held.inPlace && held.inPlaceAtNotice == noticesHandedOn &&
-        held.inPlaceAtGeneration == generation) {
-        return true;
-    }
     // Where the system names the folder's place, one look tells where it
     // stands now; else each held folder on the way is looked at.
     if (!held.place.empty() && held.fd >= 0) {
@@ -484,6 +486,10 @@ bool HeldWayInPlace(const std::string& dir, FolderIndex& index, bool byNotices) 
         folder = &above->second.folder;
     }
     return true;
+}
+
+bool HeldWayInPlace(const std::string& dir, FolderIndex& index, bool byNotices) {
+    return (byNotices && KnownInPlace(index.folder)) || LookWhetherInPlace(dir, index);
 }
 
 // What a notice says of the folders held: a name added or gone is taken
@@ -548,19 +554,19 @@ bool HeldFolderInPlace(const std::string& dir, FolderIndex* index, dev_t* device
     return HeldWayInPlace(dir, *index, true);
 }
 
-bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, int file) {
-    TakeFolderChanges();
+namespace {
+
+// Whether `folder` holds the folder of that identity.
+bool Holds(const HeldFolder& folder, dev_t device, ino_t inode) {
+    return folder.fd >= 0 && folder.device == device && folder.inode == inode;
+}
+
+[[gnu::cold]] bool LookWhetherNameInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name,
+                                          int file) {
     Indexes::value_type* held = Held(dir);
-    if (held != nullptr && held->second.folder.fd >= 0 && held->second.folder.device == device &&
-        held->second.folder.inode == inode) {
+    if (held != nullptr && Holds(held->second.folder, device, inode)) {
         const HeldFolder& folder = held->second.folder;
-        // No notice since the folder was found in place: nothing moved on
-        // the way, nor in the folder (the file's name included), that the
-        // layer was told of.
-        if (folder.inPlace && folder.inPlaceAtNotice == noticesHandedOn && folder.inPlaceAtGeneration == generation) {
-            return true;
-        }
-        // Else one look at the open file tells whether it stands under its
+        // One look at the open file tells whether it stands under its
         // name in the folder at the folder's place: a file renamed, or its
         // name given to another, shows too.
         std::string now;
@@ -581,6 +587,18 @@ bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const s
         return false;
     }
     return HeldWayInPlace(dir, *index, false);
+}
+
+}  // namespace
+
+bool NameStillInPlace(const std::string& dir, dev_t device, ino_t inode, const std::string& name, int file) {
+    // No notice since the folder was found in place: nothing moved on the
+    // way, nor in the folder (the file's name included), that the layer
+    // was told of.
+    TakeFolderChanges();
+    Indexes::value_type* held = Held(dir);
+    if (held != nullptr && Holds(held->second.folder, device, inode) && KnownInPlace(held->second.folder)) return true;
+    return LookWhetherNameInPlace(dir, device, inode, name, file);
 }
 
 FolderStamp StampOf(const struct stat& info) {
@@ -607,7 +625,7 @@ bool SeeFolder(const std::string& dir, FolderStamp* stamp) {
     return true;
 }
 
-void LookAtHeldFolder(const std::string& dir, FolderStamp* stamp) {
+[[gnu::cold]] void LookAtHeldFolder(const std::string& dir, FolderStamp* stamp) {
     Indexes::value_type* held = Held(dir);
     if (held != nullptr && Watched(held->second) && held->second.listed) {
         *stamp = held->second.stamp;
