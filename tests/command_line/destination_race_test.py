@@ -149,8 +149,9 @@ def unlink_if_there(path):
         os.unlink(path)
 
 
-def mover(box, outside_box, started, stop, swaps):
-    """The other process: swaps folders at random until told to stop."""
+def mover(box, outside_box, pause, started, stop, swaps):
+    """The other process: swaps folders at random until told to stop,
+    `pause` seconds apart."""
     exchange = exchanger()
     rng = random.Random(os.getpid())
     dest = os.path.join(box, "parent", "dest")
@@ -165,7 +166,7 @@ def mover(box, outside_box, started, stop, swaps):
         if os.path.isdir(dest) and move_once(exchange, os.path.join(box, relative), os.path.join(outside_box,
                                                                                                   relative), rng):
             swaps.value += 1
-        time.sleep(0.0002)
+        time.sleep(pause)
 
 
 def failed_on_command_line(stderr):
@@ -200,13 +201,23 @@ def sanitizer_report(text):
 class Figures:
     def __init__(self):
         self.runs = {"command line": 0, "wizard": 0}
+        self.seconds = {"command line": 0.0, "wizard": 0.0}
         self.swaps = 0
         self.checked = 0
         self.failed = 0
         self.outside = 0
 
 
-def run_once(scratch, packed, mode, box, outside_root, outside_before, figures, problems):
+def sanitized(build):
+    """Whether `build` is a sanitizer build, whose runs are many times slower."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            return "SFX_SANITIZE:BOOL=ON" in f.read()
+    except OSError:
+        return False
+
+
+def run_once(scratch, packed, mode, box, outside_root, outside_before, pause, figures, problems):
     outside_box = os.path.join(outside_root, "box")
     dest = os.path.join(box, "parent", "dest")
     if os.path.exists(dest):
@@ -214,9 +225,10 @@ def run_once(scratch, packed, mode, box, outside_root, outside_before, figures, 
     os.makedirs(dest)
     started, stop = multiprocessing.Event(), multiprocessing.Event()
     swaps = multiprocessing.Value("l", 0, lock=False)
-    helper = multiprocessing.Process(target=mover, args=(box, outside_box, started, stop, swaps))
+    helper = multiprocessing.Process(target=mover, args=(box, outside_box, pause, started, stop, swaps))
     helper.start()
     started.set()
+    began = time.monotonic()
     if mode == "command line":
         result = scratch.run(packed, "--extract-to", dest, "--overwrite=always", timeout=600)
         stderr = result.stderr.decode("utf-8", "replace")
@@ -247,6 +259,7 @@ def run_once(scratch, packed, mode, box, outside_root, outside_before, figures, 
         finished = 'create 102 BUTTON "Terminer"' in trace and "(answer no): no such visible" in trace
         if result.returncode != 3 or not finished:
             problems.append("%s: status %d\n%s" % (mode, result.returncode, output[-2000:]))
+    figures.seconds[mode] += time.monotonic() - began
     stop.set()
     helper.join()
     figures.swaps += swaps.value
@@ -307,16 +320,20 @@ def main():
         packed = scratch.pack(archive)
         outside_before = fingerprint(outside_root)
         figures, problems = Figures(), []
+        # Every swap makes the run look at the folders again: a sanitizer
+        # build's runs, slower, get about as many swaps as the others.
+        pause = 0.002 if sanitized(build) else 0.0002
         began = time.monotonic()
         for run in range(RUNS):
             for mode in ("command line", "wizard"):
-                run_once(scratch, packed, mode, box, outside_root, outside_before, figures, problems)
+                run_once(scratch, packed, mode, box, outside_root, outside_before, pause, figures, problems)
         if fingerprint(outside_root) != outside_before:
             problems.append("the tree outside changed")
-        print("runs: %d command line, %d wizard; swaps: %d; entries checked whole: %d; named as failed: %d; "
-              "files outside checked: %d, changed: %d; %.1f s"
-              % (figures.runs["command line"], figures.runs["wizard"], figures.swaps, figures.checked,
-                 figures.failed, len(outside_before), figures.outside, time.monotonic() - began))
+        print("runs: %d command line (%.1f s), %d wizard (%.1f s); swaps: %d; entries checked whole: %d; "
+              "named as failed: %d; files outside checked: %d, changed: %d; %.1f s in all"
+              % (figures.runs["command line"], figures.seconds["command line"], figures.runs["wizard"],
+                 figures.seconds["wizard"], figures.swaps, figures.checked, figures.failed, len(outside_before),
+                 figures.outside, time.monotonic() - began))
         for problem in problems[:20]:
             print("FAIL:", problem[-3000:])
         return 1 if problems else 0
