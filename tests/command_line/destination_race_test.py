@@ -322,7 +322,7 @@ def main():
         figures, problems = Figures(), []
         # Every swap makes the run look at the folders again: a sanitizer
         # build's runs, slower, get about as many swaps as the others.
-        pause = 0.002 if sanitized(build) else 0.0002
+        pause = 0.004 if sanitized(build) else 0.0002
         began = time.monotonic()
         for run in range(RUNS):
             for mode in ("command line", "wizard"):
