@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 #if __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
@@ -49,7 +48,7 @@ int OpenByWalk(int dir, const std::string& relative, int flags) {
     size_t start = 0;
     for (;;) {
         size_t slash = relative.find('/', start);
-        std::string name = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string name(relative.data() + start, (slash == std::string::npos ? relative.size() : slash) - start);
         if (name.empty() || name == "." || name == "..") {
             if (at != dir) close(at);
             errno = EXDEV;  // as RESOLVE_BENEATH answers a way out
@@ -106,10 +105,15 @@ bool OpenDescriptors() {
 
 bool CurrentPathOf(int fd, std::string* path) {
     if (!OpenDescriptors()) return false;
-    char number[24];
-    std::snprintf(number, sizeof number, "%d", fd);
+    char number[12];
+    char* digit = number + sizeof number - 1;
+    *digit = '\0';
+    do {
+        *--digit = static_cast<char>('0' + fd % 10);
+        fd /= 10;
+    } while (fd > 0);
     char target[PATH_MAX];
-    ssize_t length = readlinkat(descriptors, number, target, sizeof target);
+    ssize_t length = readlinkat(descriptors, digit, target, sizeof target);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return false;
     path->assign(target, static_cast<size_t>(length));
     return true;

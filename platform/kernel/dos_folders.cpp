@@ -24,7 +24,7 @@ bool IsFolder(const std::string& host) {
     return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsSomeDrivesCurrentFolder(const std::string& host) {
+[[gnu::cold]] bool IsSomeDrivesCurrentFolder(const std::string& host) {
     for (int number = 0; number < DRIVE_COUNT; ++number) {
         const Drive* drive = DriveAt(number);
         if (drive->mapped && !drive->current.empty() && HostPathOf(*drive, drive->current) == host) return true;
@@ -33,7 +33,7 @@ bool IsSomeDrivesCurrentFolder(const std::string& host) {
 }
 
 // The current folder in DOS form, each name long or short.
-bool FolderText(const Drive& drive, bool shortNames, std::string* text) {
+[[gnu::cold]] bool FolderText(const Drive& drive, bool shortNames, std::string* text) {
     std::string out;
     for (size_t i = 0; i < drive.current.size(); ++i) {
         std::string name;
@@ -90,7 +90,7 @@ WORD ServiceMakeFolder(DOSREGS* regs, DOSSEGS* segs) {
     return 0;
 }
 
-WORD ServiceRemoveFolder(DOSREGS* regs, DOSSEGS* segs) {
+[[gnu::cold]] WORD ServiceRemoveFolder(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (!host.exists || !IsFolder(host.host)) return DOS_ERROR_PATH_NOT_FOUND;
@@ -106,7 +106,7 @@ WORD ServiceRemoveFolder(DOSREGS* regs, DOSSEGS* segs) {
     return 0;
 }
 
-WORD ServiceChangeFolder(DOSREGS* regs, DOSSEGS* segs) {
+[[gnu::cold]] WORD ServiceChangeFolder(DOSREGS* regs, DOSSEGS* segs) {
     HostPath host;
     if (WORD error = ResolvePathArgument(segs->ds, regs->dx, &host)) return error;
     if (!host.exists || !IsFolder(host.host)) return DOS_ERROR_PATH_NOT_FOUND;
@@ -114,7 +114,7 @@ WORD ServiceChangeFolder(DOSREGS* regs, DOSSEGS* segs) {
     return 0;
 }
 
-WORD ServiceCurrentFolder(DOSREGS* regs, DOSSEGS* segs) {
+[[gnu::cold]] WORD ServiceCurrentFolder(DOSREGS* regs, DOSSEGS* segs) {
     BYTE requested = LOBYTE(regs->dx);
     int number = requested == 0 ? CurrentDrive() : requested - 1;
     const Drive* drive = DriveAt(number);

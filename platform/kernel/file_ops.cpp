@@ -54,19 +54,21 @@ void KeepOnClose(int16_t handle, const std::string& host, const struct stat& sta
 // file under its name there, for the file to count as written. Someone may
 // have moved the folder, or exchanged it for another, between the look
 // before the creation and the creation itself.
+// Its path is the one the handle keeps for the file (see KeptFile).
 struct MadeFile {
-    bool check = false;
-    std::string folder;
-    dev_t folderDevice = 0;
-    ino_t folderInode = 0;
-    std::string name;
+    bool check;
+    dev_t folderDevice;
+    ino_t folderInode;
 };
 MadeFile made[HANDLE_LIMIT];
 
 bool StillWhereMade(int16_t handle) {
     const MadeFile& file = made[handle];
-    return !file.check ||
-           NameStillInPlace(file.folder, file.folderDevice, file.folderInode, file.name, HandleDescriptor(handle));
+    if (!file.check || !kept[handle].keep) return true;
+    const std::string& host = kept[handle].host;
+    size_t slash = host.rfind('/');
+    return NameStillInPlace(std::string(host.data(), slash == 0 ? 1 : slash), file.folderDevice, file.folderInode,
+                            std::string(host.data() + slash + 1), HandleDescriptor(handle));
 }
 
 WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_t* handle) {
@@ -80,7 +82,7 @@ WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_
     untouched[allocated] = true;
     readOnly[allocated] = !writing;
     kept[allocated] = KeptFile{};
-    made[allocated] = MadeFile{};
+    made[allocated].check = false;
     *handle = allocated;
     return 0;
 }
@@ -154,7 +156,7 @@ int EmptyOwnFile(const NameInFolder& at, struct stat* info) {
 
 }  // namespace
 
-WORD DosErrorFromErrno(int error) {
+[[gnu::cold]] WORD DosErrorFromErrno(int error) {
     switch (error) {
     case ENOENT:
         return DOS_ERROR_FILE_NOT_FOUND;
@@ -254,10 +256,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     WORD error = HandOut(fd, info, true, true, handle);
     if (error != 0) return error;
     if (statusKnown) KeepOnClose(*handle, path.host, info, stored);
-    if (at.dir != AT_FDCWD) {
-        FolderStamp unused;
-        made[*handle] = MadeFile{true, ParentOf(path, &unused), at.folderDevice, at.folderInode, std::move(at.name)};
-    }
+    made[*handle] = MadeFile{at.dir != AT_FDCWD, at.folderDevice, at.folderInode};
     return 0;
 }
 
@@ -267,7 +266,7 @@ WORD DosClose(int16_t handle) {
     if (HandleDescriptor(handle) < 0) return DOS_ERROR_INVALID_HANDLE;
     WORD refused = EndWrites(handle);
     if (refused == 0 && !StillWhereMade(handle)) refused = DOS_ERROR_ACCESS_DENIED;
-    made[handle] = MadeFile{};
+    made[handle].check = false;
     ForgetReadHandle(handle);
     if (refused == 0 && kept[handle].keep) {
         KeptFile file = std::move(kept[handle]);

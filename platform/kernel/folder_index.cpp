@@ -264,9 +264,9 @@ std::string ChildOf(const std::string& dir, const char* name) { return (dir == "
     while (end > 0) {
         size_t slash = dir.rfind('/', end - 1);
         if (slash == std::string::npos) return nullptr;
-        Indexes::value_type* above = Held(slash == 0 ? std::string("/") : dir.substr(0, slash));
+        Indexes::value_type* above = Held(std::string(dir.data(), slash == 0 ? 1 : slash));
         if (above != nullptr && above->second.folder.fd >= 0) {
-            *way = dir.substr(slash + 1);
+            way->assign(dir.data() + slash + 1);
             return above;
         }
         end = slash;
@@ -412,25 +412,6 @@ bool Restamp(const std::string& dir, FolderIndex* index) {
     return false;
 }
 
-// Whether `folder` is what stands at `way` below the folder open as `above`:
-// by the name itself when it is the next one down, else by a walk that
-// goes through no link.
-[[gnu::cold]] bool StandsAt(int above, const std::string& way, const HeldFolder& folder) {
-    struct stat info;
-    if (way.find('/') == std::string::npos) {
-        int follow = folder.throughLink ? 0 : AT_SYMLINK_NOFOLLOW;
-        if (fstatat(above, way.c_str(), &info, follow) != 0) return false;
-    } else {
-        if (folder.throughLink) return true;  // a link that stood from the start: nothing to hold it to
-        int fd = OpenBeneath(above, way, O_PATH | O_DIRECTORY);
-        if (fd < 0) return false;
-        bool seen = fstat(fd, &info) == 0;
-        close(fd);
-        if (!seen) return false;
-    }
-    return info.st_dev == folder.device && info.st_ino == folder.inode;
-}
-
 // Whether `dir` and every folder above it has a watched index: a folder
 // on the way that moves is then told of.
 [[gnu::cold]] bool WatchedUpToTheRoot(const std::string& dir) {
@@ -460,31 +441,16 @@ bool KnownInPlace(const HeldFolder& held) {
 [[gnu::cold]] bool LookWhetherInPlace(const std::string& dir, FolderIndex& index) {
     HeldFolder& held = index.folder;
     // Where the system names the folder's place, one look tells where it
-    // stands now; else each held folder on the way is looked at.
-    if (!held.place.empty() && held.fd >= 0) {
-        std::string now;
-        if (!CurrentPathOf(held.fd, &now) || now != held.place) {
-            ForgetFrom(std::string(dir));
-            return false;
-        }
-        held.inPlace = WatchedUpToTheRoot(dir);
-        held.inPlaceAtNotice = noticesHandedOn;
-        held.inPlaceAtGeneration = generation;
-        return true;
+    // stands now (without /proc there is nothing to hold it to).
+    if (held.place.empty() || held.fd < 0) return true;
+    std::string now;
+    if (!CurrentPathOf(held.fd, &now) || now != held.place) {
+        ForgetFrom(std::string(dir));
+        return false;
     }
-    const std::string* path = &dir;
-    const HeldFolder* folder = &index.folder;
-    while (*path != "/" && folder->fd >= 0) {
-        std::string way;
-        Indexes::value_type* above = HeldAbove(*path, &way);
-        if (above == nullptr) return true;  // nothing held above to hold it to
-        if (!StandsAt(above->second.folder.fd, way, *folder)) {
-            ForgetFrom(std::string(*path));
-            return false;
-        }
-        path = &above->first;
-        folder = &above->second.folder;
-    }
+    held.inPlace = WatchedUpToTheRoot(dir);
+    held.inPlaceAtNotice = noticesHandedOn;
+    held.inPlaceAtGeneration = generation;
     return true;
 }
 
