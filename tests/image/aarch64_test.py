@@ -112,7 +112,7 @@ def emulated_runs(work, emulated, script, references, what):
                             timeout=120)
     if result.returncode != 0:
         failures.append(f"--extract-to {what} ended with status {result.returncode}\n{result.stderr}")
-    failures.extend(old.check_tree(destination, emulated[-1], f"--extract-to {what}"))
+    failures.extend(bare.check_tree(destination, emulated[-1], f"--extract-to {what}"))
     return failures
 
 

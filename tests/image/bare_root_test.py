@@ -94,8 +94,12 @@ def run(command, cwd, env, what, carried):
 
 def check_files(drive, archive, what):
     """Every entry of the archive in the destination, whole, with its date."""
+    return check_tree(os.path.join(drive, *DESTINATION), archive, what)
+
+
+def check_tree(destination, archive, what):
+    """Every entry in `destination`, whole, with its date, and nothing else."""
     failures = []
-    destination = os.path.join(drive, *DESTINATION)
     expected = set()
     with zipfile.ZipFile(archive) as z:
         for info in z.infolist():

@@ -18,7 +18,6 @@ Exits with 77 (skipped), saying why, where the root cannot be made (no
 debootstrap, no root rights, Debian's archive out of reach) or entered (no
 user namespaces).
 """
-import calendar
 import fcntl
 import glob
 import os
@@ -135,33 +134,6 @@ class Runner:
                     self.asked.setdefault(refusal or "none", {}).setdefault(call, set()).add(error or "allowed")
 
 
-def check_tree(destination, archive, what):
-    """Every entry in DESTINATION, whole, with its date, and nothing else."""
-    failures = []
-    expected = set()
-    with zipfile.ZipFile(archive) as z:
-        for info in z.infolist():
-            path = os.path.normpath(os.path.join(destination, *info.filename.rstrip("/").split("/")))
-            expected.add(path)
-            if info.is_dir():
-                if not os.path.isdir(path):
-                    failures.append(f"{what}: no folder {info.filename}")
-                continue
-            if not os.path.isfile(path):
-                failures.append(f"{what}: no file {info.filename}")
-                continue
-            with open(path, "rb") as f:
-                if f.read() != z.read(info):
-                    failures.append(f"{what}: {info.filename} is not whole")
-            if int(os.stat(path).st_mtime) != calendar.timegm(info.date_time + (0, 0, 0)):
-                failures.append(f"{what}: {info.filename} has not its date {info.date_time}")
-    for top, folders, files in os.walk(destination):
-        for name in folders + files:
-            if os.path.normpath(os.path.join(top, name)) not in expected:
-                failures.append(f"{what}: {os.path.join(top, name)} is not in the archive")
-    return failures
-
-
 def host_pages(work, packed, script, dpi):
     """The snapshots of a run on this machine at DPI, and its failures."""
     folder = os.path.join(work, f"host-{dpi}")
@@ -203,7 +175,7 @@ def root_runs(runner, refusal, packed, references, listing, new_calls):
         if name == "--list" and result.stdout != listing:
             failures.append(f"{label}: --list says\n{result.stdout}instead of\n{listing}")
     runner.note_calls(refusal, trace, new_calls)
-    failures.extend(check_tree(runner.root + destination, packed, f"{label}: --extract-to"))
+    failures.extend(bare.check_tree(runner.root + destination, packed, f"{label}: --extract-to"))
     return failures
 
 
