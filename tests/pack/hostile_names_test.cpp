@@ -1,11 +1,14 @@
 // ZIP inputs whose names the extractor will not make as they say: each
 // entry gets a warning that names it and says what the extractor does
 // instead; entries that name one file twice are refused (unless
-// --allow-duplicates), and so is an entry flagged encrypted.
+// --allow-duplicates), and so is an entry flagged encrypted. Symbolic links
+// the extractor will refuse to make are named with their targets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pack_support.h"
@@ -30,6 +33,22 @@ if encrypted:
     data[6] |= 1
     data[data.find(b"PK\x01\x02") + 8] |= 1
     open(sys.argv[1], "wb").write(data)
+)";
+
+// Writes an archive of links made on Unix: NAME=TARGET arguments, each
+// deflated, its type and mode in the upper half of the external attributes.
+constexpr const char* WRITE_LINKS = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for pair in sys.argv[2:]:
+        name, target = pair.split("=", 1)
+        if target.startswith("*"):
+            target = "a/" * (int(target[1:]) // 2)
+        info = zipfile.ZipInfo(name)
+        info.create_system = 3
+        info.external_attr = 0o120777 << 16
+        info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, target)
 )";
 
 struct HostileArchive {
@@ -62,6 +81,39 @@ void InfoZip(const ScratchFolder& folder, const std::string& zip, const std::vec
     ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -q " + options + " " + ShellQuote(zip) + arguments), 0);
 }
 
+// Info-ZIP's zip -ry of a tree holding a file docs/a.txt, a folder vide/
+// and the links given as name and target, as they stand; passwd, docs,
+// vide and fantome in that order.
+void InfoZipLinks(const ScratchFolder& folder, const std::string& zip,
+                  const std::vector<std::pair<std::string, std::string>>& links) {
+    std::string tree = folder.Path("tree");
+    fs::create_directories(tree + "/docs");
+    fs::create_directories(tree + "/vide");
+    WriteFile(tree + "/docs/a.txt", "contenu\n");
+    for (const auto& [name, target] : links) {
+        fs::create_directories(fs::path(tree + "/" + name).parent_path());
+        fs::create_symlink(target, tree + "/" + name);
+    }
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -qry " + ShellQuote(zip) + " passwd docs vide fantome"), 0);
+}
+
+void PythonLinks(const ScratchFolder& folder, const std::string& zip, const std::vector<std::string>& pairs) {
+    std::string arguments = ShellQuote(zip);
+    for (const std::string& pair : pairs) {
+        arguments += " " + ShellQuote(pair);
+    }
+    ASSERT_EQ(RunPython(folder, WRITE_LINKS, arguments), 0);
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; i++) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+const std::string REFUSES_LINK = ": the extractor refuses to make it";
 const std::string ROOT = "starts at the root: the extractor makes it inside the destination folder";
 const std::string DOTS = "holds a \"..\" part, which could lead out of the destination folder: the extractor passes it "
                          "over";
@@ -126,6 +178,31 @@ const HostileArchive HOSTILE_ARCHIVES[] = {
      [](const ScratchFolder& f, const std::string& zip) { InfoZip(f, zip, {"bip\x07.txt"}); }, "", 0,
      {"warning: entry \"bip\\x07.txt\" holds the control character 07h, which DOS names cannot hold: the "
       "extractor refuses it"}},
+    {"InfoZipLinksOutOfTheDestination",
+     [](const ScratchFolder& f, const std::string& zip) {
+         InfoZipLinks(f, zip, {{"passwd", "/etc/passwd"}, {"docs/haut", "../../x"}, {"docs/bon", "a.txt"},
+                               {"docs/frere", "../vide/."}, {"fantome", "ailleurs/../docs"}});
+     },
+     "", 0,
+     {"warning: entry \"passwd\" is a link to \"/etc/passwd\", whose target is absolute" + REFUSES_LINK,
+      "warning: entry \"docs/haut\" is a link to \"../../x\", whose target climbs out of the destination folder" +
+          REFUSES_LINK,
+      "warning: entry \"fantome\" is a link to \"ailleurs/../docs\", whose target climbs out of \"ailleurs\" by "
+      "\"..\", and \"ailleurs\" is no folder the archive makes before the link" + REFUSES_LINK}},
+    // Deflated targets; a ".." out of a link the archive made is refused as
+    // out of a name it never made.
+    {"PythonDeflatedLinks",
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonLinks(f, zip, {"a/haut=../../etc", "a/bon=../b/x", "a/lien=.", "a/via=lien/../..",
+                              "long=*4096", "presque=*4094"});
+     },
+     "", 0,
+     {"warning: entry \"a/haut\" is a link to \"../../etc\", whose target climbs out of the destination folder" +
+          REFUSES_LINK,
+      "warning: entry \"a/via\" is a link to \"lien/../..\", whose target climbs out of \"lien\" by \"..\", and "
+      "\"lien\" is no folder the archive makes before the link" + REFUSES_LINK,
+      "warning: entry \"long\" is a link to \"" + Repeated("a/", 30) +
+          "\"..., whose target is longer than the 4095 bytes a link's target may have" + REFUSES_LINK}},
 };
 
 void PrintTo(const HostileArchive& archive, std::ostream* out) {

@@ -1,12 +1,15 @@
 #include "archive_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "dos_metadata.h"
 #include "messages.h"
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -151,16 +154,102 @@ void Places::Add(size_t index) {
     }
 }
 
+// The folders the extractor has made by an entry's turn, as the host names
+// them (UTF-8, "\\" between parts, below the destination): those of the
+// entries before it and those on its own way.
+class MadeFolders {
+public:
+    void Add(std::string_view oemName) {
+        std::string place = PlaceOf(oemName, false);
+        for (size_t end = place.find('\\'); end != std::string::npos; end = place.find('\\', end + 1)) {
+            folders_.insert(place.substr(0, end));
+        }
+        if (IsSeparator(oemName.back())) folders_.insert(place);
+    }
+    bool Holds(const std::string& place) const { return place.empty() || folders_.count(place) != 0; }
+
+private:
+    std::set<std::string> folders_;
+};
+
+std::string TargetText(std::string_view target) {
+    constexpr size_t SHOWN = 60;
+    return target.size() <= HOST_LINK_TARGET_SIZE - 1 ? NameText(target)
+                                                      : NameText(target.substr(0, SHOWN)) + "...";
+}
+
+// Why the extractor refuses to make the link `oemName` to `target`; empty
+// when it makes it. It takes only a target that is relative and, read from
+// the link's folder a part at a time, never climbs above the destination,
+// whose ".." each climbs out of a real folder: one made before the link (a
+// link, a file or a name not there yet is none).
+std::string LinkTrouble(std::string_view oemName, std::string_view target, const MadeFolders& made) {
+    if (target.empty()) {
+        return "is empty";
+    }
+    if (target.find('\0') != std::string_view::npos) {
+        return "holds a NUL byte";
+    }
+    if (target.size() >= HOST_LINK_TARGET_SIZE) {
+        return "is longer than the " + std::to_string(HOST_LINK_TARGET_SIZE - 1) + " bytes a link's target may have";
+    }
+    if (target[0] == '/') {
+        return "is absolute";
+    }
+    std::vector<std::string> at;
+    for (std::string_view part : PartsOf(oemName)) {
+        if (!part.empty() && part != ".") at.push_back(OemToUtf8(std::string(part)));
+    }
+    if (at.empty()) {
+        return "";  // "." is the destination itself: no link is made there
+    }
+    at.pop_back();  // the link's own name
+    std::string place;
+    for (const std::string& part : at) place += (place.empty() ? "" : "\\") + part;
+    size_t start = 0;
+    while (start <= target.size()) {
+        size_t end = std::min(target.find('/', start), target.size());
+        std::string_view part = target.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") {
+            at.emplace_back(part);
+            place += (place.empty() ? "" : "\\") + std::string(part);
+            continue;
+        }
+        if (at.empty()) {
+            return "climbs out of the destination folder";
+        }
+        if (!made.Holds(place)) {
+            return "climbs out of " + NameText(at.back()) + " by \"..\", and " + NameText(at.back()) +
+                   " is no folder the archive makes before the link";
+        }
+        place.resize(at.size() == 1 ? 0 : place.size() - at.back().size() - 1);
+        at.pop_back();
+    }
+    return "";
+}
+
 }  // namespace
 
-bool CheckArchiveNames(const std::vector<std::string>& oemNames, bool allowDuplicates, const std::string& input,
-                       std::string* error) {
+bool CheckArchiveNames(const std::vector<std::string>& oemNames,
+                       const std::vector<std::optional<std::string>>& linkTargets, bool allowDuplicates,
+                       const std::string& input, std::string* error) {
     Places places(oemNames, allowDuplicates, input);
+    MadeFolders made;
     for (size_t i = 0; i < oemNames.size(); i++) {
         const std::string& name = oemNames[i];
         std::string trouble = Trouble(name);
         if (trouble.empty()) {
             places.Add(i);
+            std::string_view kept = std::string_view(name).substr(0, name.find('\0'));
+            made.Add(kept);
+            const std::optional<std::string>& target = linkTargets[i];
+            std::string linkTrouble = target ? LinkTrouble(kept, *target, made) : "";
+            if (!linkTrouble.empty()) {
+                Warn(input + ": entry " + NameOf(name) + " is a link to " + TargetText(*target) + ", whose target " +
+                     linkTrouble + ": the extractor refuses to make it");
+            }
             continue;
         }
         std::string entry = name.empty() || name[0] == '\0' ? "entry " + std::to_string(i + 1) : "entry " + NameOf(name);

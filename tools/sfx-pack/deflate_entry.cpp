@@ -118,3 +118,19 @@ void DeflatePiece(int level, std::string_view piece, bool last, std::string* out
 uint32_t Crc32(uint32_t crc, std::string_view data) {
     return libdeflate_crc32(crc, data.data(), data.size());
 }
+
+bool InflateStart(std::string_view stream, size_t limit, std::string* output) {
+    z_stream inflater{};
+    if (inflateInit2(&inflater, -15) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    output->assign(limit, '\0');
+    inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    inflater.avail_in = static_cast<uInt>(stream.size());
+    inflater.next_out = reinterpret_cast<Bytef*>(output->data());
+    inflater.avail_out = static_cast<uInt>(limit);
+    int result = limit == 0 ? Z_OK : inflate(&inflater, Z_FINISH);
+    output->resize(inflater.total_out);
+    inflateEnd(&inflater);
+    return limit == 0 || result == Z_STREAM_END || ((result == Z_OK || result == Z_BUF_ERROR) && output->size() == limit);
+}

@@ -24,3 +24,7 @@ bool DeflateWhole(int level, std::string_view input, std::string* output);
 void DeflatePiece(int level, std::string_view piece, bool last, std::string* output);
 
 uint32_t Crc32(uint32_t crc, std::string_view data);
+
+// The first `limit` bytes (or fewer, all there are) that the deflate stream
+// `stream` decodes to; false when it does not decode that far.
+bool InflateStart(std::string_view stream, size_t limit, std::string* output);

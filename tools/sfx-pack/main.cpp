@@ -84,7 +84,7 @@ bool PackZip(const PackOptions& options, const std::string& image, const std::st
         *error = options.input + ": " + *error;
         return false;
     }
-    if (!CheckArchiveNames(summary->names, options.allowDuplicates, options.input, error)) {
+    if (!CheckArchiveNames(summary->names, summary->linkTargets, options.allowDuplicates, options.input, error)) {
         return false;
     }
     if (archive.droppedPrefix > 0) {

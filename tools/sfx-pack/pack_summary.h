@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 struct PackSummary {
     // The entries' names in code page 437, as the extractor reads them.
     std::vector<std::string> names;
+    // ZIP input: beside each name, the target of a symbolic link made on
+    // Unix (its first HOST_LINK_TARGET_SIZE bytes at most), none for other
+    // entries.
+    std::vector<std::optional<std::string>> linkTargets;
     uint64_t inputBytes = 0;
     uint64_t outputBytes = 0;
     // ZIP input: entries converted to deflate, and entries that had ZIP64

@@ -4,14 +4,17 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
 
 #include "convert_entry.h"
+#include "deflate_entry.h"
 #include "dos_metadata.h"
 #include "messages.h"
 #include "platform/kernel/codepages.h"
+#include "platform/kernel/kernel.h"
 #include "zip_bytes.h"
 #include "zip_extra.h"
 #include "zip_names.h"
@@ -19,6 +22,8 @@
 namespace {
 
 constexpr size_t MAX_FIELD_LENGTH = 0xFFFF;
+// The DOS attribute of a folder, in the low half of the external attributes.
+constexpr uint32_t FOLDER_ATTRIBUTE = 0x10;
 
 // A stretch of the input that the output holds in another form.
 struct Edit {
@@ -279,6 +284,34 @@ bool PlanEntry(std::string_view zip, const ZipEntryPlace& place, const RebuildOp
     return true;
 }
 
+// The target of a symbolic link made on Unix (the entry's data, as the
+// extractor will read it: stored or deflated by now), up to one byte more
+// than the extractor takes; none for any other entry, or data that does not
+// decode.
+std::optional<std::string> LinkTarget(std::string_view zip, const ZipEntryPlace& place, const EntryPlan& plan) {
+    const CentralHeader& header = *plan.text.header;
+    bool folder = plan.text.name.ends_with('/') || plan.text.name.ends_with('\\') ||
+                  (header.externalAttributes & FOLDER_ATTRIBUTE) != 0;
+    WORD hostAttributes = static_cast<WORD>(header.externalAttributes >> 16);
+    if (folder || !IsHostLink(hostAttributes, static_cast<BYTE>(header.versionMadeBy >> 8))) {
+        return std::nullopt;
+    }
+    std::string_view data = plan.converted.data;
+    uint16_t method = plan.converted.method;
+    if (!place.convert) {
+        LocalHeader local = ReadRecord<LocalHeader>(zip, place.local);
+        data = zip.substr(place.local + sizeof local + local.nameLength + local.extraLength, place.compressedSize);
+        method = header.method;
+    }
+    std::string target;
+    if (method == METHOD_STORED) {
+        target = data.substr(0, HOST_LINK_TARGET_SIZE);
+    } else if (!InflateStart(data, HOST_LINK_TARGET_SIZE, &target)) {
+        return std::nullopt;
+    }
+    return target;
+}
+
 }  // namespace
 
 bool RebuildZip(const CheckedZip& archive, uint32_t prefixSize, const RebuildOptions& options, std::string* out,
@@ -302,6 +335,7 @@ bool RebuildZip(const CheckedZip& archive, uint32_t prefixSize, const RebuildOpt
             }
         }
         summary->names.push_back(std::string(plans[i].name.rewritten ? plans[i].name.name : plans[i].text.name));
+        summary->linkTargets.push_back(LinkTarget(zip, place, plans[i]));
         summary->converted += place.convert ? 1 : 0;
         summary->zip64 += place.zip64 ? 1 : 0;
     }
