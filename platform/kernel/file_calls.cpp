@@ -55,7 +55,12 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     return done;
 }
 
-HFILE _lclose(HFILE file) { return DosClose(file) == 0 ? 0 : HFILE_ERROR; }
+HFILE _lclose(HFILE file) {
+    WORD error = DosClose(file);
+    if (error == 0) return 0;
+    errno = error == DOS_ERROR_FOLDER_MOVED ? ESTALE : EIO;
+    return HFILE_ERROR;
+}
 
 int16_t _open(const char* path, int16_t flags) {
     // Binary mode is the only mode; text translation and the creating flags

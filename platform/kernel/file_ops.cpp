@@ -265,7 +265,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
 WORD DosClose(int16_t handle) {
     if (HandleDescriptor(handle) < 0) return DOS_ERROR_INVALID_HANDLE;
     WORD refused = EndWrites(handle);
-    if (refused == 0 && !StillWhereMade(handle)) refused = DOS_ERROR_ACCESS_DENIED;
+    if (refused == 0 && !StillWhereMade(handle)) refused = DOS_ERROR_FOLDER_MOVED;
     made[handle].check = false;
     ForgetReadHandle(handle);
     if (refused == 0 && kept[handle].keep) {

@@ -17,6 +17,9 @@
 #define DOS_ERROR_INVALID_DRIVE 15
 #define DOS_ERROR_NO_MORE_FILES 18
 #define DOS_ERROR_SEEK 25
+// DOS's "invalid disk change": here, a file's folder was moved, exchanged
+// or replaced by a link while the file was open in it.
+#define DOS_ERROR_FOLDER_MOVED 34
 
 // The DOS error for a failed host call.
 WORD DosErrorFromErrno(int error);

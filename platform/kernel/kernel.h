@@ -32,7 +32,9 @@ HFILE _lcreat(LPCSTR path, int16_t attribute);
 LONG _llseek(HFILE file, LONG offset, int16_t origin);  // origin 0 start, 1 current, 2 end
 UINT _lread(HFILE file, void* buffer, UINT count);      // (UINT)HFILE_ERROR on failure
 UINT _lwrite(HFILE file, const void* buffer, UINT count);
-HFILE _lclose(HFILE file);  // 0 on success, HFILE_ERROR on failure
+// 0 on success, HFILE_ERROR on failure with errno ESTALE when the file's
+// folder was moved or replaced while it was open (EIO for any other fault).
+HFILE _lclose(HFILE file);
 
 // ---- C run-time low-level file calls (binary mode, DOS handles) -------------
 

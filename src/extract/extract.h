@@ -92,6 +92,7 @@ enum EntryFailure : int16_t {
     FAIL_FOLDER,         // a folder entry's folder cannot be made
     FAIL_ENCRYPTED,      // the entry is encrypted
     FAIL_METHOD,         // compressed with a method other than 0 and 8
+    FAIL_FOLDER_MOVED,   // the file's folder was moved or replaced before it was closed
 };
 extern int16_t entryFailure;
 // The compression method of an entry refused with FAIL_METHOD.

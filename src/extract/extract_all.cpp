@@ -242,6 +242,7 @@ bool WriteLinkEntry(const RunState& run, const CentralHeader& header, const Loca
 bool LeftUnfinishedFile() {
     switch (entryFailure) {
         case FAIL_WRITE:
+        case FAIL_FOLDER_MOVED:
         case FAIL_ARCHIVE_ENDS:
         case FAIL_BAD_DATA:
         case FAIL_BAD_CRC:

@@ -2,6 +2,7 @@
 // A file counts as written only when all of its bytes reached the file, the
 // file closed cleanly, and they are as many as the archive recorded, with
 // the CRC-32 it recorded.
+#include <cerrno>
 #include <cstring>
 
 #include "archive/zip_records.h"
@@ -119,7 +120,7 @@ int16_t ExtractEntry(char* path, int16_t archive, const EntryData& entry) {
 
     bool written = TransferData(archive, entry);
     bool closed = _lclose(outputFile) == 0;
-    if (written && !closed) entryFailure = FAIL_WRITE;
+    if (written && !closed) entryFailure = errno == ESTALE ? FAIL_FOLDER_MOVED : FAIL_WRITE;
     if (written && closed) CheckWhole(entry, BytesGiven(entry));
     if (entryFailure == FAIL_NONE) return 1;
     // Once the run is being stopped nobody retries the entry: what it left

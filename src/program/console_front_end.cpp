@@ -224,6 +224,7 @@ std::string EntryFailureText() {
         case FAIL_NAME_TOO_LONG: return Say("its path is longer than the 259 characters the extractor can make");
         case FAIL_CREATE: return Say("the file cannot be created (a folder or a read-only file of that name, or no right to write there)");
         case FAIL_WRITE: return Say("the file could not be written whole (is the disk full?)");
+        case FAIL_FOLDER_MOVED: return Say("its folder was moved or replaced during the extraction; nothing was written through it (run the extraction again)");
         case FAIL_ARCHIVE_ENDS: return Say("the archive ends inside the entry's data (the file is cut short)");
         case FAIL_BAD_DATA: return Say("its compressed data is damaged");
         case FAIL_BAD_CRC: return Say("its CRC-32 does not match: the data is damaged");

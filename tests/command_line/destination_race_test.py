@@ -205,6 +205,7 @@ class Figures:
         self.swaps = 0
         self.checked = 0
         self.failed = 0
+        self.moved = 0
         self.outside = 0
 
 
@@ -238,6 +239,11 @@ def run_once(scratch, packed, mode, box, outside_root, outside_before, pause, fi
             problems.append("%s: status %d\n%s" % (mode, result.returncode, stderr[-2000:]))
         elif int(summary.group(2)) - int(summary.group(1)) != len(failed):
             problems.append("%s: the count says %s, %d named as failed" % (mode, summary.group(0), len(failed)))
+        # A file whose folder moved before it was closed is named for that,
+        # never as a write the disk refused.
+        if "disk full" in stderr:
+            problems.append("%s: a moved folder reported as a full disk\n%s" % (mode, stderr[-2000:]))
+        figures.moved += stderr.count("its folder was moved or replaced during the extraction")
     else:
         dos_dest = "Z:" + dest.replace("/", "\\")
         script = scratch.file("race.script")
@@ -330,10 +336,10 @@ def main():
         if fingerprint(outside_root) != outside_before:
             problems.append("the tree outside changed")
         print("runs: %d command line (%.1f s), %d wizard (%.1f s); swaps: %d; entries checked whole: %d; "
-              "named as failed: %d; files outside checked: %d, changed: %d; %.1f s in all"
+              "named as failed: %d (%d as moved); files outside checked: %d, changed: %d; %.1f s in all"
               % (figures.runs["command line"], figures.seconds["command line"], figures.runs["wizard"],
-                 figures.seconds["wizard"], figures.swaps, figures.checked, figures.failed, len(outside_before),
-                 figures.outside, time.monotonic() - began))
+                 figures.seconds["wizard"], figures.swaps, figures.checked, figures.failed, figures.moved,
+                 len(outside_before), figures.outside, time.monotonic() - began))
         for problem in problems[:20]:
             print("FAIL:", problem[-3000:])
         return 1 if problems else 0

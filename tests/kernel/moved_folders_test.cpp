@@ -110,7 +110,11 @@ TEST_P(MovedWhileWritten, TheFileDoesNotCountAsWritten) {
     uint16_t done = 0;
     ASSERT_EQ(DosWrite(handle, "data\n", 5, &done), 0);
     GetParam().move(*this);
-    EXPECT_NE(DosClose(handle), 0);
+    // The close names the cause, for the command line to tell it from a
+    // full disk.
+    errno = 0;
+    EXPECT_EQ(_lclose(handle), HFILE_ERROR);
+    EXPECT_EQ(errno, ESTALE);
     EXPECT_TRUE(NothingOutside());
 }
 
