@@ -111,13 +111,24 @@ bool ClimbsOut(const char* name) {
     }
 }
 
-void SetAttributes(const char* path, WORD attributes) {
+// DOS Get and Set File Attributes; true when DOS did it.
+bool GetAttributes(const char* path, WORD* attributes) {
+    DOSREGS registers = {};
+    DOSSEGS segments = {};
+    registers.ax = 0x4300;
+    segments.ds = const_cast<char*>(path);
+    if (DOS3Call(&registers, &segments)) return false;
+    *attributes = registers.cx;
+    return true;
+}
+
+bool SetAttributes(const char* path, WORD attributes) {
     DOSREGS registers = {};
     DOSSEGS segments = {};
     registers.ax = 0x4301;
     registers.cx = attributes;
     segments.ds = const_cast<char*>(path);
-    DOS3Call(&registers, &segments);
+    return DOS3Call(&registers, &segments) == 0;
 }
 
 // A file of that name, or a folder entry's name, is cleared out of the way.
@@ -129,11 +140,8 @@ void ClearAndRemove() {
 // Whether a folder stands at the output path: the attributes DOS gives
 // for it hold the folder bit.
 bool FolderExists() {
-    DOSREGS registers = {};
-    DOSSEGS segments = {};
-    registers.ax = 0x4300;
-    segments.ds = outputPath;
-    return DOS3Call(&registers, &segments) == 0 && (registers.cx & FOLDER_ATTRIBUTE) != 0;
+    WORD attributes = 0;
+    return GetAttributes(outputPath, &attributes) && (attributes & FOLDER_ATTRIBUTE) != 0;
 }
 
 // A folder that is already there is as good as a new one; one that is not
@@ -206,16 +214,9 @@ EntryData EntryDataOf(const CentralHeader& header, const LocalHeader& local) {
 // replaced (or nobody is asked): it loses its read-only attribute, as unzip
 // takes it away. True when it was read-only and is no longer.
 bool ClearReadOnly() {
-    DOSREGS registers = {};
-    DOSSEGS segments = {};
-    registers.ax = 0x4300;
-    segments.ds = outputPath;
-    if (DOS3Call(&registers, &segments) || (registers.cx & READ_ONLY_ATTRIBUTE) == 0) return false;
-    WORD attributes = static_cast<WORD>(registers.cx & ~READ_ONLY_ATTRIBUTE);
-    registers = {};
-    registers.ax = 0x4301;
-    registers.cx = attributes;
-    return DOS3Call(&registers, &segments) == 0;
+    WORD attributes = 0;
+    if (!GetAttributes(outputPath, &attributes) || (attributes & READ_ONLY_ATTRIBUTE) == 0) return false;
+    return SetAttributes(outputPath, static_cast<WORD>(attributes & ~READ_ONLY_ATTRIBUTE));
 }
 
 bool WriteFileEntry(const CentralHeader& header, const LocalHeader& local) {
