@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
-"""Extraction speed of our self-extracting file against unzip, 7-Zip and
-bsdtar on the same archives, in one run.
+"""Extraction speed of our self-extracting file against unzip, 7-Zip, bsdtar
+and Python's zipfile on the same archives, in one run.
 
 Each archive (see extract_archives.py) is packed with sfx-pack and extracted
-by our side, and the plain archive by `unzip -qo`, `7zz x -y` and
-`bsdtar -xf`, each into a fresh empty folder of the same file system (under
-/dev/shm where it exists); every time is the best of three wall-clock runs,
-process start included. Our side is measured twice where it can be: the
-extraction driver alone, run by the extraction test window, and the whole
-program, run headless by a script through the wizard's pages, and the same
-again with the window display on a private X server (Xvfb) when there is
-one, whose time should stay within 10% of the headless one.
+by our program both ways a user runs it: its command line
+(`FILE --extract-to DIR`) and the whole program through the wizard, run
+headless by a script as a user clicks through it (Suivant, the folder typed,
+Suivant, Terminer); and the plain archive by `unzip -qo`, `7zz x -y`,
+`bsdtar -xf` and `python3 -m zipfile -e`, each into a fresh empty folder of
+the same file system (under /dev/shm where it exists). Every time is the
+best of three wall-clock runs, process start included. With a private X
+server (Xvfb) the wizard runs a third time with the window display, whose
+time should stay within 10% of the headless one; `--driver` adds the
+extraction driver alone, run by the extraction test window.
 
-Ratios are the peer's time divided by ours: above 1.0 we are faster. Once
-per archive, outside the timed runs, our trees are compared with unzip's.
-Outside the timed runs too: the host calls per file of one whole run of the
-program and of unzip on the small-file archives (strace -f -c), and, under
-Xvfb, the time from start to the first page shown in a window.
+Ratios are the peer's time divided by ours: above 1.0 we are faster. For
+each archive the ratio is that of the slower of our two ways; a line per
+peer gives the worst over the archives, another the worst against the
+fastest peer of each archive, another the wizard's time over the command
+line's. Once per archive, outside the timed runs, every tree is compared
+with unzip's. Outside the timed runs too: the host calls per file of one
+whole run of the program and of unzip on the small-file archives
+(strace -f -c), and, under Xvfb, the time from start to the first page
+shown in a window.
 """
 
 import argparse
@@ -41,7 +47,14 @@ PEERS = {
     "unzip": lambda archive, dest: ["unzip", "-qo", archive, "-d", dest],
     "7zz": lambda archive, dest: ["7zz", "x", "-y", "-o" + dest, archive],
     "bsdtar": lambda archive, dest: ["bsdtar", "-xf", archive, "-C", dest],
+    # zipfile's own command line; it keeps neither the files' times nor
+    # their modes.
+    "zipfile": lambda archive, dest: [sys.executable, "-m", "zipfile", "-e", archive, dest],
 }
+# The tree every other is compared with.
+REFERENCE = "unzip"
+# Our two ways of extracting that the ratios are taken of.
+OUR_WAYS = ("cmdline", "wizard")
 
 # The archives of many small files, where the cost of each file shows: their
 # host calls per file are counted for our whole program and for unzip.
@@ -103,8 +116,8 @@ class Extractor:
         self.ok_statuses = ok_statuses
 
 
-def extractors(build, display):
-    found = [Extractor(name, command, True, ok) for name, command, ok in our_side.runners(build, display)]
+def extractors(build, display, driver):
+    found = [Extractor(name, command, True, ok) for name, command, ok in our_side.runners(build, display, driver)]
     for name, make in PEERS.items():
         if shutil.which(make("a", "b")[0]):
             found.append(Extractor(name, lambda archive, dest, make=make: (make(archive, dest), None), False))
@@ -137,7 +150,7 @@ def measure(archive, packed, tools, work, rounds, timeout, log):
                 timing.add(seconds)
         if round_number == 0:
             drop_empty_runs(tools, timings, work, archive)
-            notes = compare_with_unzip(tools, timings, work)
+            notes = compare_with_reference(tools, timings, work)
         for tool in tools:
             shutil.rmtree(os.path.join(work, tool.name), ignore_errors=True)
     return timings, notes
@@ -154,18 +167,20 @@ def drop_empty_runs(tools, timings, work, archive):
             timing.best, timing.failed = None, "extracted nothing"
 
 
-def compare_with_unzip(tools, timings, work):
-    if "unzip" not in timings or timings["unzip"].best is None:
-        return ["not compared: no tree from unzip"]
-    notes = []
+def compare_with_reference(tools, timings, work):
+    if REFERENCE not in timings or timings[REFERENCE].best is None:
+        return ["trees not compared: no tree from " + REFERENCE]
+    notes, same = [], []
     for tool in tools:
-        if not tool.uses_packed or timings[tool.name].best is None:
+        if tool.name == REFERENCE or timings[tool.name].best is None:
             continue
-        found, times_differ = same_tree.differences(os.path.join(work, tool.name), os.path.join(work, "unzip"))
+        found, times_differ = same_tree.differences(os.path.join(work, tool.name), os.path.join(work, REFERENCE))
         if found:
-            notes.append("%s's tree differs from unzip's: %s" % (tool.name, "; ".join(found)))
+            notes.append("%s's tree differs from %s's: %s" % (tool.name, REFERENCE, "; ".join(found)))
         else:
-            notes.append("%s's tree = unzip's" % tool.name + (" (%d file times differ)" % times_differ if times_differ else ""))
+            same.append(tool.name + (" (%d file times differ)" % times_differ if times_differ else ""))
+    if same:
+        notes.insert(0, "the same tree as %s's: %s" % (REFERENCE, ", ".join(same)))
     return notes
 
 
@@ -199,6 +214,7 @@ def main():
     parser.add_argument("--timeout", type=int, default=600, help="seconds before one extraction is given up")
     parser.add_argument("--only", nargs="*", help="archive names to run")
     parser.add_argument("--no-window", action="store_true", help="leave out the runs in a window under Xvfb")
+    parser.add_argument("--driver", action="store_true", help="time the extraction driver alone too")
     parser.add_argument("--no-host-calls", action="store_true",
                         help="leave out counting the host calls per file with strace")
     args = parser.parse_args()
@@ -215,7 +231,7 @@ def run(args, display):
     cache = os.path.abspath(args.cache or os.path.join(build, "bench", "extract-data"))
     log = lambda text: print(text, file=sys.stderr, flush=True)  # noqa: E731
     archives = extract_archives.make_archives(cache, args.only, log)
-    tools = extractors(build, display)
+    tools = extractors(build, display, args.driver)
     ours = [t.name for t in tools if t.uses_packed]
     peers = [t.name for t in tools if not t.uses_packed]
     if not ours:
@@ -263,7 +279,7 @@ def count_host_calls(build, archive, packed, work, timeout, log):
     """{"ours": counts, "unzip": counts} for one run of each, counts being
     (total, {call: number}) or None."""
     found = {}
-    program = dict((name, command) for name, command, _ in our_side.runners(build)).get("program")
+    program = dict((name, command) for name, command, _ in our_side.runners(build)).get("wizard")
     sides = [("unzip", lambda dest: (PEERS["unzip"](archive, dest), None))]
     if program is not None:
         sides.insert(0, ("ours", lambda dest: program(packed, dest)))
@@ -300,63 +316,104 @@ def report_startup(startups, rounds):
     print("start-up to the first page in a window: worst %.3f s (%s), goal at most 0.25" % (worst, name))
 
 
+def worst_way(peer, timings, ways):
+    """(value, text, way) of the lowest ratio of `peer` against our `ways`,
+    or None."""
+    found = []
+    for way in ways:
+        value, text = ratio(peer, timings[way])
+        if value is not None:
+            found.append((value, text, way))
+    return min(found) if found else None
+
+
+def fastest_peer(timings, peers):
+    done = [(timings[p].best, p) for p in peers if timings[p].best is not None]
+    return min(done)[1] if done else None
+
+
+class Worst:
+    """The lowest (or highest) value seen, with what it was seen on."""
+
+    def __init__(self, highest=False):
+        self.highest = highest
+        self.found = None
+
+    def see(self, value, *about):
+        if value is None:
+            return
+        if self.found is None or (value > self.found[0] if self.highest else value < self.found[0]):
+            self.found = (value,) + about
+
+
 def report(rows, ours, peers, rounds):
     dropped = [n for n in ours if all(t[n].best is None and t[n].timed_out is None for _, _, t, _ in rows)]
     for name in dropped:
         reasons = sorted({t[name].failed for _, _, t, _ in rows if t[name].failed})
         print("%s: no time (%s)" % (name, "; ".join(reasons) or "not run"))
     ours = [n for n in ours if n not in dropped]
-    if not ours:
+    ways = [n for n in OUR_WAYS if n in ours]
+    if not ways:
         return
-    # The ratios are those of the most complete of our runs: the whole
-    # program when it is there.
-    main_side = ours[-1]
-    print("extraction, best of %d (seconds; ratio = peer's time / %s's)" % (rounds, main_side))
-    header = "%-18s %7s %8s  " % ("archive", "entries", "MB") + " ".join("%8s" % n for n in ours + peers)
-    header += "  " + " ".join("%10s" % ("vs " + p) for p in peers)
-    if len(ours) > 1:
-        header += "  %16s" % (ours[0] + " vs unzip")
+    print("extraction, best of %d (seconds): cmdline = FILE --extract-to DIR, wizard = the whole program headless"
+          " under a script" % rounds)
+    print("ratios: peer's time / ours, of the slower of %s (above 1: ours faster); wiz/cmd: wizard's time / cmdline's"
+          % " and ".join(ways))
+    versus = ["vs " + p for p in peers] + ["vs fastest"]
+    header = "%-18s %6s %6s " % ("archive", "entries", "MB") + "".join("%8s" % n for n in ours + peers)
+    header += "  " + "".join("%*s" % (max(8, len(v) + 1), v) for v in versus) + "%8s" % "wiz/cmd"
     print(header)
-    slowest = {p: None for p in peers}
-    slowest_first = None
+    slowest = {p: Worst() for p in peers + ["fastest"]}
+    wizard_cost = Worst(highest=True)
+    driver_alone = Worst()
     notes = []
     for name, archive, timings, row_notes in rows:
         entries, size = entries_and_size(archive)
-        line = "%-18s %7d %8.1f  " % (name, entries, size / 1e6)
-        line += " ".join("%8s" % timings[n].text() for n in ours + peers)
+        line = "%-18s %6d %6.0f " % (name, entries, size / 1e6) + "".join("%8s" % timings[n].text() for n in ours + peers)
         texts = []
-        for p in peers:
-            value, text = ratio(timings[p], timings[main_side])
-            texts.append("%10s" % text)
-            if value is not None and (slowest[p] is None or value < slowest[p][0]):
-                slowest[p] = (value, text, name)
-        line += "  " + " ".join(texts)
-        if len(ours) > 1 and "unzip" in timings:
-            value, text = ratio(timings["unzip"], timings[ours[0]])
-            line += "  %16s" % text
-            if value is not None and (slowest_first is None or value < slowest_first[0]):
-                slowest_first = (value, text, name)
+        fastest = fastest_peer(timings, peers)
+        for p in peers + ["fastest"]:
+            peer = p if p != "fastest" else fastest
+            found = worst_way(timings[peer], timings, ways) if peer is not None else None
+            texts.append(found[1] if found else "-")
+            if found:
+                slowest[p].see(found[0], found[1], name, found[2], peer)
+        line += "  " + "".join("%*s" % (max(8, len(v) + 1), t) for v, t in zip(versus, texts))
+        cost = None
+        if len(ways) == 2 and timings["wizard"].best is not None and timings["cmdline"].best:
+            cost = timings["wizard"].best / timings["cmdline"].best
+            wizard_cost.see(cost, name)
+        line += "%8s" % ("%.2f" % cost if cost is not None else "-")
         print(line)
+        if "driver" in ours and REFERENCE in timings:
+            value, text = ratio(timings[REFERENCE], timings["driver"])
+            driver_alone.see(value, text, name)
         notes += ["  %s: %s" % (name, n) for n in row_notes]
     for note in notes:
         print(note)
-    for p in peers:
-        if slowest[p] is not None:
-            value, text, name = slowest[p]
-            bound = " (at most: %s timed out on %s)" % (main_side, name) if text.startswith("<") else ""
-            print("slowest extraction ratio vs %s: %.2f%s" % (p, value, bound))
-    if slowest_first is not None:
-        value, text, name = slowest_first
-        print("slowest extraction ratio vs unzip, %s alone: %.2f%s" % (ours[0], value, " (at most)" if text.startswith("<") else ""))
+    for p in peers + ["fastest"]:
+        if slowest[p].found is None:
+            continue
+        value, text, name, way, peer = slowest[p].found
+        bound = ", at most: it timed out" if text.startswith("<") else ""
+        against = "the fastest peer" if p == "fastest" else p
+        print("slowest extraction ratio vs %s: %.2f (%s, %s%s%s)"
+              % (against, value, name, way, " against " + peer if p == "fastest" else "", bound))
+    if wizard_cost.found is not None:
+        print("wizard vs command line, worst: %.2f (%s)" % wizard_cost.found)
+    if driver_alone.found is not None:
+        value, text, name = driver_alone.found
+        print("slowest extraction ratio vs %s, driver alone: %.2f (%s%s)"
+              % (REFERENCE, value, name, ", at most" if text.startswith("<") else ""))
     report_window(rows, ours)
 
 
 def report_window(rows, ours):
     """The whole program in a window against the same program headless."""
-    if "window" not in ours or "program" not in ours:
+    if "window" not in ours or "wizard" not in ours:
         return
-    costs = [(t["window"].best / t["program"].best, name) for name, _, t, _ in rows
-             if t["window"].best is not None and t["program"].best]
+    costs = [(t["window"].best / t["wizard"].best, name) for name, _, t, _ in rows
+             if t["window"].best is not None and t["wizard"].best]
     if costs:
         print("window display under Xvfb / headless, whole program: " +
               ", ".join("%s %.2f" % (name, cost) for cost, name in costs))

@@ -92,16 +92,31 @@ def first_page_in_window(build, display):
     return os.path.join(build, "sfx-extractor"), command, (3,)
 
 
-def runners(build, display=None):
+def _command_line(build):
+    """The packed file's command line, as a user extracts with it where there
+    is no desktop: FILE --extract-to DIR (no progress on standard error, as it
+    is no terminal)."""
+    def command(packed, dest):
+        env = dict(os.environ)
+        env.pop("SFX_TRACE", None)
+        env.pop("SFX_SCRIPT", None)
+        return [packed, "--extract-to", os.path.abspath(dest)], env
+
+    return os.path.join(build, "sfx-extractor"), command
+
+
+def runners(build, display=None, driver=False):
     """(name, function(packed file, destination) -> (command, environment),
-    exit statuses of a run that went well) for each of our programs that the
-    build has: the driver alone (0: every entry processed), then the whole
-    program (1: the wizard ran its course) in a window on the X server
-    `display` when one is given, then headless."""
-    makers = [("driver", _driver, (0,))]
+    exit statuses of a run that went well) for each of our ways of
+    extracting that the build has: the command line (0: all done), the whole
+    program headless (1: the wizard ran its course), the same in a window on
+    the X server `display` when one is given, and the extraction driver alone
+    (0: every entry processed) when `driver` is set."""
+    makers = [("cmdline", _command_line, (0,)), ("wizard", _program, (1,))]
     if display is not None:
         makers.append(("window", _program_in_window(display), (1,)))
-    makers.append(("program", _program, (1,)))
+    if driver:
+        makers.append(("driver", _driver, (0,)))
     found = []
     for name, make, ok in makers:
         program, command = make(build)
