@@ -263,9 +263,33 @@ bool AliasTable::AddFresh(Entry* entry) {
     AliasParts parts = AliasPartsOf(host);
     std::string key = CompetitionKey(parts);
     if (JoinFamily(entry, parts, key)) return true;
-    if (HasLaterHolder(key, host)) return false;
+    if (HasLaterHolder(key, host)) {
+        // Names come in any order (zip -r takes them as the folder lists
+        // them): only the aliases that could compete with this one move.
+        aliasHolders_[key].insert(host);
+        WorkOutKeyAgain(key);
+        return true;
+    }
     AssignNextAlias(entry, parts, key);
     return true;
+}
+
+// Gives the alias holders of one competition key their aliases again, in
+// byte order. No alias of another key can take theirs, and the 8.3 names
+// that can stay where they are: the rest of the folder keeps its names.
+[[gnu::cold]] void AliasTable::WorkOutKeyAgain(const std::string& key) {
+    std::set<std::string>& holders = aliasHolders_[key];
+    std::vector<Entry*> group;
+    group.reserve(holders.size());
+    for (const std::string& host : holders) {
+        Entry* entry = &*slots_.find(host);
+        if (!entry->second.shortName.empty()) Unassign(host, entry->second.shortName);
+        entry->second.shortName.clear();
+        group.push_back(entry);
+    }
+    holders.clear();
+    nextNumbers_.erase(key);
+    for (Entry* entry : group) AssignNextAlias(entry, AliasPartsOf(entry->first), key);
 }
 
 // Puts the name into its key's family, or starts one; false, with the
