@@ -265,31 +265,41 @@ bool AliasTable::AddFresh(Entry* entry) {
     if (JoinFamily(entry, parts, key)) return true;
     if (HasLaterHolder(key, host)) {
         // Names come in any order (zip -r takes them as the folder lists
-        // them): only the aliases that could compete with this one move.
-        aliasHolders_[key].insert(host);
-        WorkOutKeyAgain(key);
+        // them): only the holders whose aliases it takes move.
+        PlaceBeforeLaterHolders(entry, parts, key);
         return true;
     }
     AssignNextAlias(entry, parts, key);
     return true;
 }
 
-// Gives the alias holders of one competition key their aliases again, in
-// byte order. No alias of another key can take theirs, and the 8.3 names
-// that can stay where they are: the rest of the folder keeps its names.
-[[gnu::cold]] void AliasTable::WorkOutKeyAgain(const std::string& key) {
+// A name that sorts before alias holders of its key takes the lowest number
+// that no 8.3 name and no earlier holder has; the holder it takes it from
+// (if any) looks again the same way, and so on. Every other holder keeps
+// its alias: the numbers held before it are the same plus one taken in
+// place of one given up.
+[[gnu::cold]] void AliasTable::PlaceBeforeLaterHolders(Entry* entry, const AliasParts& parts, const std::string& key) {
     std::set<std::string>& holders = aliasHolders_[key];
-    std::vector<Entry*> group;
-    group.reserve(holders.size());
-    for (const std::string& host : holders) {
-        Entry* entry = &*slots_.find(host);
-        if (!entry->second.shortName.empty()) Unassign(host, entry->second.shortName);
-        entry->second.shortName.clear();
-        group.push_back(entry);
+    holders.insert(entry->first);
+    AliasParts placingParts = parts;
+    for (Entry* placing = entry; placing != nullptr;) {
+        Entry* displaced = nullptr;
+        for (int number = 1;; ++number) {
+            std::string alias = AliasWithNumber(placingParts, number);
+            auto held = holders_.find(alias);
+            if (held != holders_.end()) {
+                // Taken by an earlier name or by an 8.3 name.
+                if (held->second < placing->first || holders.count(held->second) == 0) continue;
+                displaced = &*slots_.find(held->second);
+                Unassign(displaced->first, alias);
+                displaced->second.shortName.clear();
+            }
+            Assign(placing, alias);
+            break;
+        }
+        placing = displaced;
+        if (placing != nullptr) placingParts = AliasPartsOf(placing->first);
     }
-    holders.clear();
-    nextNumbers_.erase(key);
-    for (Entry* entry : group) AssignNextAlias(entry, AliasPartsOf(entry->first), key);
 }
 
 // Puts the name into its key's family, or starts one; false, with the

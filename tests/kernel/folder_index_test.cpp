@@ -141,6 +141,33 @@ TEST(AliasTable, AddsAndRemovesInAnyOrderMatchTheRules) {
     }
 }
 
+// Names that share a key but not their parts, some of them numbered into
+// two digits (where the alias cuts the base shorter and may meet another's)
+// and 8.3 names shaped like their aliases, added the way zip -r stores a
+// folder listed newest first, and in a shuffled order.
+TEST(AliasTable, NamesAddedBeforeLaterHoldersMatchTheRules) {
+    std::vector<std::string> pool;
+    for (const char* stem : {"libfoo", "libfo", "libfox", "libfoobar", "lib foo", "libf", "libfo-x"}) {
+        for (int i = 1; i <= 13; ++i) pool.push_back(std::string(stem) + "-" + std::to_string(i) + ".text");
+    }
+    for (const char* own : {"LIBFO~12.TEX", "LIBFOO~3.TEX", "libfox~1.tex"}) pool.push_back(own);
+    std::vector<std::string> reversed = pool;
+    std::sort(reversed.rbegin(), reversed.rend());
+    std::vector<std::string> shuffled = pool;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    for (const std::vector<std::string>* order : {&reversed, &shuffled}) {
+        AliasTable table;
+        table.Rebuild({});
+        std::set<std::string> names;
+        for (const std::string& name : *order) {
+            table.Add(name);
+            names.insert(name);
+            std::vector<ShortEntry> expected = ShortNamesByTheRules(std::vector<std::string>(names.begin(), names.end()));
+            ASSERT_EQ(Listed(table.Entries()), Listed(expected)) << "after " << name;
+        }
+    }
+}
+
 class FolderIndexTest : public KernelTest {
 protected:
     void SetUp() override {
