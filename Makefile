@@ -52,7 +52,7 @@ bench: build ## run the decoder, CRC-32, kernel, packing and extraction benchmar
 	cmake --build $(BUILD) -j $(JOBS) --target inflate-bench crc32-bench
 	$(BUILD)/bench/inflate-bench
 	$(BUILD)/bench/crc32-bench
-	cmake --build $(BUILD) -j $(JOBS) --target kernel-files-bench
+	cmake --build $(BUILD) -j $(JOBS) --target kernel-files-bench host-calls-replay
 	$(BUILD)/bench/kernel-files-bench
 	python3 bench/pack_bench.py $(BUILD)
 	python3 bench/extract_bench.py --build $(BUILD)

@@ -21,8 +21,9 @@ fastest peer of each archive, another the wizard's time over the command
 line's. Once per archive, outside the timed runs, every tree is compared
 with unzip's. Outside the timed runs too: the host calls per file of one
 whole run of the program and of unzip on the small-file archives
-(strace -f -c), and, under Xvfb, the time from start to the first page
-shown in a window.
+(strace -f -c), the program's time per small file against that of its own
+host calls made directly (against_host_calls), and, under Xvfb, the time
+from start to the first page shown in a window.
 """
 
 import argparse
@@ -239,7 +240,7 @@ def run(args, display):
     base = args.work or ("/dev/shm" if os.path.isdir("/dev/shm") else cache)
     work = tempfile.mkdtemp(prefix="extract-bench-", dir=base)
     try:
-        rows, calls, startups = [], [], []
+        rows, calls, startups, replays = [], [], [], []
         for name, description, archive in archives:
             packed = our_side.pack(build, archive, cache)
             log("%s: %s" % (name, description))
@@ -249,10 +250,12 @@ def run(args, display):
                 startups.append((name, first_page_time(build, display, packed, work, args.rounds, log)))
             if not args.no_host_calls and name in SMALL_FILE_ARCHIVES and host_calls.available():
                 calls.append((name, archive, count_host_calls(build, archive, packed, work, args.timeout, log)))
+                replays.append((name, archive, against_host_calls(build, packed, work, args.rounds, args.timeout, log)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     report(rows, ours, peers, args.rounds)
     report_host_calls(calls)
+    report_against_host_calls(replays)
     report_startup(startups, args.rounds)
 
 
@@ -292,6 +295,80 @@ def count_host_calls(build, archive, packed, work, timeout, log):
             log("  host calls of %s: not counted" % side)
         shutil.rmtree(dest, ignore_errors=True)
     return found
+
+
+def against_host_calls(build, packed, work, rounds, timeout, log):
+    """{way: (program's best time, best time of its host calls made
+    directly, calls, calls with another result, {call left out: count})}
+    for each of our ways. The host calls are those of one run of the way
+    under strace (host_calls.record), made again by host-calls-replay; then
+    the program and the replay take turns `rounds` times, each into the same
+    fresh folder, and the best of each counts."""
+    replayer = os.path.join(build, "bench", "host-calls-replay")
+    if not os.path.exists(replayer):
+        log("  host calls made directly: no %s" % replayer)
+        return {}
+    found = {}
+    for way, command, ok in our_side.runners(build):
+        if way not in OUR_WAYS:
+            continue
+        dest = os.path.join(work, "replay-" + way)
+        fresh_folder(dest)
+        line, env = command(packed, dest)
+        recorded = host_calls.record(line, env, work, timeout)
+        if recorded is None:
+            log("  host calls of %s: not recorded" % way)
+            continue
+        calls, count, left_out = recorded
+        program, direct, differing = Timing(), Timing(), 0
+        for _ in range(rounds):
+            fresh_folder(dest)
+            seconds, failure = run_timed(line, env, timeout, ok)
+            if failure is not None:
+                log("  %s beside its host calls: %s" % (way, failure))
+                break
+            program.add(seconds)
+            fresh_folder(dest)
+            seconds, differing = host_calls.replay(replayer, calls, timeout)
+            direct.add(seconds)
+        os.remove(calls)
+        shutil.rmtree(dest, ignore_errors=True)
+        if program.best is not None:
+            found[way] = (program.best, direct.best, count, differing, left_out)
+    return found
+
+
+def report_against_host_calls(replays):
+    """The whole program's time per small file over the time of its own
+    host calls made directly (the replay of its run), worst of the
+    small-file archives and our two ways; both times are of whole runs, the
+    program's with its process start (the replay's list is read before its
+    clock starts)."""
+    worst = Worst(highest=True)
+    details = []
+    for name, archive, found in replays:
+        files = sum(1 for i in zipfile_entries(archive) if not i.is_dir())
+        for way, (program, direct, count, differing, left_out) in sorted(found.items()):
+            cost = program / direct
+            worst.see(cost, name, way)
+            process = sum(n for call, n in left_out.items() if call in host_calls.PROCESS_CALLS)
+            others = ", ".join("%s %d" % item for item in sorted(left_out.items())
+                               if item[0] not in host_calls.PROCESS_CALLS)
+            details.append("  %s, %s: %.1f µs per file; its %.1f host calls per file made directly: %.1f µs"
+                           " (%d of %d with another result; not made: %d of the process%s)"
+                           % (name, way, program / files * 1e6, count / files, direct / files * 1e6, differing, count,
+                              process, ", " + others if others else ""))
+    if worst.found is None:
+        return
+    print("program per small file vs its host calls: %.2f (%s, %s)" % worst.found)
+    for line in details:
+        print(line)
+
+
+def zipfile_entries(archive):
+    import zipfile
+    with zipfile.ZipFile(archive) as z:
+        return z.infolist()
 
 
 def report_host_calls(calls):
