@@ -40,8 +40,8 @@ int16_t TestEntry(int16_t archive, const EntryData& entry);
 
 // Whether the extractor refuses the entry whatever its data: encrypted
 // (general purpose bit 0: it cannot ask for a password), or compressed
-// with a method other than stored and deflated. Sets entryFailure and
-// entryMethod when it does.
+// with a method other than stored and deflated. Sets entryFailure when it
+// does.
 bool IsRefusedEntry(WORD flags, WORD method);
 // The name of a compression method it refuses ("Deflate64"), or null.
 const char* MethodName(WORD method);
@@ -73,30 +73,9 @@ int16_t ExtractLinkEntry(char* path, const char* name, int16_t archive, const En
 void NoteFolderMode(const char* path, HostMode mode);
 void ApplyFolderModes();
 
-// Why the last entry could not be written (or tested), for a front end that
-// says so; FAIL_NONE when it was. FAIL_CLIMBS_OUT is the one the driver
-// passes over without a question.
-enum EntryFailure : int16_t {
-    FAIL_NONE,
-    FAIL_CLIMBS_OUT,     // a ".." in the name would leave the destination
-    FAIL_NO_NAME,        // the name is empty
-    FAIL_NAME_TOO_LONG,  // the full path does not fit in destPath
-    FAIL_CREATE,         // the output file cannot be created
-    FAIL_WRITE,          // a write failed or came out short, or the close failed
-    FAIL_ARCHIVE_ENDS,   // the archive ends inside the stored data
-    FAIL_BAD_DATA,       // the decoder found the deflated data damaged
-    FAIL_BAD_CRC,        // all there, but not the bytes the archive recorded
-    FAIL_LINK,           // a symbolic link that would lead outside the destination, or cannot be made
-    FAIL_BAD_SIZE,       // the data gives more or fewer bytes than recorded
-    FAIL_STOPPED,        // the front end asked to stop in the middle of it
-    FAIL_FOLDER,         // a folder entry's folder cannot be made
-    FAIL_ENCRYPTED,      // the entry is encrypted
-    FAIL_METHOD,         // compressed with a method other than 0 and 8
-    FAIL_FOLDER_MOVED,   // the file's folder was moved or replaced before it was closed
-};
-extern int16_t entryFailure;
-// The compression method of an entry refused with FAIL_METHOD.
-extern WORD entryMethod;
+// Why the last entry could not be written (or tested); FAIL_NONE when it
+// was. The driver hands it to the front end with the entry.
+extern EntryFailure entryFailure;
 // Set by a front end that never retries an entry (the command line): a file
 // the entry writer made and could not finish is removed, rather than left
 // half written under the entry's name.

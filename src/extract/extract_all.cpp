@@ -8,7 +8,6 @@
 #include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/user/user.h"
-#include "resources/strings.h"
 
 int16_t (*entryChosen)(int32_t index);
 
@@ -42,14 +41,14 @@ RunState StartRun() {
     return run;
 }
 
-void SendStatus(int32_t progress, const char* text) {
-    extractFrontEnd.ReportProgress(progress, text);
-}
-
 void ReportCancelled(const RunState& run) {
-    SendStatus(0, STR_COPY_CANCELLED);
     extractFrontEnd.ReportDone(0);
     destPath[run.initialLength] = '\0';
+}
+
+// The entry being processed, as the front end is told about it.
+EntryReport ReportOf(const RunState& run, const CentralHeader& header) {
+    return {destPath, destPath + run.folderLength, header.uncompressedSize, entryFailure, header.method};
 }
 
 // Reads the entry's name behind the folder. False when the full path would
@@ -168,9 +167,9 @@ bool FileExists() {
 
 // Asks before an existing file is replaced, when the settings say so. True
 // when the file is to be written.
-bool MayWrite() {
+bool MayWrite(const EntryReport& entry) {
     if (!confirmOverwrite || !FileExists()) return true;
-    int16_t answer = extractFrontEnd.AskOverwrite();
+    OverwriteAnswer answer = extractFrontEnd.AskOverwrite(entry);
     if (answer == OW_NO) return false;
     if (answer == OW_YESALL) confirmOverwrite = 0;
     ClearAndRemove();
@@ -266,17 +265,16 @@ Next ProcessEntry(const RunState& run, int32_t index, uint32_t centralPosition, 
     bool folderByName = NormaliseSeparators(run);
     MakeOutputPath(run);
 
-    char status[sizeof STR_COPYING_FORMAT + PATH_SIZE];
-    wsprintf(status, STR_COPYING_FORMAT, destPath);
-    SendStatus(PerMille(bytesDone, totalBytes), status);
+    entryFailure = FAIL_NONE;
+    extractFrontEnd.EntryBegins(ReportOf(run, header), PerMille(bytesDone, totalBytes));
 
     LocalHeader local = {};
     _lseek(archiveFile, static_cast<int32_t>(header.localHeaderOffset), 0);
     _read(archiveFile, &local, sizeof local);
 
-    entryFailure = FAIL_NONE;
     if (fits && ClimbsOut(outputPath + run.folderLength)) {
         entryFailure = FAIL_CLIMBS_OUT;
+        extractFrontEnd.EntryEnds(ReportOf(run, header));
         return Next::Advance;
     }
     bool write = true;
@@ -292,7 +290,7 @@ Next ProcessEntry(const RunState& run, int32_t index, uint32_t centralPosition, 
         succeeded = MakeFolderEntry();
     } else if (!IsRefusedEntry(header.flags, header.method)) {
         // Asked only about an entry that can be written.
-        write = MayWrite();
+        write = MayWrite(ReportOf(run, header));
         if (write) succeeded = link ? WriteLinkEntry(run, header, local) : WriteFileEntry(header, local);
     }
     // A link has no attributes or mode of its own on the host.
@@ -301,14 +299,17 @@ Next ProcessEntry(const RunState& run, int32_t index, uint32_t centralPosition, 
         if (folder) NoteFolderMode(outputPath, mode);
         else SetHostMode(outputPath, mode.attributes, mode.system);
     }
-    if (succeeded || !write) return Next::Advance;
-    // Stopped in the middle of the entry (its file is gone): the run ends
-    // as a cancel before the next entry, with nothing to ask.
-    if (entryFailure == FAIL_STOPPED) return Next::Advance;
+    // Kept, or stopped in the middle of the entry (its file is gone: the run
+    // ends as a cancel before the next entry): nothing to ask.
+    if (succeeded || !write || entryFailure == FAIL_STOPPED) {
+        extractFrontEnd.EntryEnds(ReportOf(run, header));
+        return Next::Advance;
+    }
 
-    int16_t answer = extractFrontEnd.AskRetry();
+    RetryAnswer answer = extractFrontEnd.AskRetry(ReportOf(run, header));
     // Not tried again: nothing but the whole entry may stay under its name.
     if (answer != RETRY_AGAIN && LeftUnfinishedFile()) RemoveFile(outputPath);
+    if (answer != RETRY_AGAIN) extractFrontEnd.EntryEnds(ReportOf(run, header));
     switch (answer) {
         case RETRY_STOP: return Next::Stop;
         case RETRY_AGAIN: return Next::Retry;

@@ -9,7 +9,7 @@
 #include "common/globals.h"
 #include "extract/extract.h"
 
-int16_t entryFailure;
+EntryFailure entryFailure;
 int16_t removeUnfinishedOutput;
 
 // The decoder reads the entry's data from the archive file, which the entry
@@ -125,7 +125,7 @@ int16_t ExtractEntry(char* path, int16_t archive, const EntryData& entry) {
     if (entryFailure == FAIL_NONE) return 1;
     // Once the run is being stopped nobody retries the entry: what it left
     // is no file of the archive's and must not stay under the entry's name.
-    if (cancelRequested || removeUnfinishedOutput || entryFailure == FAIL_STOPPED) RemoveFile(path);
+    if (extractFrontEnd.CancelRequested() || removeUnfinishedOutput || entryFailure == FAIL_STOPPED) RemoveFile(path);
     return 0;
 }
 

@@ -39,7 +39,7 @@ void AddProgress(int32_t count) {
     if (count == 0 || totalBytes == 0) return;
     bytesDone = Wrap32(static_cast<int64_t>(bytesDone) + count);
     int32_t perMille = PerMille(bytesDone, totalBytes);
-    extractFrontEnd.ReportProgress(perMille, nullptr);
+    extractFrontEnd.ReportProgress(perMille);
     bytesSinceYield = Wrap32(static_cast<int64_t>(bytesSinceYield) + count);
     if (bytesSinceYield > YIELD_BYTES) {
         extractFrontEnd.PumpMessages();

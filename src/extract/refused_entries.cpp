@@ -3,8 +3,6 @@
 #include "archive/zip_records.h"
 #include "extract/extract.h"
 
-WORD entryMethod;
-
 namespace {
 
 constexpr WORD FLAG_ENCRYPTED = 0x0001;
@@ -38,7 +36,6 @@ bool IsRefusedEntry(WORD flags, WORD method) {
     }
     if (method != METHOD_STORED && method != METHOD_DEFLATED) {
         entryFailure = FAIL_METHOD;
-        entryMethod = method;
         return true;
     }
     return false;

@@ -5,9 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "archive/archive.h"
 #include "common/globals.h"
@@ -19,15 +17,12 @@
 #include "program/console_texts.h"
 #include "program/entry_selection.h"
 #include "program/progress_line.h"
-#include "resources/strings.h"
 
 namespace {
 
 OverwriteChoice overwriteChoice;
 ConsoleTally tally;
-// The entries' sizes in catalogue order, and the bytes of the entries
-// before the one in hand, for the progress line.
-std::vector<uint32_t> entrySizes;
+// The bytes of the entries before the one in hand, for the progress line.
 uint64_t bytesBefore;
 uint32_t sizeInHand;
 int32_t bytesDoneAtStart;
@@ -39,78 +34,51 @@ uint64_t BytesSoFar() {
     return bytesBefore + static_cast<uint64_t>(inHand);
 }
 
-// The length of the folder part of destPath, with the backslash the driver
-// puts behind it.
-size_t FolderLength(const char* folder) {
-    size_t length = std::strlen(folder);
-    return length > 0 && folder[length - 1] == '\\' ? length : length + 1;
-}
-size_t folderLength;
-
-// The entry in hand, as the host names it. destPath shows the name in the
+// The entry's name as the host names it. The report shows the name in the
 // Windows character set; the file services name it in the OEM one.
-std::string EntryInHand() {
-    size_t length = std::strlen(destPath);
-    if (length <= folderLength) return "";
-    std::string name(destPath + folderLength);
+std::string HostName(const EntryReport& entry) {
+    std::string name(entry.name);
     AnsiToOem(name.c_str(), name.data());
     return HostNameOf(name);
 }
 
 // DOS refuses names that hold control characters, and the entry's
 // creation with them.
-bool NameHoldsControlCharacter() {
-    if (std::strlen(destPath) <= folderLength) return false;
-    for (const char* c = destPath + folderLength; *c != '\0'; c++) {
+bool NameHoldsControlCharacter(const char* name) {
+    for (const char* c = name; *c != '\0'; c++) {
         if (static_cast<unsigned char>(*c) < 0x20) return true;
     }
     return false;
 }
 
-void Pump() {
-    if (StopSignal() != 0) cancelRequested = 1;
-    UpdateProgressLine(tally.begun, BytesSoFar());
-}
+void Pump() { UpdateProgressLine(tally.begun, BytesSoFar()); }
 
 int16_t IsStopped() { return ConsoleStopped() ? 1 : 0; }
 
 int16_t IsChosen(int32_t index) { return EntryChosen(index) ? 1 : 0; }
 
-// The driver passes over an entry whose name climbs out of the folder
-// without asking anything: it is told here, once the next entry begins or
-// the run ends.
-std::string entryName;
-
-// The stopped entry's file is gone: it counts as neither done nor failed.
-void CountStoppedEntry() {
-    if (entryFailure != FAIL_STOPPED) return;
-    entryFailure = FAIL_NONE;
-    tally.stopped++;
-}
-
-void TellPassedOver() {
-    if (tally.begun == 0 || entryFailure != FAIL_CLIMBS_OUT) return;
-    ClearProgressLine();
-    std::fprintf(stderr, Say("%s: passed over: a \"..\" in its name would put it outside the folder\n"),
-                 entryName.c_str());
-    entryFailure = FAIL_NONE;
-    ConsoleEntryFailed();
-}
-
-// A status line begins an entry, except the last one of a stopped run.
-void ReportProgress(int32_t, const char* status) {
-    if (status != nullptr) TellPassedOver();
-    if (status != nullptr && std::strcmp(status, STR_COPY_CANCELLED) != 0) {
-        entryName = EntryInHand();
-        uint32_t size = static_cast<size_t>(tally.begun) < entrySizes.size() ? entrySizes[tally.begun] : 0;
-        ConsoleEntryBegins(size);
-    }
+void EntryBegins(const EntryReport& entry, int32_t) {
+    ConsoleEntryBegins(entry.size);
     UpdateProgressLine(tally.begun, BytesSoFar());
 }
 
+void ReportProgress(int32_t) { UpdateProgressLine(tally.begun, BytesSoFar()); }
+
+// The driver passes over an entry whose name climbs out of the folder
+// without asking anything: it is told here. A stopped entry's file is gone:
+// it counts as neither done nor failed.
+void EntryEnds(const EntryReport& entry) {
+    if (entry.failure == FAIL_STOPPED) tally.stopped++;
+    if (entry.failure != FAIL_CLIMBS_OUT) return;
+    ClearProgressLine();
+    std::fprintf(stderr, Say("%s: passed over: a \"..\" in its name would put it outside the folder\n"),
+                 HostName(entry).c_str());
+    ConsoleEntryFailed();
+}
+
+// A stopped run's progress line is drawn once more, as it stands.
 void ReportDone(int16_t completed) {
-    TellPassedOver();
-    CountStoppedEntry();
+    if (completed == 0) UpdateProgressLine(tally.begun, BytesSoFar());
     tally.completed = completed != 0;
 }
 
@@ -142,10 +110,10 @@ Answer AnswerOf(const std::string& typed) {
     return Answer::Unknown;
 }
 
-int16_t AskOnTerminal() {
+OverwriteAnswer AskOnTerminal(const EntryReport& entry) {
     ClearProgressLine();
     for (;;) {
-        std::fprintf(stderr, Say("replace %s? [y]es, [n]o, [A]ll, [N]one: "), EntryInHand().c_str());
+        std::fprintf(stderr, Say("replace %s? [y]es, [n]o, [A]ll, [N]one: "), HostName(entry).c_str());
         std::fflush(stderr);
         std::string answer;
         if (!ReadAnswer(&answer)) {
@@ -165,20 +133,20 @@ int16_t AskOnTerminal() {
     }
 }
 
-int16_t AskOverwrite() {
-    int16_t answer = OW_NO;
+OverwriteAnswer AskOverwrite(const EntryReport& entry) {
+    OverwriteAnswer answer = OW_NO;
     switch (overwriteChoice) {
         case OverwriteChoice::Always: answer = OW_YES; break;
-        case OverwriteChoice::Ask: answer = AskOnTerminal(); break;
+        case OverwriteChoice::Ask: answer = AskOnTerminal(entry); break;
         default: break;
     }
     if (answer == OW_NO) tally.kept++;
     return answer;
 }
 
-int16_t AskRetry() {
+RetryAnswer AskRetry(const EntryReport& entry) {
     ClearProgressLine();
-    std::fprintf(stderr, "%s: %s\n", entryName.c_str(), EntryFailureText().c_str());
+    std::fprintf(stderr, "%s: %s\n", HostName(entry).c_str(), EntryFailureText(entry).c_str());
     ConsoleEntryFailed();
     return StopSignal() != 0 ? RETRY_STOP : RETRY_SKIP;
 }
@@ -188,7 +156,6 @@ int16_t AskRetry() {
 void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const char* verb) {
     overwriteChoice = overwrite;
     tally = ConsoleTally();
-    entrySizes.clear();
     bytesBefore = 0;
     sizeInHand = 0;
     bytesDoneAtStart = 0;
@@ -200,27 +167,22 @@ void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const 
     for (int32_t i = 0; i < entryCount; i++) {
         ReadCatalogueEntry(&position, &entry);
         if (!EntryChosen(i)) continue;
-        entrySizes.push_back(entry.header.uncompressedSize);
         total += entry.header.uncompressedSize;
     }
-    folderLength = FolderLength(destPath);
     StartProgressLine(showProgress, verb, ChosenEntryCount(), total);
-    extractFrontEnd = {Pump, IsStopped, ReportProgress, ReportDone, AskOverwrite, AskRetry};
+    extractFrontEnd = {Pump, IsStopped, EntryBegins, ReportProgress, EntryEnds, ReportDone, AskOverwrite, AskRetry};
     entryChosen = IsChosen;
     // Nobody retries a failed entry here: what it left is removed.
     removeUnfinishedOutput = 1;
-    cancelRequested = 0;
 }
 
-const ConsoleTally& ConsoleRunTally() {
-    CountStoppedEntry();
-    return tally;
-}
+const ConsoleTally& ConsoleRunTally() { return tally; }
 
-std::string EntryFailureText() {
-    bool refusedName = (entryFailure == FAIL_CREATE || entryFailure == FAIL_FOLDER) && NameHoldsControlCharacter();
+std::string EntryFailureText(const EntryReport& entry) {
+    bool refusedName =
+        (entry.failure == FAIL_CREATE || entry.failure == FAIL_FOLDER) && NameHoldsControlCharacter(entry.name);
     if (refusedName) return Say("its name holds a control character (ESC, CR, LF...), which DOS file names cannot hold");
-    switch (entryFailure) {
+    switch (entry.failure) {
         case FAIL_NAME_TOO_LONG: return Say("its path is longer than the 259 characters the extractor can make");
         case FAIL_CREATE: return Say("the file cannot be created (a folder or a read-only file of that name, or no right to write there)");
         case FAIL_WRITE: return Say("the file could not be written whole (is the disk full?)");
@@ -233,14 +195,14 @@ std::string EntryFailureText() {
         case FAIL_FOLDER: return Say("the folder cannot be made (a read-only disk, or no right to write there)");
         case FAIL_ENCRYPTED: return Say("it is encrypted, and the extractor cannot ask for a password");
         case FAIL_METHOD: {
-            const char* name = MethodName(entryMethod);
+            const char* name = MethodName(entry.method);
             char text[200];
             if (name != nullptr) {
                 std::snprintf(text, sizeof text, Say("method %d (%s) is not supported: the extractor reads stored and deflated entries only"),
-                              int{entryMethod}, name);
+                              int{entry.method}, name);
             } else {
                 std::snprintf(text, sizeof text, Say("method %d is not supported: the extractor reads stored and deflated entries only"),
-                              int{entryMethod});
+                              int{entry.method});
             }
             return text;
         }

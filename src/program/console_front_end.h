@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "extract/front_end.h"
 #include "program/command_line.h"
 
 // Installs it for a run over the whole catalogue; `verb` is the progress
@@ -31,5 +32,5 @@ void ConsoleEntryFailed();
 // True once a stop signal arrived.
 bool ConsoleStopped();
 
-// Why the last entry failed (entryFailure), as the lines that name it say.
-std::string EntryFailureText();
+// Why the entry failed (its failure), as the lines that name it say.
+std::string EntryFailureText(const EntryReport& entry);

@@ -38,7 +38,8 @@ int16_t TestEntries(const CommandLine& line) {
         // Stopped in the middle of the entry: the summary says so.
         if (entryFailure == FAIL_STOPPED) break;
         ClearProgressLine();
-        std::printf("%s: %s\n", HostNameOf(entry.name).c_str(), EntryFailureText().c_str());
+        EntryReport report = {"", "", entry.header.uncompressedSize, entryFailure, entry.header.method};
+        std::printf("%s: %s\n", HostNameOf(entry.name).c_str(), EntryFailureText(report).c_str());
         bad++;
     }
     ClearProgressLine();

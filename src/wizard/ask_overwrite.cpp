@@ -5,18 +5,27 @@
 #include "resources/strings.h"
 #include "wizard/wizard.h"
 
-int16_t overwriteAnswer;
+OverwriteAnswer overwriteAnswer;
+
+namespace {
+
+// The file the dialog asks about, while it is up.
+const char* questionPath = "";
+
+}  // namespace
 
 // A dialog that cannot be made leaves the answer at No: the file stays.
-int16_t AskOverwrite() {
+OverwriteAnswer AskOverwrite(const EntryReport& entry) {
     overwriteAnswer = OW_NO;
+    questionPath = entry.path;
     DialogBox(hInst, MAKEINTRESOURCE(IDD_OVERWRITE), hwndMain, OVERWRITEDLGPROC);
+    questionPath = "";
     return overwriteAnswer;
 }
 
 namespace {
 
-void Answer(HWND hDlg, int16_t answer) {
+void Answer(HWND hDlg, OverwriteAnswer answer) {
     overwriteAnswer = answer;
     EndDialog(hDlg, 0);
 }
@@ -28,7 +37,7 @@ BOOL OVERWRITEDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
         case WM_INITDIALOG: {
             char question[sizeof STR_OW_QUESTION_FORMAT + PATH_SIZE];
-            wsprintf(question, STR_OW_QUESTION_FORMAT, destPath);
+            wsprintf(question, STR_OW_QUESTION_FORMAT, questionPath);
             SendDlgItemMessage(hDlg, IDC_OW_TEXT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(question));
             CentreWindow(hDlg);
             return TRUE;

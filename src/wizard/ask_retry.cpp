@@ -3,9 +3,9 @@
 #include "resources/strings.h"
 #include "wizard/wizard.h"
 
-int16_t AskRetry() {
+RetryAnswer AskRetry(const EntryReport& entry) {
     char text[sizeof STR_WRITE_ERROR_FORMAT + PATH_SIZE];
-    wsprintf(text, STR_WRITE_ERROR_FORMAT, destPath);
+    wsprintf(text, STR_WRITE_ERROR_FORMAT, entry.path);
     switch (MessageBox(hwndMain, text, STR_WRITE_ERROR_CAPTION, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL)) {
         case IDYES: return RETRY_AGAIN;
         case IDCANCEL: return RETRY_STOP;

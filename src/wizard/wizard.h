@@ -43,9 +43,11 @@ void PumpMessages();
 void CentreWindow(HWND hwnd);
 
 // The extraction's front end that the wizard installs before ExtractAll:
-// the pump above, cancelRequested, the reports as WM_EXTRACT_PROGRESS and
-// WM_EXTRACT_DONE (a stopped run also sets cancelRequested, so that the
-// window closes), the overwrite question and the retry box.
+// the pump above, cancelRequested, the reports as WM_EXTRACT_PROGRESS (with
+// the status line " Copie de : %s" as an entry begins, " Copie annulée" when
+// the run stops) and WM_EXTRACT_DONE (a stopped run also sets
+// cancelRequested, so that the window closes), the overwrite question and
+// the retry box.
 extern const ExtractFrontEnd wizardFrontEnd;
 
 // ---- Confirmation dialogs ---------------------------------------------------
@@ -55,16 +57,16 @@ extern const ExtractFrontEnd wizardFrontEnd;
 int16_t ConfirmCancel();
 BOOL CANCELDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The overwrite question (template 108) about the file named by destPath:
-// OW_YES, OW_NO or OW_YESALL; OW_NO when the dialog cannot be made.
-int16_t AskOverwrite();
-// The retry box about the file named by destPath: RETRY_AGAIN for Yes,
-// RETRY_STOP for Cancel, RETRY_SKIP for No (also when the box cannot be
+// The overwrite question (template 108) about the entry's file, named by
+// its path: OW_YES, OW_NO or OW_YESALL; OW_NO when the dialog cannot be made.
+OverwriteAnswer AskOverwrite(const EntryReport& entry);
+// The retry box about the entry's file, named by its path: RETRY_AGAIN for
+// Yes, RETRY_STOP for Cancel, RETRY_SKIP for No (also when the box cannot be
 // shown).
-int16_t AskRetry();
+RetryAnswer AskRetry(const EntryReport& entry);
 BOOL OVERWRITEDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The answer the overwrite question's buttons leave for AskOverwrite.
-extern int16_t overwriteAnswer;
+extern OverwriteAnswer overwriteAnswer;
 // Entries of this run skipped at the retry box or passed over (a name that
 // would climb out of the folder); the done page tells them.
 // Cleared with the extraction page.

@@ -1,5 +1,5 @@
-// The output writer and its progress accounting, observed through a wizard
-// window stand-in that records what the wizard's front end sends it.
+// The output writer and its progress accounting, observed through the
+// recording front end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,49 +10,32 @@
 #include "archive/archive.h"
 #include "common/globals.h"
 #include "extract/extract.h"
+#include "extract/recording_front_end.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
-#include "platform/user/user.h"
-#include "wizard/wizard.h"
 
 namespace {
 
-constexpr UINT WM_MARKER = WM_USER + 1;
+// The size of outputFile at each progress report, -1 while none is open.
+std::vector<LONG> sizesAtProgress;
+void (*recordProgress)(int32_t perMille);
 
-struct Seen {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    LONG fileSize;  // of outputFile when the message arrived
-};
-std::vector<Seen> seen;
-
-LRESULT CALLBACK_Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_EXTRACT_PROGRESS || message == WM_MARKER) {
-        LONG size = outputFile > 0 ? _llseek(outputFile, 0, 2) : -1;
-        seen.push_back({message, wParam, lParam, size});
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+void NoteSizeAndRecord(int32_t perMille) {
+    sizesAtProgress.push_back(outputFile > 0 ? _llseek(outputFile, 0, 2) : -1);
+    recordProgress(perMille);
 }
 
-int Count(UINT message) {
-    int n = 0;
-    for (const Seen& s : seen) n += s.message == message ? 1 : 0;
-    return n;
-}
+const std::vector<RecordedCall>& Calls() { return frontEndRecording.calls; }
+
+int Count(FrontEndCall call) { return static_cast<int>(frontEndRecording.Calls(call).size()); }
 
 class OutputWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = CALLBACK_Recorder;
-        wc.lpszClassName = "OutputWriterTest";
-        RegisterClass(&wc);
-        hwndMain = CreateWindow("OutputWriterTest", "", WS_POPUP, 0, 0, 100, 100, 0, 0, 1, nullptr);
-        ASSERT_NE(hwndMain, 0);
-        extractFrontEnd = wizardFrontEnd;
-        seen.clear();
+        InstallRecordingFrontEnd();
+        recordProgress = extractFrontEnd.ReportProgress;
+        extractFrontEnd.ReportProgress = NoteSizeAndRecord;
+        sizesAtProgress.clear();
         totalBytes = 10000000;
         bytesDone = 0;
         bytesSinceYield = 0;
@@ -81,42 +64,36 @@ protected:
 };
 
 TEST_F(OutputWriterTest, NothingHappensForZeroBytesOrAnEmptyCatalogue) {
-    PostMessage(hwndMain, WM_MARKER, 0, 0);
     AddProgress(0);
     totalBytes = 0;
     AddProgress(200000);
     EXPECT_EQ(bytesDone, 0);
     EXPECT_EQ(bytesSinceYield, 0);
-    EXPECT_TRUE(seen.empty());
-    MSG msg;
-    EXPECT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(msg.message, WM_MARKER);
+    EXPECT_TRUE(Calls().empty());
 }
 
 // Three flushes of the 32 KB window make 98,304 bytes; the fourth passes
-// 100,000 and dispatches what is queued, after which counting restarts.
-TEST_F(OutputWriterTest, TheFourthFullFlushDispatchesMessages) {
-    PostMessage(hwndMain, WM_MARKER, 0, 0);
+// 100,000 and pumps the front end, after which counting restarts.
+TEST_F(OutputWriterTest, TheFourthFullFlushPumps) {
     for (int flush = 1; flush <= 3; flush++) {
         AddProgress(32768);
-        EXPECT_EQ(Count(WM_MARKER), 0) << "flush " << flush;
+        EXPECT_EQ(Count(FrontEndCall::Pump), 0) << "flush " << flush;
     }
     AddProgress(32768);
-    EXPECT_EQ(Count(WM_MARKER), 1);
-    EXPECT_EQ(Count(WM_EXTRACT_PROGRESS), 4);
+    EXPECT_EQ(Count(FrontEndCall::Pump), 1);
+    EXPECT_EQ(Count(FrontEndCall::Progress), 4);
     EXPECT_EQ(bytesSinceYield, 0);
     EXPECT_EQ(bytesDone, 4 * 32768);
-    // The marker was dispatched after the fourth progress message.
-    EXPECT_EQ(seen.back().message, WM_MARKER);
+    // The pump came after the fourth progress report.
+    EXPECT_EQ(Calls().back().call, FrontEndCall::Pump);
 }
 
-TEST_F(OutputWriterTest, ExactlyOneHundredThousandBytesDoNotDispatch) {
-    PostMessage(hwndMain, WM_MARKER, 0, 0);
+TEST_F(OutputWriterTest, ExactlyOneHundredThousandBytesDoNotPump) {
     AddProgress(100000);
-    EXPECT_EQ(Count(WM_MARKER), 0);
+    EXPECT_EQ(Count(FrontEndCall::Pump), 0);
     EXPECT_EQ(bytesSinceYield, 100000);
     AddProgress(1);
-    EXPECT_EQ(Count(WM_MARKER), 1);
+    EXPECT_EQ(Count(FrontEndCall::Pump), 1);
     EXPECT_EQ(bytesSinceYield, 0);
 }
 
@@ -124,7 +101,7 @@ TEST_F(OutputWriterTest, ProgressIsPerMilleWithTheFormulaOfEachSideOfOneMillion)
     struct Case {
         int32_t total;
         int32_t done;
-        WPARAM perMille;
+        int32_t perMille;
     };
     const Case cases[] = {
         {1000000, 999999, 999},    // (done * 1000) / total
@@ -135,13 +112,13 @@ TEST_F(OutputWriterTest, ProgressIsPerMilleWithTheFormulaOfEachSideOfOneMillion)
         {1000000, 1500000, 1500},  // a retried entry counts twice
     };
     for (const Case& c : cases) {
-        seen.clear();
+        frontEndRecording.calls.clear();
         totalBytes = c.total;
         bytesDone = c.done - 1;
         AddProgress(1);
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].wParam, c.perMille) << c.total << " " << c.done;
-        EXPECT_EQ(seen[0].lParam, 0);
+        ASSERT_EQ(Calls().size(), 1u);
+        EXPECT_EQ(Calls()[0].call, FrontEndCall::Progress);
+        EXPECT_EQ(Calls()[0].perMille, c.perMille) << c.total << " " << c.done;
     }
 }
 
@@ -151,9 +128,9 @@ TEST_F(OutputWriterTest, ProgressIsReportedBeforeTheBytesReachTheFile) {
     std::vector<BYTE> data(32768, 0x5A);
     WriteOutput(data.data(), 0, 32768);
     WriteOutput(data.data(), 32768, 100);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].fileSize, 0);
-    EXPECT_EQ(seen[1].fileSize, 32768);
+    ASSERT_EQ(sizesAtProgress.size(), 2u);
+    EXPECT_EQ(sizesAtProgress[0], 0);
+    EXPECT_EQ(sizesAtProgress[1], 32768);
     EXPECT_EQ(_llseek(outputFile, 0, 2), 32868);
     EXPECT_EQ(outputWriteFailed, 0);
 }

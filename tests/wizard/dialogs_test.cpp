@@ -67,22 +67,25 @@ TEST_F(DialogsTest, TheCancelConfirmationGoesOnWithEnterAndStaysInFront) {
 }
 
 TEST_F(DialogsTest, TheOverwriteQuestionNamesTheFileAndGivesEachAnswer) {
-    std::strcpy(destPath, "C:\\OUT\\docs\\lisezmoi.txt");
+    // The entry's path, not destPath, is the file asked about.
+    std::strcpy(destPath, "C:\\OUT");
+    const char* path = "C:\\OUT\\docs\\lisezmoi.txt";
+    EntryReport entry = {path, path + 7, 5, FAIL_NONE, 8};
     Shown shown;
     ScheduleInput([&] {
         shown = Look();
         PressKey(VK_ESCAPE);  // ignored
     });
     Keys({VK_RETURN});
-    EXPECT_EQ(AskOverwrite(), OW_YES);
+    EXPECT_EQ(AskOverwrite(entry), OW_YES);
     EXPECT_EQ(shown.question, "Le fichier \"C:\\OUT\\docs\\lisezmoi.txt\" existe d\xE9j\xE0.  Faut-il l'\xE9" "craser ?");
     EXPECT_FALSE(shown.topmost);
     EXPECT_TRUE(shown.centred);
 
     Keys({VK_TAB, VK_RETURN});
-    EXPECT_EQ(AskOverwrite(), OW_YESALL);
+    EXPECT_EQ(AskOverwrite(entry), OW_YESALL);
     Keys({VK_TAB, VK_TAB, VK_RETURN});
-    EXPECT_EQ(AskOverwrite(), OW_NO);
+    EXPECT_EQ(AskOverwrite(entry), OW_NO);
 }
 
 }  // namespace
