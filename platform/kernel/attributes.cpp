@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/kernel.h"
-#include "platform/kernel/own_files.h"
 #include "platform/kernel/recent_file.h"
 
 namespace {

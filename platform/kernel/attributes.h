@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/kernel/own_files.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/types.h"
 
 bool IsReadOnlyFile(const struct stat& info);

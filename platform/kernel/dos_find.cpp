@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "platform/kernel/attributes.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
-#include "platform/kernel/short_names.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/write_buffers.h"
 
 namespace {

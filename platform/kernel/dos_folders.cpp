@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/folder_ways.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/removed_name.h"
-#include "platform/kernel/short_names.h"
 
 namespace {
 

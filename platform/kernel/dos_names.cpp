@@ -12,9 +12,9 @@
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/file_ops.h"
 #include "platform/kernel/folder_ways.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/recent_file.h"
 #include "platform/kernel/removed_name.h"
-#include "platform/kernel/short_names.h"
 
 #define SHORT_PATH_BUFFER 260
 

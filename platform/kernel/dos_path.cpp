@@ -3,10 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/kernel/codepages.h"
-#include "platform/kernel/folder_watch.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/folder_ways.h"
-#include "platform/kernel/short_names.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/write_buffers.h"
 
 namespace {

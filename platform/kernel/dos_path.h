@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/drives.h"
-#include "platform/kernel/folder_index.h"
-#include "platform/kernel/own_files.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/types.h"
 
 // A DOS path taken apart: its drive and its names below the drive's root

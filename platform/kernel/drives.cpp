@@ -10,9 +10,8 @@
 #include <string>
 
 #include "platform/kernel/dos_services.h"
-#include "platform/kernel/folder_index.h"
-#include "platform/kernel/folder_watch.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/kernel.h"
 
 namespace {

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/kernel/codepages.h"
-#include "platform/kernel/folder_index.h"
-#include "platform/kernel/folder_watch.h"
+#include "platform/kernel/codepages/codepages.h"
+#include "platform/kernel/host_cache/host_cache.h"
 
 // The paths of an extraction name a file's folder in its long form and in
 // its short form, and the folders above it: a few ways serve them all.

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/drives.h"
-#include "platform/kernel/short_names.h"
+#include "platform/kernel/host_cache/host_cache.h"
 
 namespace {
 

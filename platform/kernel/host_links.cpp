@@ -11,18 +11,15 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/file_ops.h"
-#include "platform/kernel/folder_index.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/recent_file.h"
 
 namespace {
-
-std::unordered_set<std::string> layerLinks;
 
 std::string FolderPart(const std::string& host) {
     size_t slash = host.rfind('/');
@@ -66,12 +63,6 @@ bool AcceptableTarget(std::string_view target) {
 }
 
 }  // namespace
-
-void NoteLayerLink(const std::string& host) { layerLinks.insert(host); }
-
-bool IsLayerLink(const std::string& host) { return !layerLinks.empty() && layerLinks.count(host) != 0; }
-
-void ForgetLayerLinks() { layerLinks.clear(); }
 
 WORD MakeHostLink(LPCSTR path, LPCSTR target, WORD climbLimit) {
     std::string_view wanted(target, strnlen(target, HOST_LINK_TARGET_SIZE));

@@ -11,8 +11,8 @@
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/file_ops.h"
+#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/kernel.h"
-#include "platform/kernel/own_files.h"
 #include "platform/kernel/recent_file.h"
 
 namespace {

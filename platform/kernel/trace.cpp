@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

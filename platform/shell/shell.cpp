@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/recent_file.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/trace.h"
 #include "platform/user/input.h"
 #include "platform/user/layer.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/globals.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/kernel.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "archive/archive.h"
 #include "common/globals.h"
 #include "extract/extract.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/stop_signals.h"
 #include "platform/shell/shell.h"

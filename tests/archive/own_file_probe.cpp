@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "common/globals.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
 #include "archive/catalogue.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "../pack/pack_support.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "common/globals.h"
 #include "driver_window.h"
 #include "extract/extract.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/trace.h"
 #include "platform/user/user.h"
 #include "wizard/wizard.h"

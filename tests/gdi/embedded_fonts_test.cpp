@@ -11,7 +11,7 @@
 #include "platform/gdi/embedded_fonts.h"
 #include "platform/gdi/host_font_library.h"
 #include "platform/gdi/host_fonts.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

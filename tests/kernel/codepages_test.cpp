@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/kernel.h"
 
 TEST(CodePages, OemAnsiConversionIsAPermutationAndItsInverse) {

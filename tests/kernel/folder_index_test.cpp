@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "kernel_fixture.h"
-#include "platform/kernel/alias_table.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/dos_path.h"
-#include "platform/kernel/folder_watch.h"
-#include "platform/kernel/short_names.h"
+#include "platform/kernel/host_cache/alias_table.h"
+#include "platform/kernel/host_cache/folder_watch.h"
+#include "platform/kernel/host_cache/short_names.h"
 
 namespace {
 

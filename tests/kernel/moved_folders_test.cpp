@@ -13,8 +13,8 @@
 #include <string>
 
 #include "kernel_fixture.h"
-#include "platform/kernel/beneath.h"
 #include "platform/kernel/file_ops.h"
+#include "platform/kernel/host_cache/beneath.h"
 
 namespace fs = std::filesystem;
 

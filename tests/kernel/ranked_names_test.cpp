@@ -1,7 +1,7 @@
 // Ranked names against a plain ordered set, through enough insertions and
 // removals in any order that runs are cut and emptied, with names that
 // differ only beyond the bytes compared in place or are starts of others.
-#include "platform/kernel/ranked_names.h"
+#include "platform/kernel/host_cache/ranked_names.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kernel_fixture.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/host_file_path.h"
 
 TEST(SystemInfo, VersionAndFlags) {

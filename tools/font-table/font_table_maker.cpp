@@ -18,7 +18,7 @@
 #include "platform/gdi/embedded_fonts.h"
 #include "platform/gdi/host_fonts.h"
 #include "platform/gdi/zlib_decoder.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "dos_metadata.h"
 #include "messages.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/kernel.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "transliteration.h"
 
 namespace {

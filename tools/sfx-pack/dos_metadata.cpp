@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/kernel/attributes.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/dos_services.h"
 
 namespace {

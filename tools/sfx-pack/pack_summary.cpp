@@ -4,7 +4,7 @@
 
 #include "dos_metadata.h"
 #include "messages.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

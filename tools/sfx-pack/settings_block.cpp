@@ -5,7 +5,7 @@
 
 #include "file_io.h"
 #include "messages.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "archive/settings.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "transliteration.h"
 
 #include "messages.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

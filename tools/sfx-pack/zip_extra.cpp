@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "zip_format.h"
 
 namespace {

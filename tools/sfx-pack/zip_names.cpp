@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "messages.h"
 #include "zip_bytes.h"
 #include "zip_extra.h"

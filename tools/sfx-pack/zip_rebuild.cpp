@@ -13,7 +13,7 @@
 #include "deflate_entry.h"
 #include "dos_metadata.h"
 #include "messages.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/kernel.h"
 #include "zip_bytes.h"
 #include "zip_extra.h"

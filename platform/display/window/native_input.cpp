@@ -7,7 +7,7 @@
 #include "platform/display/window/keys.h"
 #include "platform/display/window/native_windows.h"
 #include "platform/display/window/window_scale.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 #include "platform/virtual_keys.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/display/window/window_scale.h"
 #include "platform/gdi/icon.h"
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

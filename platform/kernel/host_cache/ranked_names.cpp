@@ -1,4 +1,4 @@
-#include "platform/kernel/ranked_names.h"
+#include "platform/kernel/host_cache/ranked_names.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/kernel/folder_watch.h"
+#include "platform/kernel/host_cache/folder_watch.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/kernel/notice_ring.h"
+#include "platform/kernel/host_cache/notice_ring.h"
 
 namespace {
 

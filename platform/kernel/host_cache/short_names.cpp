@@ -1,12 +1,12 @@
-#include "platform/kernel/short_names.h"
+#include "platform/kernel/host_cache/short_names.h"
 
 #include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/kernel/codepages.h"
-#include "platform/kernel/host_open.h"
+#include "platform/kernel/codepages/codepages.h"
+#include "platform/kernel/host_cache/host_open.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/kernel/own_files.h"
+#include "platform/kernel/host_cache/own_files.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/kernel/host_open.h"
+#include "platform/kernel/host_cache/host_open.h"
 
 bool IsOwnFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink == 1; }
 

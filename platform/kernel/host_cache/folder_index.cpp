@@ -1,4 +1,4 @@
-#include "platform/kernel/folder_index.h"
+#include "platform/kernel/host_cache/folder_index.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -11,12 +11,12 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/kernel/alias_table.h"
-#include "platform/kernel/beneath.h"
-#include "platform/kernel/codepages.h"
-#include "platform/kernel/folder_watch.h"
-#include "platform/kernel/host_open.h"
-#include "platform/kernel/name_keys.h"
+#include "platform/kernel/codepages/codepages.h"
+#include "platform/kernel/host_cache/alias_table.h"
+#include "platform/kernel/host_cache/beneath.h"
+#include "platform/kernel/host_cache/folder_watch.h"
+#include "platform/kernel/host_cache/host_open.h"
+#include "platform/kernel/host_cache/name_keys.h"
 
 // The indexes kept at one time; the least recently used goes first.
 #define FOLDER_INDEX_LIMIT 64

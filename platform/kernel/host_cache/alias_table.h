@@ -26,9 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/kernel/name_keys.h"
-#include "platform/kernel/ranked_names.h"
-#include "platform/kernel/short_names.h"
+#include "platform/kernel/host_cache/name_keys.h"
+#include "platform/kernel/host_cache/ranked_names.h"
+#include "platform/kernel/host_cache/short_names.h"
 
 class AliasTable {
 public:

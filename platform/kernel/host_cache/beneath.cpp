@@ -1,4 +1,4 @@
-#include "platform/kernel/beneath.h"
+#include "platform/kernel/host_cache/beneath.h"
 
 #include <fcntl.h>
 #include <limits.h>

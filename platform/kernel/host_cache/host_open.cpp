@@ -1,11 +1,11 @@
-#include "platform/kernel/host_open.h"
+#include "platform/kernel/host_cache/host_open.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
 
 #include <cerrno>
 
-#include "platform/kernel/folder_index.h"
+#include "platform/kernel/host_cache/folder_index.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/kernel/notice_ring.h"
+#include "platform/kernel/host_cache/notice_ring.h"
 
 #include <linux/io_uring.h>
 #include <poll.h>

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kernel/short_names.h"
+#include "platform/kernel/host_cache/short_names.h"
 
 struct FolderStamp {
     bool known = false;  // false: not looked at yet

@@ -1,8 +1,8 @@
-#include "platform/kernel/alias_table.h"
+#include "platform/kernel/host_cache/alias_table.h"
 
 #include <algorithm>
 
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
 namespace {
 

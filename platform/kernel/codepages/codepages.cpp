@@ -1,8 +1,8 @@
 // Conversions between the two byte character sets and UTF-8, and KEYBOARD's
 // OemToAnsi/AnsiToOem. The tables themselves are generated (codepage_tables.cpp).
-#include "platform/kernel/codepages.h"
+#include "platform/kernel/codepages/codepages.h"
 
-#include "platform/kernel/codepage_tables.h"
+#include "platform/kernel/codepages/codepage_tables.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
