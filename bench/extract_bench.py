@@ -330,10 +330,13 @@ def against_host_calls(build, packed, work, rounds, timeout, log):
             program.add(seconds)
             fresh_folder(dest)
             seconds, differing = host_calls.replay(replayer, calls, timeout)
+            if seconds is None:
+                log("  host calls of %s made directly: %s" % (way, differing))
+                break
             direct.add(seconds)
         os.remove(calls)
         shutil.rmtree(dest, ignore_errors=True)
-        if program.best is not None:
+        if program.best is not None and direct.best is not None:
             found[way] = (program.best, direct.best, count, differing, left_out)
     return found
 
@@ -446,7 +449,8 @@ def report(rows, ours, peers, rounds):
     notes = []
     for name, archive, timings, row_notes in rows:
         entries, size = entries_and_size(archive)
-        line = "%-18s %6d %6.0f " % (name, entries, size / 1e6) + "".join("%8s" % timings[n].text() for n in ours + peers)
+        line = "%-18s %6d %6.0f " % (name, entries, size / 1e6)
+        line += "".join("%8s" % timings[n].text() for n in ours + peers)
         texts = []
         fastest = fastest_peer(timings, peers)
         for p in peers + ["fastest"]:

@@ -191,7 +191,7 @@ class _Replay:
         if shape is None:
             self.left_out[name] = self.left_out.get(name, 0) + 1
             return
-        fields, folder, i = [], None, 0
+        fields, folder, no_times, i = [], None, False, 0
         for kind in re.findall(r"\{[a-z,]+\}|\[t\]|[dsnx]", shape):
             arg = args[i] if i < len(args) else "0"
             i += 1
@@ -204,14 +204,13 @@ class _Replay:
                 fields.append(self.text(arg, folder))
             elif kind == "[t]":
                 times = re.findall(r"tv_sec=(-?\d+), tv_nsec=(-?\d+)", arg)
-                numbers = [n for pair in times for n in pair] if len(times) == 2 else ["0"] * 4
-                self.times_missing = arg == "NULL"
-                fields += numbers
+                no_times = arg == "NULL"
+                fields += [n for pair in times for n in pair] if len(times) == 2 else ["0"] * 4
             elif kind.startswith("{"):
                 members = dict(re.findall(r"([a-z]+)=([0-9a-fx]+)", arg))
                 fields += [str(_number(members.get(key, "0"))) for key in kind[1:-1].split(",")]
         if name == "utimensat":
-            fields.append("1" if self.times_missing else "0")
+            fields.append("1" if no_times else "0")
         if name in _MAKERS:
             fields.append(str(result))
         if name in ("openat", "openat2") and result >= 0 and _string(args[1]) == b"/proc/self/fd":
@@ -252,7 +251,7 @@ def record(command, env, work, timeout):
         if done.returncode < 0:
             return None
         lines, left_out = _replay_list(trace)
-    except (subprocess.TimeoutExpired, OSError, ValueError):
+    except (subprocess.TimeoutExpired, OSError, ValueError, IndexError, AttributeError):
         return None
     finally:
         os.remove(trace)
@@ -263,8 +262,14 @@ def record(command, env, work, timeout):
 
 
 def replay(program, calls, timeout):
-    """(seconds, calls whose result differs from the run's) of one replay."""
-    done = subprocess.run([program, calls], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=timeout, check=True)
+    """(seconds, calls whose result differs from the run's) of one replay,
+    or (None, what went wrong)."""
+    try:
+        done = subprocess.run([program, calls], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, "timed out"
     fields = done.stdout.decode().split()
+    if done.returncode != 0 or len(fields) != 6:
+        return None, done.stderr.decode("utf-8", "replace").strip() or "status %d" % done.returncode
     return float(fields[1]), int(fields[5])
