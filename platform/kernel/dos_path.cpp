@@ -59,15 +59,6 @@ bool ParseDosPath(std::string_view oem, int currentDrive, const Drive* drives, D
     return true;
 }
 
-std::string HostChild(const std::string& dir, const std::string& name) {
-    std::string path;
-    path.reserve(dir.size() + 1 + name.size());
-    if (dir != "/") path = dir;
-    path += '/';
-    path += name;
-    return path;
-}
-
 namespace {
 
 // Whether a component on the way is a folder; its stamp if so. `info` is

@@ -68,8 +68,6 @@ std::string FindHostName(const std::string& dir, const std::string& name);
 // through (a link stands where it was).
 NameInFolder NameOf(const HostPath& path);
 
-// The host path of a name in a host folder.
-std::string HostChild(const std::string& dir, const std::string& name);
 // The folder part of a resolved path that has components, and its stamp as
 // seen on the way (looked at now when it was not and the folder has an
 // index): what the notes of a change to the folder take.

@@ -8,14 +8,7 @@
 
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/kernel.h"
-
-// The host address of a far pointer; nullptr for a null segment.
-char* FarPointer(void* segment, WORD offset);
-// The NUL-terminated path at a far pointer; false when there is none or it
-// does not end within 260 bytes.
-bool PathArgument(void* segment, WORD offset, std::string_view* path);
-// The path at a far pointer resolved to the host; 0 or a DOS error code.
-WORD ResolvePathArgument(void* segment, WORD offset, HostPath* host);
+#include "platform/kernel/service_arguments.h"
 
 // Host times to DOS packed date and time (local time) and back. Dates
 // outside 1980-2107 are clamped to that range; out-of-range fields of a DOS

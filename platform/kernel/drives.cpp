@@ -9,9 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/kernel/dos_services.h"
-#include "platform/kernel/handles.h"
-#include "platform/kernel/host_cache/host_cache.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -113,12 +110,4 @@ BOOL MapFreeDrive(const char* hostFolder, LPSTR root) {
     return FALSE;
 }
 
-void KernelResetForTests() {
-    configured = false;
-    CloseAllHandles();
-    ResetFindState();
-    ForgetFolderIndexes();
-    ForgetFolderWatches();
-    ForgetRealFolders();
-    ForgetLayerLinks();
-}
+void ForgetDriveTable() { configured = false; }

@@ -26,8 +26,10 @@ void SelectCurrentDrive(int drive);
 // The host path of a folder below a drive's root.
 std::string HostPathOf(const Drive& drive, const HostComponents& components);
 
-// Forgets the drive table, the open handles and the transfer area, so that the
-// next call reads the environment again. Tests only.
+// The next call reads the environment again.
+void ForgetDriveTable();
+// Forgets the drive table, the open handles, the transfer area and the
+// folders looked at (kernel_reset.cpp). Tests only.
 void KernelResetForTests();
 
 // The start-up hands over the program's arguments.

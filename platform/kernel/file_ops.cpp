@@ -155,22 +155,6 @@ int EmptyOwnFile(const NameInFolder& at, struct stat* info) {
 
 }  // namespace
 
-[[gnu::cold]] WORD DosErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return DOS_ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return DOS_ERROR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE:
-        return DOS_ERROR_TOO_MANY_OPEN_FILES;
-    case EBADF:
-        return DOS_ERROR_INVALID_HANDLE;
-    default:
-        return DOS_ERROR_ACCESS_DENIED;
-    }
-}
-
 WORD DosOpenFile(std::string_view oemPath, int access, int16_t* handle) {
     static const int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
     if (access < 0 || access > 2) return DOS_ERROR_INVALID_ACCESS;
@@ -275,6 +259,16 @@ WORD DosClose(int16_t handle) {
     }
     ReleaseHandle(handle);
     return refused;
+}
+
+void CloseAllHandles() {
+    EndRecentFile();
+    for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
+        if (HandleDescriptor(handle) < 0) continue;
+        EndWrites(handle);
+        ForgetReadHandle(handle);
+        ReleaseHandle(handle);
+    }
 }
 
 WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {

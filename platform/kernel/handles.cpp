@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include "platform/kernel/read_buffers.h"
-#include "platform/kernel/recent_file.h"
-#include "platform/kernel/write_buffers.h"
-
 namespace {
 
 // Host descriptor of each handle; 0 marks a free slot (descriptor 0 is the
@@ -54,14 +50,4 @@ bool ReleaseHandle(int16_t handle) {
     close(fd);
     descriptors[handle] = 0;
     return true;
-}
-
-void CloseAllHandles() {
-    EndRecentFile();
-    for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
-        if (HandleDescriptor(handle) < 0) continue;
-        EndWrites(handle);
-        ForgetReadHandle(handle);
-        ReleaseHandle(handle);
-    }
 }

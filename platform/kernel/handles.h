@@ -21,4 +21,3 @@ bool HandleOnOwnFile(int16_t handle);
 bool ReleaseHandle(int16_t handle);
 // Frees the handle but leaves its descriptor open: the descriptor, or -1.
 int DetachHandle(int16_t handle);
-void CloseAllHandles();

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/kernel/file_ops.h"
+#include "platform/kernel/dos_errors.h"
 #include "platform/kernel/handles.h"
 
 namespace {

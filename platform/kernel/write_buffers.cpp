@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/kernel/file_ops.h"
+#include "platform/kernel/dos_errors.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/read_buffers.h"
 

@@ -712,6 +712,11 @@ void LetGoOfHeldFolders(int keep) {
 }
 
 namespace {
+// The opens that make room among the descriptors let go of the folders held.
+[[maybe_unused]] const bool lettingGoWhenShort = (LetGoOfHeldDescriptorsBy(LetGoOfHeldFolders), true);
+}  // namespace
+
+namespace {
 std::unordered_set<std::string> realFolders;
 }  // namespace
 

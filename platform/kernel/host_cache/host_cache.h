@@ -9,5 +9,6 @@
 #include "platform/kernel/host_cache/folder_index.h"
 #include "platform/kernel/host_cache/folder_watch.h"
 #include "platform/kernel/host_cache/host_open.h"
+#include "platform/kernel/host_cache/host_paths.h"
 #include "platform/kernel/host_cache/own_files.h"
 #include "platform/kernel/host_cache/short_names.h"

@@ -5,13 +5,19 @@
 
 #include <cerrno>
 
-#include "platform/kernel/host_cache/folder_index.h"
-
 namespace {
+
+LetGoOfHeldFn letGoOfHeld = nullptr;
 
 bool OutOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
 
+void LetGoOfHeld(int keep) {
+    if (letGoOfHeld != nullptr) letGoOfHeld(keep);
+}
+
 }  // namespace
+
+void LetGoOfHeldDescriptorsBy(LetGoOfHeldFn letGo) { letGoOfHeld = letGo; }
 
 int OpenMakingRoom(const char* path, int flags, mode_t mode) { return OpenAtMakingRoom(AT_FDCWD, path, flags, mode); }
 
@@ -20,14 +26,14 @@ int OpenMakingRoom(const char* path, int flags, mode_t mode) { return OpenAtMaki
 int OpenAtMakingRoom(int dir, const char* name, int flags, mode_t mode) {
     int fd = openat(dir, name, flags, mode);
     if (fd >= 0 || !OutOfDescriptors()) return fd;
-    LetGoOfHeldFolders(dir);
+    LetGoOfHeld(dir);
     return openat(dir, name, flags, mode);
 }
 
 DIR* OpenFolderMakingRoom(const char* path) {
     DIR* folder = opendir(path);
     if (folder != nullptr || !OutOfDescriptors()) return folder;
-    LetGoOfHeldFolders(-1);
+    LetGoOfHeld(-1);
     return opendir(path);
 }
 
