@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/globals.h"
+#include "archive/settings.h"
 #include "platform/kernel/kernel.h"
 
 int32_t entryCount;

@@ -1,8 +1,10 @@
 #include "archive/settings.h"
 
-#include "common/globals.h"
 #include "platform/kernel/kernel.h"
 #include "archive/catalogue.h"
+
+char programPath[PATH_SIZE];
+int16_t archiveFile = -1;
 
 BYTE confirmOverwrite;
 char defaultFolder[DEFAULT_FOLDER_SIZE];

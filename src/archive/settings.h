@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "archive/image_size.h"
+#include "common/globals.h"
+#include "platform/types.h"
 
 // The block starts right behind the extractor image: at the image's own
 // size, which the build writes into the finished image.
@@ -27,6 +28,11 @@ extern char defaultFolder[DEFAULT_FOLDER_SIZE];
 extern char launchProgram[LAUNCH_PROGRAM_SIZE];
 extern char welcomeTitle[WELCOME_TITLE_SIZE];
 extern char description[DESCRIPTION_SIZE];
+
+// The program's own file: its path (set at start), and its low-level
+// handle, -1 while it is not open.
+extern char programPath[PATH_SIZE];
+extern int16_t archiveFile;
 
 // Opens programPath into archiveFile, reads the settings block and scans the
 // catalogue. Reports nothing: whatever cannot be read stays empty.

@@ -6,12 +6,19 @@
 
 #include <cstddef>
 
+#include "common/globals.h"
 #include "extract/front_end.h"
 #include "inflate/inflate.h"
 #include "platform/kernel/kernel.h"
 #include "platform/types.h"
 
 // ---- Driver and entry writer ------------------------------------------------
+
+// The destination folder; during extraction the output path of the entry
+// (the folder, a backslash and the entry's name, as the texts show it).
+extern char destPath[PATH_SIZE];
+// Uncompressed bytes written in this run, for the progress.
+extern int32_t bytesDone;
 
 // Extracts every entry of the catalogue below the folder in destPath,
 // asking and reporting through extractFrontEnd. destPath holds the folder
@@ -99,6 +106,8 @@ int32_t PerMille(int32_t done, int32_t total);
 // end's pump after every 100,000 bytes or so.
 void AddProgress(int32_t count);
 
+// The file the entry writer is filling.
+extern HFILE outputFile;
 // Bytes accounted since AddProgress last dispatched messages; carries over
 // from one entry to the next.
 extern int32_t bytesSinceYield;
@@ -144,6 +153,8 @@ void MakeFolderChain(const char* path);
 // As MakeFolderChain; 1 when the last folder was made by this call, else 0.
 int16_t MakeFolderTree(const char* path);
 
+// Set at start when the long-name services may be used.
+extern int16_t longNameSupport;
 // 0 on success, -1 on failure. With longNameSupport set these go through the
 // long-name services 7139h, 7141h and 7160h; otherwise the plain DOS ones.
 int16_t MakeFolder(const char* path);

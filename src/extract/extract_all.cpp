@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "archive/archive.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/user/user.h"
 
+char destPath[PATH_SIZE];
 int16_t (*entryChosen)(int32_t index);
 
 namespace {

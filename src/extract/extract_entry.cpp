@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "archive/zip_records.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 
 EntryFailure entryFailure;

@@ -3,7 +3,6 @@
 // later finds out.
 #include <cstring>
 
-#include "common/globals.h"
 #include "extract/extract.h"
 
 namespace {

@@ -3,8 +3,9 @@
 // names work, else the plain DOS services, which take 8.3 names.
 #include <cstring>
 
-#include "common/globals.h"
 #include "extract/extract.h"
+
+int16_t longNameSupport;
 
 namespace {
 

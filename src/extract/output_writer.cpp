@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "archive/catalogue.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
 
+int32_t bytesDone;
+HFILE outputFile;
 int32_t bytesSinceYield;
 int16_t outputWriteFailed;
 uint32_t outputCrc;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/globals.h"
 #include "extract/extract.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/globals.h"
+#include "archive/settings.h"
 #include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/kernel.h"
 

@@ -12,7 +12,6 @@
 
 #include "archive/catalogue.h"
 #include "archive/settings.h"
-#include "common/globals.h"
 #include "platform/kernel/kernel.h"
 #include "program/console_texts.h"
 #include "program/exit_status.h"

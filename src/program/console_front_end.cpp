@@ -8,7 +8,6 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "extract/front_end.h"
 #include "platform/kernel/kernel.h"

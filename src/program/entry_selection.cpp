@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "archive/catalogue.h"
-#include "common/globals.h"
 #include "program/catalogue_entries.h"
 #include "program/console_texts.h"
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/kernel.h"

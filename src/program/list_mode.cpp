@@ -5,7 +5,6 @@
 
 #include "archive/catalogue.h"
 #include "archive/settings.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "program/catalogue_entries.h"
 #include "program/command_line.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "archive/archive.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "extract/front_end.h"
 #include "platform/kernel/stop_signals.h"

@@ -1,7 +1,6 @@
 // The program's entry function: everything the wizard takes for granted is
 // made here, in this order, then the message loop runs until the wizard
 // window is gone.
-#include "common/globals.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/stop_signals.h"
 #include "platform/user/user.h"

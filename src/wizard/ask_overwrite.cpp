@@ -1,6 +1,5 @@
 // The overwrite question, asked by the extraction driver before it replaces
 // an existing file when the settings ask for confirmation.
-#include "common/globals.h"
 #include "resources/resource_ids.h"
 #include "resources/strings.h"
 #include "wizard/wizard.h"

@@ -1,5 +1,4 @@
 // The retry box, shown by the extraction when an entry could not be written.
-#include "common/globals.h"
 #include "resources/strings.h"
 #include "wizard/wizard.h"
 

@@ -1,6 +1,5 @@
 // The cancel confirmation, opened by Cancel on the extraction page while the
 // extraction waits inside the window's own handler.
-#include "common/globals.h"
 #include "resources/resource_ids.h"
 #include "wizard/wizard.h"
 

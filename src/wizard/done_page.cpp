@@ -1,5 +1,4 @@
 // The done page: the success texts and the Finish button.
-#include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "resources/strings.h"
 #include "wizard/page_frame.h"

@@ -1,5 +1,4 @@
 // The extraction page: a status line and the progress bar.
-#include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "resources/strings.h"
 #include "wizard/page_frame.h"

@@ -1,7 +1,6 @@
 // The check of the destination folder on the folder page's Next.
 #include <cstring>
 
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
 #include "wizard/wizard.h"

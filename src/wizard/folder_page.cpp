@@ -1,5 +1,4 @@
 // The folder page: the destination folder in an edit, with its explanation.
-#include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "resources/strings.h"
 #include "wizard/page_frame.h"

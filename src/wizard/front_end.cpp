@@ -1,7 +1,6 @@
 // The wizard as the extraction's front end: the reports become the private
 // messages sent to the wizard window, with the status line's French texts,
 // the questions its dialog and box.
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "resources/strings.h"
 #include "wizard/wizard.h"

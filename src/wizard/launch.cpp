@@ -2,7 +2,6 @@
 // folder, and the current drive and folder are put back afterwards.
 #include <cstring>
 
-#include "common/globals.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "archive/settings.h"

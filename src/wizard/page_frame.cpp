@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "wizard/wizard.h"
 
 int16_t DluX(int16_t units) { return static_cast<int16_t>(dlgBaseX * units / 4); }
 

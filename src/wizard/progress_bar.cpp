@@ -1,6 +1,5 @@
 // The progress bar: blue up to the share done, white behind it, inside the
 // frame line of its static control.
-#include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "wizard/wizard.h"
 

@@ -1,5 +1,4 @@
 // The welcome page: the archive's title and description, and its totals.
-#include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "resources/strings.h"
 #include "archive/catalogue.h"

@@ -18,6 +18,34 @@ enum WizardPage : int16_t {
 // The page on show; only the window procedure changes it.
 extern WizardPage currentPage;
 
+// ---- The wizard's state -------------------------------------------------------
+
+// The program's instance and the wizard window, set at start.
+extern HINSTANCE hInst;
+extern HWND hwndMain;
+// Set once the user confirmed a cancel (or chose Cancel in the retry box):
+// the extraction stops before its next entry, and the window closes.
+extern int16_t cancelRequested;
+// The value the progress bar shows, in per mille.
+extern int32_t progressPerMille;
+
+// Layout metrics and drawing objects made at start.
+extern int16_t dlgBaseX;
+extern int16_t dlgBaseY;
+extern HFONT titleFont;
+extern int16_t titleTextHeight;
+extern int16_t systemTextHeight;
+extern HBRUSH faceBrush;
+extern HPEN rulePen;
+
+// Controls of the page on show.
+extern HWND hwndNext;
+extern HWND hwndBack;
+extern HWND hwndCancel;
+extern HWND hwndPageText;
+extern HWND hwndFolderEdit;
+extern HWND hwndProgress;
+
 // Control ids of the page controls.
 #define IDC_BACK 100
 #define IDC_NEXT 101

@@ -2,7 +2,6 @@
 // page on show, the page changes behind the three buttons, the extraction
 // run inside the Next handler of the folder page, and the reports the
 // extraction sends while it runs.
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/stop_signals.h"
