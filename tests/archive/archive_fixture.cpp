@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/globals.h"
 #include "platform/kernel/kernel.h"
 #include "archive/catalogue.h"
 #include "archive/settings.h"

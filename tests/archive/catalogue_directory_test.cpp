@@ -6,7 +6,7 @@
 
 #include "archive_fixture.h"
 #include "archive/catalogue.h"
-#include "common/globals.h"
+#include "archive/settings.h"
 
 namespace {
 

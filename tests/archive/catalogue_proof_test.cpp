@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "archive_fixture.h"
-#include "common/globals.h"
 #include "archive/catalogue.h"
 #include "archive/settings.h"
 

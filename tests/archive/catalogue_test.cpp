@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "common/globals.h"
 #include "platform/kernel/kernel.h"
 #include "archive/catalogue.h"
 #include "archive/settings.h"

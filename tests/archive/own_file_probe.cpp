@@ -3,7 +3,6 @@
 // found there: the path, then the entry count and the total.
 #include <cstdio>
 
-#include "common/globals.h"
 #include "platform/kernel/codepages/codepages.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "archive_fixture.h"
-#include "common/globals.h"
 #include "archive/catalogue.h"
 #include "archive/settings.h"
 

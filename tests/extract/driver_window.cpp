@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/globals.h"
 #include "platform/kernel/trace.h"
 #include "platform/user/user.h"
 #include "wizard/wizard.h"

@@ -23,7 +23,6 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "common/globals.h"
 #include "driver_window.h"
 #include "extract/extract.h"
 #include "platform/kernel/codepages/codepages.h"

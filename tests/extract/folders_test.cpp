@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "../kernel/kernel_fixture.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 
 namespace {

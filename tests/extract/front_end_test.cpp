@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "common/globals.h"
 #include "driver_run.h"
 #include "extract/extract.h"
 #include "extract/recording_front_end.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "common/globals.h"
 #include "extract/extract.h"
 #include "extract/recording_front_end.h"
 #include "platform/kernel/drives.h"

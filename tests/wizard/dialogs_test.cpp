@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "../controls/controls_support.h"
-#include "common/globals.h"
 #include "platform/user/window.h"
 #include "resources/resource_ids.h"
 #include "wizard/wizard.h"

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "common/globals.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/kernel.h"
 #include "archive/settings.h"

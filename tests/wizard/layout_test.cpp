@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
