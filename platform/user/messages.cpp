@@ -101,6 +101,12 @@ bool TakePaint(MSG* msg, HWND hwnd) {
     return true;
 }
 
+// A window procedure that pumps messages while it works (the extraction
+// writing file after file, each naming itself on the status line) gets its
+// windows painted at the display's pace, not once for each change: the
+// changes in between would never be seen. Waiting for input paints all.
+bool MayPaintNow(bool wait) { return wait || procDepth == 0 || PresentDue(); }
+
 bool Retrieve(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, bool wait) {
     if (procDepth == 0 && quitSetAside) {
         quitSetAside = false;
@@ -111,7 +117,7 @@ bool Retrieve(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, bool wait
         if (TakeQueued(msg, hwnd, first, last, remove)) return true;
         if (TakeQuit(msg, remove)) return true;
         if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last)) {
-            if (TakePaint(msg, hwnd)) return true;
+            if (MayPaintNow(wait) && TakePaint(msg, hwnd)) return true;
         }
         if (!WaitForInput(wait) && !wait) return false;
     }

@@ -141,6 +141,10 @@ HWND FindWindowToPaint() {
     return 0;
 }
 
+void PaintPendingWindows() {
+    for (HWND target; (target = FindWindowToPaint()) != 0;) SendMessage(target, WM_PAINT, 0, 0);
+}
+
 void CloseWindowDCs(Window* w) {
     std::vector<HDC> dcs = w->openDCs;
     for (HDC dc : dcs) CloseDC(w, dc);

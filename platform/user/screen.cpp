@@ -80,6 +80,8 @@ std::vector<TopLevelPicture> UserTopLevelPictures() {
     return pictures;
 }
 
+bool PresentDue() { return !presented.any || Clock::now() - presented.at >= PRESENT_INTERVAL; }
+
 void PresentScreen(bool settle) {
     const Clock::time_point now = Clock::now();
     if (!settle && presented.any && now - presented.at < PRESENT_INTERVAL) return;
@@ -97,6 +99,7 @@ void ComposeScreen(Surface* screen) {
 }
 
 bool SaveScreenSnapshot(const char* path) {
+    PaintPendingWindows();
     Surface screen;
     ComposeScreen(&screen);
     return SavePng(screen, path);

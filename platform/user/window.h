@@ -117,9 +117,15 @@ bool PointInRect(const RECT& r, int16_t x, int16_t y);
 int16_t ScreenWidth();
 int16_t ScreenHeight();
 // Shows the windows' pictures on the display when something changed since
-// the last time: at most about 60 times a second, unless `settle` (the
-// program is about to wait for the user), which shows the last change now.
+// the last time: at most 25 times a second, unless `settle` (the program is
+// about to wait for the user), which shows the last change now.
 void PresentScreen(bool settle);
+// Whether a busy program's next picture is due: nothing shown yet, or the
+// last one shown a display's interval ago.
+bool PresentDue();
+// Paints every window that has something to paint, as the queue would
+// before it waits (a snapshot taken while paints were held back).
+void PaintPendingWindows();
 // The caption bar of a top-level window, in window coordinates (empty for
 // none): where a press drags the window.
 RECT CaptionDragRect(const Window* w);
