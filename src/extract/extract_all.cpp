@@ -6,7 +6,6 @@
 
 #include "archive/archive.h"
 #include "extract/extract.h"
-#include "platform/user/user.h"
 
 char destPath[PATH_SIZE];
 int16_t (*entryChosen)(int32_t index);
