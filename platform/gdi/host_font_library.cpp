@@ -24,20 +24,20 @@ bool Resolve(void* freetype, void* fontconfig, const char* name, void** slot, st
     return false;
 }
 
-bool LoadCalls(void* freetype, void* fontconfig, HostFontCalls* calls, std::string* why) {
+bool LoadCalls(void* freetype, void* fontconfig, HostFontCalls* table, std::string* why) {
 #define FONT_CALL(name) \
-    if (!Resolve(freetype, fontconfig, #name, reinterpret_cast<void**>(&calls->name), why)) return false;
+    if (!Resolve(freetype, fontconfig, #name, reinterpret_cast<void**>(&table->name), why)) return false;
 #include "platform/gdi/host_font_calls.inc"
 #undef FONT_CALL
     return true;
 }
 
-bool Load(HostFontCalls* calls, std::string* why) {
+bool Load(HostFontCalls* table, std::string* why) {
     void* freetype = dlopen(freetypeName, RTLD_NOW | RTLD_LOCAL);
     void* fontconfig = dlopen(fontconfigName, RTLD_NOW | RTLD_LOCAL);
     if (freetype == nullptr || fontconfig == nullptr) {
         *why = std::string(freetype == nullptr ? freetypeName : fontconfigName) + " is not installed";
-    } else if (LoadCalls(freetype, fontconfig, calls, why)) {
+    } else if (LoadCalls(freetype, fontconfig, table, why)) {
         return true;
     }
     if (freetype != nullptr) dlclose(freetype);

@@ -75,7 +75,7 @@ void ApplySize(const HostFontCalls& calls, RealizedFont* font, FT_F26Dot6 xSize,
     if (ascent > height) ascent = height;
     font->ascent = ascent;
     font->descent = static_cast<int16_t>(height - ascent);
-    font->internalLeading = static_cast<int16_t>(height - std::lround(ySize / 64.0));
+    font->internalLeading = static_cast<int16_t>(height - std::lround(static_cast<double>(ySize) / 64.0));
     if (font->internalLeading < 0) font->internalLeading = 0;
     font->averageWidth = LetterAverage(calls, face);
     font->maxWidth = static_cast<int16_t>(

@@ -20,9 +20,9 @@ namespace {
 // Read once: the umask cannot be read without being set.
 mode_t ProcessUmask() {
     static const mode_t mask = [] {
-        mode_t mask = umask(0);
-        umask(mask);
-        return mask;
+        mode_t current = umask(0);
+        umask(current);
+        return current;
     }();
     return mask;
 }

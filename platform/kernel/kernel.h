@@ -41,7 +41,7 @@ HFILE _lclose(HFILE file);
 #define _O_RDONLY 0x0000
 #define _O_WRONLY 0x0001
 #define _O_RDWR 0x0002
-#define _O_BINARY 0x8000
+#define _O_BINARY static_cast<int16_t>(0x8000)  // the sign bit of the 16-bit flags
 
 // Handle, or -1 with errno set as the C run-time sets it: EMFILE when no
 // handle is left, ENOENT when there is no such file, EACCES otherwise.

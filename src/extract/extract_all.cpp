@@ -258,7 +258,7 @@ Next ProcessEntry(const RunState& run, int32_t index, uint32_t centralPosition, 
     CentralHeader header = {};
     _lseek(archiveFile, static_cast<int32_t>(centralPosition), 0);
     _read(archiveFile, &header, sizeof header);
-    *headerSize = sizeof header + uint32_t{header.nameLength} + header.extraLength + header.commentLength;
+    *headerSize = uint32_t{sizeof header} + header.nameLength + header.extraLength + header.commentLength;
     if (entryChosen != nullptr && !entryChosen(index)) return Next::Advance;
     bool fits = ReadEntryName(run, header.nameLength);
     bool folderByName = NormaliseSeparators(run);

@@ -102,7 +102,7 @@ uint32_t InflateStored(InflateState* state)
         uint32_t atHand = count == 0 ? StoredBytesAtHand(len < WINDOW_SIZE - pos ? len : WINDOW_SIZE - pos) : 0;
         if (atHand > 0) {
             std::memcpy(state->window + pos, inputBuffer + inputPos, atHand);
-            inputPos = static_cast<int16_t>(inputPos + atHand);
+            inputPos = static_cast<int16_t>(static_cast<uint32_t>(inputPos) + atHand);
             inputConsumed += static_cast<int32_t>(atHand);
             len -= atHand;
             AdvanceWindow(state, pos, atHand);

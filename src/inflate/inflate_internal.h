@@ -143,7 +143,7 @@ inline bool NeedBitsWide(InflateState* state, uint64_t& buf, uint32_t& count, ui
     std::memcpy(&word, inputBuffer + inputPos, 8);
     buf |= word << count;
     uint32_t taken = (63 - count) >> 3;
-    inputPos = static_cast<int16_t>(inputPos + taken);
+    inputPos = static_cast<int16_t>(static_cast<uint32_t>(inputPos) + taken);
     inputConsumed += static_cast<int32_t>(taken);
     count += 8 * taken;
     return true;

@@ -33,13 +33,13 @@ void ReadCatalogueEntry(uint32_t* position, CatalogueEntry* entry) {
     entry->name.assign(entry->header.nameLength, '\0');
     int16_t count = _read(archiveFile, entry->name.data(), entry->header.nameLength);
     entry->name.resize(count > 0 ? static_cast<size_t>(count) : 0);
-    *position += sizeof entry->header + uint32_t{entry->header.nameLength} + entry->header.extraLength +
+    *position += uint32_t{sizeof entry->header} + entry->header.nameLength + entry->header.extraLength +
                  entry->header.commentLength;
 
     LocalHeader local = {};
     _lseek(archiveFile, static_cast<int32_t>(entry->header.localHeaderOffset), 0);
     _read(archiveFile, &local, sizeof local);
-    entry->dataOffset = entry->header.localHeaderOffset + sizeof local + local.nameLength + local.extraLength;
+    entry->dataOffset = entry->header.localHeaderOffset + uint32_t{sizeof local} + local.nameLength + local.extraLength;
 }
 
 EntryData EntryDataOf(const CatalogueEntry& entry) {

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Directories, CatalogueDirectoryTest,
                                            DirectoryCase{"records-share-data", 0},
                                            DirectoryCase{"data-runs-into-directory", 0},
                                            DirectoryCase{"header-cut-short", 0}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& test) {
+                             std::string name = test.param.name;
                              for (char& c : name) c = c == '-' ? '_' : c;
                              return name;
                          });

@@ -184,6 +184,6 @@ TEST_P(CatalogueProofTest, AgreesWithZipfile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, CatalogueProofTest, ::testing::ValuesIn(PROOF_ARCHIVES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

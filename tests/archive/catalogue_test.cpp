@@ -29,7 +29,7 @@ TEST_P(CatalogueToolTest, CountsEntriesAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, CatalogueToolTest,
                          ::testing::Values(ZipTool::InfoZip, ZipTool::PythonZipfile, ZipTool::SevenZip),
-                         [](const auto& info) { return std::string(ZipToolName(info.param)); });
+                         [](const auto& test) { return std::string(ZipToolName(test.param)); });
 
 // Writes a Python zipfile archive of two stored entries, the second one's
 // data given in hex, with the given archive comment in hex.
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CatalogueTotalTest,
                          ::testing::Values(BigSizes{"PastTwoGigabytes", {0x60000000, 0x60000000}, -1073741824},
                                            BigSizes{"PastFourGigabytes", {0x60000000, 0x60000000, 0x60000000},
                                                     0x20000000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ScanCatalogue straight on files shorter than one search window.
 struct ShortFile {
@@ -235,6 +235,6 @@ INSTANTIATE_TEST_SUITE_P(Files, CatalogueShortFileTest,
                          ::testing::Values(ShortFile{"SmallZip", "zip", 2}, ShortFile{"PlainText", "Bonjour\n", 0},
                                            ShortFile{"Empty", "", 0},
                                            ShortFile{"OnlyASignature", std::string("PK\x05\x06\0\0", 6), 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_P(SettingsBlockTest, SplitsTheStrings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SettingsBlockTest, ::testing::ValuesIn(BLOCK_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(OpenArchiveTest, MissingProgramFileLeavesEverythingEmpty) {
     OpenProgram(folder.Path("absent.exe"));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ protected:
 std::vector<std::string> ButtonTexts() {
     std::vector<std::string> texts;
     HWND box = GetActiveWindow();
-    for (int16_t id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+    for (int16_t id : std::initializer_list<int16_t>{IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
         HWND button = GetDlgItem(box, id);
         if (button != 0) texts.push_back(WindowTextOf(button));
     }

@@ -41,7 +41,7 @@ TEST_P(AccentedNamesTest, ArriveAsTheSameHostNames) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, AccentedNamesTest,
                          ::testing::Values(ZipTool::InfoZip, ZipTool::PythonZipfile, ZipTool::SevenZip),
-                         [](const auto& info) { return std::string(ZipToolName(info.param)); });
+                         [](const auto& test) { return std::string(ZipToolName(test.param)); });
 
 // What the user reads names the files as they are made: the status line,
 // the overwrite question and the retry box show each name in the Windows

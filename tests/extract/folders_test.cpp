@@ -81,8 +81,8 @@ TEST_P(FoldersTest, ShortPathNamesComeFromTheServiceOnlyWithLongNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, FoldersTest, ::testing::Values<int16_t>(0, 1),
-                         [](const ::testing::TestParamInfo<int16_t>& info) {
-                             return info.param ? "LongNames" : "ShortNames";
+                         [](const ::testing::TestParamInfo<int16_t>& test) {
+                             return test.param ? "LongNames" : "ShortNames";
                          });
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST_P(HostileNamesTest, NothingAppearsOutsideTheDestination) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, HostileNamesTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ShortNames" : "LongNames";
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "ShortNames" : "LongNames";
                          });
 
 }  // namespace

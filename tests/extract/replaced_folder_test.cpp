@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Replacement{"the entries' folder moved aside", "sub/in", "sub/in-before"},
                       Replacement{"a folder above it moved aside", "sub", "sub-before"},
                       Replacement{"the entries' folder removed", "sub/in", ""}),
-    [](const ::testing::TestParamInfo<Replacement>& info) {
-        return std::string(info.index == 0 ? "EntriesFolderMoved" : info.index == 1 ? "FolderAboveMoved"
+    [](const ::testing::TestParamInfo<Replacement>& test) {
+        return std::string(test.index == 0 ? "EntriesFolderMoved" : test.index == 1 ? "FolderAboveMoved"
                                                                                      : "EntriesFolderRemoved");
     });
 

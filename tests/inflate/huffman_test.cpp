@@ -194,7 +194,7 @@ TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
         uint32_t maxLen = round % 3 == 1 ? 7 : 15;
         // Split random leaves of a full tree until it has enough of them.
         std::vector<uint32_t> leaves = {1, 1};
-        uint32_t wanted = 2 + rng() % (n - 1);
+        uint32_t wanted = 2 + static_cast<uint32_t>(rng()) % (n - 1);  // mt19937 gives 32 bits
         for (int tries = 0; leaves.size() < wanted && tries < 10000; tries++) {
             size_t pick = rng() % leaves.size();
             if (leaves[pick] >= maxLen) continue;
@@ -215,7 +215,7 @@ TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
         for (uint32_t symbol = 0; symbol < n; symbol++) {
             if (lengths[symbol] == 0) continue;
             uint32_t used = 0;
-            uint32_t padding = (rng() & 0xFFFF) << lengths[symbol];
+            uint32_t padding = (static_cast<uint32_t>(rng()) & 0xFFFF) << lengths[symbol];
             const HuffEntry* slot = Lookup(b.table, b.width, Reverse(codes[symbol], lengths[symbol]) | padding, &used);
             ASSERT_NE(slot, nullptr);
             ASSERT_EQ(slot->value, symbol) << "round " << round << " width " << b.width << " length "

@@ -41,9 +41,9 @@ std::vector<ZlibCase> AllZlibCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsAndStrategies, InflateZlibStreams, testing::ValuesIn(AllZlibCases()),
-                         [](const testing::TestParamInfo<ZlibCase>& info) {
-                             return "level" + std::to_string(info.param.level) + "_strategy" +
-                                    std::to_string(info.param.strategy);
+                         [](const testing::TestParamInfo<ZlibCase>& test) {
+                             return "level" + std::to_string(test.param.level) + "_strategy" +
+                                    std::to_string(test.param.strategy);
                          });
 
 class InflateLibdeflateStreams : public testing::TestWithParam<int> {};

@@ -210,7 +210,7 @@ const FailingStream failingStreams[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(HandBuilt, InflateBadStreams, testing::ValuesIn(failingStreams),
-                         [](const testing::TestParamInfo<FailingStream>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FailingStream>& test) { return test.param.name; });
 
 TEST(InflateGoodStreams, LoneDistanceCodeOfLengthOneDecodes)
 {

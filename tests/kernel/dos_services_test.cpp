@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "kernel_fixture.h"
@@ -44,7 +45,7 @@ TEST_F(DosServices, Folders) {
     EXPECT_TRUE(std::filesystem::is_directory(Host("OUT/Long folder name")));
     EXPECT_EQ(CallPath(0x3900, "C:\\OUT\\"), 1);  // the trailing backslash names OUT itself
     // Wildcards make no name, for either service.
-    for (WORD service : {0x3900, 0x7139}) {
+    for (WORD service : std::initializer_list<WORD>{0x3900, 0x7139}) {
         for (const char* name : {"C:\\A?B", "C:\\*", "C:\\OUT\\x*y"}) {
             regs = {};
             EXPECT_EQ(CallWithPath(service, name, &regs), 1) << name;
@@ -301,7 +302,7 @@ TEST_F(DosServices, ShortPathNamesOpenTheSameFile) {
 }
 
 TEST_F(DosServices, UnknownFunctions) {
-    for (WORD ax : {0x0000, 0x6C00, 0x7147, 0x4302}) {
+    for (WORD ax : std::initializer_list<WORD>{0x0000, 0x6C00, 0x7147, 0x4302}) {
         DOSREGS regs = {};
         regs.ax = ax;
         EXPECT_EQ(DOS3Call(&regs, nullptr), 1) << ax;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,7 @@ TEST_F(FileCalls, HandleExhaustionAndInvalidHandles) {
     for (int16_t handle : handles) EXPECT_EQ(_close(handle), 0);
 
     char buffer[4];
-    for (int16_t bad : {0, 1, 4, 99, -1, 300}) {
+    for (int16_t bad : std::initializer_list<int16_t>{0, 1, 4, 99, -1, 300}) {
         EXPECT_EQ(_lclose(bad), HFILE_ERROR) << bad;
         EXPECT_EQ(_lread(bad, buffer, 4), static_cast<UINT>(HFILE_ERROR)) << bad;
         EXPECT_EQ(_llseek(bad, 0, 0), HFILE_ERROR) << bad;

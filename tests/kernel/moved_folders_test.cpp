@@ -119,7 +119,7 @@ TEST_P(MovedWhileWritten, TheFileDoesNotCountAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, MovedWhileWritten, ::testing::ValuesIn(kMoves),
-                         [](const ::testing::TestParamInfo<Move>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Move>& test) { return std::string(test.param.name); });
 
 // The opens below a held folder, by openat2 and by the walk that stands in
 // for it where the system has none: the same answers.
@@ -164,8 +164,8 @@ TEST_P(OpenBeneathTest, OpensOnlyWhatLiesBeneathWithoutALinkOnTheWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OpenBeneathTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WalkOneNameAtATime" : "Openat2WhereThereIsOne");
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return std::string(test.param ? "WalkOneNameAtATime" : "Openat2WhereThereIsOne");
                          });
 
 }  // namespace

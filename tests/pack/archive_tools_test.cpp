@@ -209,7 +209,7 @@ const ToolArchive TOOL_ARCHIVES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ArchiveFromToolTest, ::testing::ValuesIn(TOOL_ARCHIVES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Archives the extractor cannot give back: refused naming the entry, with
 // status 1 and no output.
@@ -256,6 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "is encrypted"},
         RefusedArchive{"SevenZipDeflate64", "7zz a -tzip -mm=Deflate64 -bd -bso0 -bsp0 \"$OUT\" repete.txt",
                        "is compressed with Deflate64 (method 9), which the extractor does not read"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -253,7 +253,7 @@ TEST_F(FolderPackTreeTest, ExtractsBackToTheSameTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reading, FolderPackTreeTest, ::testing::Values("", "SFX_PACK_BUFFER_LIMIT=1"),
-                         [](const auto& info) { return std::string(*info.param ? "BufferLimit1MiB" : "DefaultBufferLimit"); });
+                         [](const auto& test) { return std::string(*test.param ? "BufferLimit1MiB" : "DefaultBufferLimit"); });
 
 TEST_F(FolderPackTest, SameFolderGivesSameBytes) {
     MakeFolders("a/b");
@@ -564,7 +564,7 @@ TEST_P(FolderPackErrorTest, FailsWithMessageAndNoOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, FolderPackErrorTest, ::testing::ValuesIn(BAD_TREES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The whole tree is looked at before anything is written: one message for
 // each name that cannot be packed, with the option that would take it

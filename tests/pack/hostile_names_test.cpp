@@ -231,6 +231,6 @@ TEST_P(HostileNamesTest, AreNamedOneByOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, HostileNamesTest, ::testing::ValuesIn(HOSTILE_ARCHIVES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -153,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"FolderTransliterated", Source::Folder, "--transliterate", SPELT_IN, SPELT_OUT},
                       NamesCase{"PythonZipfileTransliterated", Source::PythonZipfile, "--transliterate", SPELT_IN,
                                 SPELT_OUT}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_P(NamesFromToolTest, AccentedNamesArriveInCodePage437) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, NamesFromToolTest,
                          ::testing::Values(ZipTool::InfoZip, ZipTool::PythonZipfile, ZipTool::SevenZip),
-                         [](const auto& info) { return std::string(ZipToolName(info.param)); });
+                         [](const auto& test) { return std::string(ZipToolName(test.param)); });
 
 // Python's zipfile writes an ASCII name with a Unicode path field (0x7075)
 // made for it, which gives the name and is replaced by a field for the
@@ -180,7 +180,7 @@ print("ok")
 INSTANTIATE_TEST_SUITE_P(Fields, UnicodePathTest,
                          ::testing::Values(UnicodePathCase{"Valid", "Resume.txt", "R\x82sum\x82.txt", "R\x82sum\x82.txt"},
                                            UnicodePathCase{"Stale", "Ancien.txt", "Resume.txt", "Ancien.txt"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A name holding a character that code page 437 lacks is refused, with the
 // entry named, whichever way the tool stored it.
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnmappableNameTest,
                                                           "Prix en €.txt", "U+20AC"},
                                            UnmappableName{"UnflaggedFromInfoZip", ZipTool::InfoZip,
                                                           "Łódź/plan.txt", "Łódź/", "U+0141"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Names that are not Unicode text keep their bytes, taken as code page 437
 // as the extractor takes them: beyond ASCII, with a Unicode path field of
@@ -300,7 +300,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, UntouchedNameTest, ::testing::ValuesIn(UNTOUCHED_NAMES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 
@@ -359,6 +359,6 @@ TEST_P(TransliterateTest, TwoNamesThatBecomeOneAreAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TransliterateTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Zip" : "Folder"); });
+                         [](const auto& test) { return std::string(test.param ? "Zip" : "Folder"); });
 
 }  // namespace

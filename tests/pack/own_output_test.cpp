@@ -118,7 +118,7 @@ TEST_P(OwnFileTest, IsRefusedAndNothingChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, OwnFileTest, ::testing::ValuesIn(OWN_FILES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // An earlier self-extracting file under the output's own name is replaced
 // as before, and is not packed, which sfx-pack says; one made from a ZIP
@@ -196,7 +196,7 @@ TEST_P(OtherNameOfEarlierOutputTest, IsRefusedUnlessExcluded) {
 INSTANTIATE_TEST_SUITE_P(Links, OtherNameOfEarlierOutputTest,
                          ::testing::Values(OtherName::SymbolicLink, OtherName::HardLink,
                                            OtherName::SymbolicLinkInTheFolder),
-                         [](const auto& info) { return OtherNameText(info.param); });
+                         [](const auto& test) { return OtherNameText(test.param); });
 
 // A name that holds terminal commands (here the one that sets the window's
 // title, ESC ] 0 ; ... BEL) reaches the terminal escaped, in errors and notes
@@ -252,7 +252,7 @@ TEST_P(HostileMessageTest, ReachesTheTerminalEscaped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileMessageTest, ::testing::ValuesIn(HOSTILE_MESSAGES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A ZIP file is read whole: under a limit smaller than the file, the
 // allocation fails, and sfx-pack says so.

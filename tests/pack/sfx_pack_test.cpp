@@ -78,7 +78,7 @@ TEST_P(SfxPackToolTest, ShiftsOffsetsBehindImageAndBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, SfxPackToolTest,
                          ::testing::Values(ZipTool::InfoZip, ZipTool::PythonZipfile, ZipTool::SevenZip),
-                         [](const auto& info) { return std::string(ZipToolName(info.param)); });
+                         [](const auto& test) { return std::string(ZipToolName(test.param)); });
 
 TEST_F(SfxPackTest, KeepsArchiveComment) {
     ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && echo 'Commentaire de test' | zip -q -r -z " +
@@ -309,7 +309,7 @@ TEST_P(SfxPackErrorTest, FailsWithMessageAndNoOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SfxPackErrorTest, ::testing::ValuesIn(BAD_INPUTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // An existing output is replaced only when it is a regular file: a FIFO or
 // a folder (or a link to one) stays as it was.

@@ -198,7 +198,7 @@ TEST_P(HostileDestinationTest, OnlyTheEntrysNameChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standing, HostileDestinationTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<StandingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<StandingCase>& test) { return test.param.name; });
 
 // A device node, where the host lets the test make one.
 TEST(HostileDevice, ADeviceAtTheNameIsReplaced) {

@@ -77,8 +77,8 @@ TEST_P(JavaArchivesTest, RunToFinishWithTheirFolders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Makers, JavaArchivesTest, testing::Values(JarMaker::JarTool, JarMaker::PythonZipfile),
-                         [](const auto& info) {
-                             return info.param == JarMaker::JarTool ? "JarTool" : "PythonZipfile";
+                         [](const auto& test) {
+                             return test.param == JarMaker::JarTool ? "JarTool" : "PythonZipfile";
                          });
 
 }  // namespace

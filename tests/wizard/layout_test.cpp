@@ -345,6 +345,6 @@ TEST_P(WizardLayout, TheBorderDoesNotResize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WizardLayout, testing::Values(96, 120),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
+                         [](const testing::TestParamInfo<int>& test) { return std::to_string(test.param) + "dpi"; });
 
 }  // namespace

@@ -148,6 +148,6 @@ TEST_P(SquattedLockTest, IsReportedAndTheRunGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SquattedLockTest, testing::ValuesIn(SQUATTERS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

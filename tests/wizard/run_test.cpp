@@ -72,9 +72,9 @@ TEST_F(WizardRunTest, AnAccentedFolderIsTheFolderTyped) {
     WizardRun run = RunPacked(packed, "click 101\ntext 103 C:\\\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9\n"
                                       "click 101\nwait 102 Terminer\nclick 102\n");
     EXPECT_EQ(run.status, 1) << run.Joined();
-    const std::string folder = driveC + "/\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9";
-    EXPECT_EQ(ReadFile(folder + "/lisezmoi.txt"), ReadFile(tree + "/lisezmoi.txt")) << run.Joined();
-    EXPECT_TRUE(FileExists(folder + "/docs/notes/vide.txt"));
+    const std::string typed = driveC + "/\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9";
+    EXPECT_EQ(ReadFile(typed + "/lisezmoi.txt"), ReadFile(tree + "/lisezmoi.txt")) << run.Joined();
+    EXPECT_TRUE(FileExists(typed + "/docs/notes/vide.txt"));
 }
 
 // Cancel on the first two pages ends at once, without a question and

@@ -122,7 +122,7 @@ const std::vector<TextLine>& LinesOf(HWND hwnd, HDC dc) {
 int16_t VisibleLines(HWND hwnd, HDC dc) {
     RECT area = TextArea(hwnd);
     int16_t height = LineHeight(dc);
-    int16_t count = height > 0 ? static_cast<int16_t>((area.bottom - area.top - 2 * MARGIN_Y) / height) : 1;
+    int16_t count = height > 0 ? static_cast<int16_t>((area.bottom - area.top - 2 * MARGIN_Y) / height) : int16_t{1};
     return count > 0 ? count : 1;
 }
 
