@@ -115,7 +115,7 @@ Bytes TarOfInclude(size_t cap)
 bool DecodeOurs(const Bytes& stream)
 {
     StartMemoryStream(stream.data(), stream.size());
-    return Inflate() == 1;
+    return Inflate(&memoryRecord) == 1;
 }
 
 bool DecodeZlib(const Bytes& stream, Bytes& out)

@@ -43,9 +43,9 @@ bool SameAfterAnotherStream(const std::vector<uint8_t>& stream, int16_t result, 
     std::vector<uint8_t> filler = {0x01, 0x00, 0x80, 0xFF, 0x7F};  // final stored block of 32768 bytes
     for (uint32_t i = 0; i < 32768; i++) filler.push_back(static_cast<uint8_t>(0xA5 ^ i ^ (i >> 7)));
     StartMemoryStream(filler.data(), filler.size());
-    if (Inflate() != 1) return false;
+    if (Inflate(&memoryRecord) != 1) return false;
     StartMemoryStream(stream.data(), stream.size());
-    return Inflate() == result && memoryOutput == output;
+    return Inflate(&memoryRecord) == result && memoryOutput == output;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput input = ReadFuzzInput(data, size);
     StartMemoryStream(input.stream.data(), input.stream.size());
     SetInflateAllocFailure(input.failingAllocation);
-    int16_t result = Inflate();
+    int16_t result = Inflate(&memoryRecord);
     SetInflateAllocFailure(0);
     if (InflateLiveBlocks() != 0) {
         std::fprintf(stderr, "decoder left %d blocks allocated\n", InflateLiveBlocks());

@@ -98,9 +98,14 @@ int32_t PerMille(int32_t done, int32_t total);
 
 // ---- Output writer ------------------------------------------------------------
 
-// WriteOutput, the decoder's sink, writes the decoded bytes at their offset
-// of outputFile after accounting them as progress; ReadInput, its source,
-// reads the archive file from inputFile's position.
+// The decoder's record for the entries the extraction decodes, its source
+// and sink set: ReadInput reads the archive file from the position the
+// entry writer sets; WriteOutput writes the decoded bytes at their offset
+// of outputFile after accounting them as progress, and stops the decoder
+// as said below. The stored copy reads through the record's inputBuffer.
+extern InflateStream entryStream;
+int16_t ReadInput(InflateStream* stream, BYTE* buffer, uint16_t count);
+void WriteOutput(InflateStream* stream, const BYTE* buffer, int32_t offset, uint32_t count);
 
 // Accounts `count` bytes of decoded output: a progress report, and the front
 // end's pump after every 100,000 bytes or so.

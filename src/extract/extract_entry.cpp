@@ -11,9 +11,19 @@
 EntryFailure entryFailure;
 int16_t removeUnfinishedOutput;
 
-// The decoder reads the entry's data from the archive file, which the entry
-// writer has placed at its first byte.
-int16_t ReadInput(BYTE* buffer, uint16_t count) { return _read(inputFile, buffer, count); }
+namespace {
+
+// The archive file the decoder reads, placed by the entry writer at the
+// first byte of the entry's data.
+int16_t inputFile;
+
+}  // namespace
+
+// Zero at start, as all static data (its source and sink are set for each
+// entry): set here, its 38 KB would be carried in the image.
+InflateStream entryStream;
+
+int16_t ReadInput(InflateStream*, BYTE* buffer, uint16_t count) { return _read(inputFile, buffer, count); }
 
 namespace {
 
@@ -30,14 +40,16 @@ bool StopAsked(int32_t* sinceCheck, int32_t count) {
     return extractFrontEnd.CancelRequested() != 0;
 }
 
-// Copies inputLimit bytes from the archive's current position through
-// inputBuffer (into the CRC alone while outputDiscarded is set). False, with
-// entryFailure saying why, when the archive ends or a read fails first, a
-// write fails or comes out short, or the front end asks to stop.
-bool CopyStored(int16_t archive) {
+// Copies `size` bytes from the archive's current position through the
+// decoder's inputBuffer (into the CRC alone while outputDiscarded is set).
+// False, with entryFailure saying why, when the archive ends or a read
+// fails first, a write fails or comes out short, or the front end asks to
+// stop.
+bool CopyStored(int16_t archive, int32_t size) {
+    BYTE* inputBuffer = entryStream.inputBuffer;
     int32_t sinceCheck = 0;
-    while (inputLimit > 0) {
-        uint16_t wanted = inputLimit < INPUT_BUFFER_SIZE ? static_cast<uint16_t>(inputLimit) : INPUT_BUFFER_SIZE;
+    for (int32_t left = size; left > 0;) {
+        uint16_t wanted = left < INPUT_BUFFER_SIZE ? static_cast<uint16_t>(left) : INPUT_BUFFER_SIZE;
         int16_t count = _read(archive, inputBuffer, wanted);
         if (count <= 0) {
             entryFailure = FAIL_ARCHIVE_ENDS;
@@ -50,7 +62,7 @@ bool CopyStored(int16_t archive) {
         }
         if (outputDiscarded) CaptureOutput(inputBuffer, length);
         outputCrc = Crc32(outputCrc, inputBuffer, length);
-        inputLimit -= count;
+        left -= count;
         if (StopAsked(&sinceCheck, count)) {
             entryFailure = FAIL_STOPPED;
             return false;
@@ -59,16 +71,17 @@ bool CopyStored(int16_t archive) {
     return true;
 }
 
-bool Decode(int16_t archive, uint32_t uncompressedSize) {
-    inputFill = 0;
-    inputPos = 0;
+bool Decode(int16_t archive, const EntryData& entry) {
+    entryStream.readInput = ReadInput;
+    entryStream.writeOutput = WriteOutput;
+    StartInflateFeed(&entryStream, entry.compressedSize);
     inputFile = archive;
     outputWriteFailed = 0;
     outputTooLong = 0;
     outputCancelled = 0;
     outputGiven = 0;
-    outputSize = uncompressedSize;
-    int16_t decoded = Inflate();
+    outputSize = entry.uncompressedSize;
+    int16_t decoded = Inflate(&entryStream);
     outputSize = 0xFFFFFFFF;
     if (outputWriteFailed) entryFailure = FAIL_WRITE;
     else if (outputCancelled) entryFailure = FAIL_STOPPED;
@@ -86,9 +99,7 @@ bool TransferData(int16_t archive, const EntryData& entry) {
         return false;
     }
     _lseek(archive, entry.dataOffset, 0);
-    inputConsumed = 0;
-    inputLimit = entry.compressedSize;
-    return entry.method != METHOD_STORED ? Decode(archive, entry.uncompressedSize) : CopyStored(archive);
+    return entry.method != METHOD_STORED ? Decode(archive, entry) : CopyStored(archive, entry.compressedSize);
 }
 
 // What the entry gave, once all of it is there: its size, then its CRC-32.

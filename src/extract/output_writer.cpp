@@ -60,13 +60,13 @@ void CaptureOutput(const BYTE* buffer, uint32_t length) {
 // written. Output past the entry's size is not written at all, and stops
 // the decoder: a few bytes of a hostile stream can give gigabytes. So does
 // a stop the front end asked for while the entry is decoded.
-void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count) {
-    if (inflateStopped) return;
+void WriteOutput(InflateStream* stream, const BYTE* buffer, int32_t offset, uint32_t count) {
+    if (stream->stopped) return;
     AddProgress(static_cast<int32_t>(count));
     UINT length = static_cast<UINT>(count & 0xFFFF);
     if (uint64_t{static_cast<uint32_t>(offset)} + length > outputSize) {
         outputTooLong = 1;
-        inflateStopped = 1;
+        stream->stopped = 1;
         return;
     }
     outputGiven = static_cast<uint32_t>(offset) + length;
@@ -77,11 +77,11 @@ void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count) {
         _llseek(outputFile, offset, 0);
         if (_lwrite(outputFile, buffer, length) != length) {
             outputWriteFailed = 1;
-            inflateStopped = 1;
+            stream->stopped = 1;
         }
     }
     if (extractFrontEnd.CancelRequested()) {
         outputCancelled = 1;
-        inflateStopped = 1;
+        stream->stopped = 1;
     }
 }

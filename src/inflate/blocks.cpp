@@ -1,7 +1,6 @@
 // Block headers and the three block kinds of a deflate stream.
 #include <cstring>
 
-#include "common/globals.h"
 #include "inflate/inflate_internal.h"
 
 namespace {
@@ -25,13 +24,12 @@ constexpr uint32_t REPEAT_PREVIOUS = 16;
 constexpr uint32_t REPEAT_ZERO_SHORT = 17;
 constexpr uint32_t REPEAT_ZERO_LONG = 18;
 
-// Bytes of a stored block that can be copied straight out of inputBuffer:
-// those already read and within the entry's compressed size.
-uint32_t StoredBytesAtHand(uint32_t wanted)
+// Bytes of a stored block that can be copied straight out of inputBuffer,
+// up to `wanted`: those already read and within the stream's compressed
+// size.
+uint32_t StoredBytesAtHand(const InflateStream* stream, uint32_t wanted)
 {
-    int64_t inBuffer = inputFill - inputPos;
-    int64_t inEntry = static_cast<int64_t>(inputLimit) - inputConsumed;
-    int64_t atHand = inBuffer < inEntry ? inBuffer : inEntry;
+    int64_t atHand = EntryBytesAtHand(stream);
     if (atHand <= 0) return 0;
     return atHand < wanted ? static_cast<uint32_t>(atHand) : wanted;
 }
@@ -99,11 +97,11 @@ uint32_t InflateStored(InflateState* state)
         // Once the bit buffer is empty the block's bytes are the feed's next
         // bytes: copy those at hand in one move, the same bytes in the same
         // order as the one-by-one path below.
-        uint32_t atHand = count == 0 ? StoredBytesAtHand(len < WINDOW_SIZE - pos ? len : WINDOW_SIZE - pos) : 0;
+        InflateStream* stream = state->stream;
+        uint32_t atHand = count == 0 ? StoredBytesAtHand(stream, len < WINDOW_SIZE - pos ? len : WINDOW_SIZE - pos) : 0;
         if (atHand > 0) {
-            std::memcpy(state->window + pos, inputBuffer + inputPos, atHand);
-            inputPos = static_cast<int16_t>(static_cast<uint32_t>(inputPos) + atHand);
-            inputConsumed += static_cast<int32_t>(atHand);
+            std::memcpy(state->window + pos, stream->inputBuffer + stream->inputPos, atHand);
+            TakeInputBytes(stream, atHand);
             len -= atHand;
             AdvanceWindow(state, pos, atHand);
             continue;
@@ -221,7 +219,7 @@ uint32_t InflateDynamic(InflateState* state)
     result = ReadCodeLengths(state, buf, count, codeLengthTable, width, lengths, litCount + distCount);
     FreeHuffTable(codeLengthTable);
     if (result != 0) return result;
-    ReturnUnusedBytes(buf, count);
+    ReturnUnusedBytes(state->stream, buf, count);
     state->bitBuf = static_cast<uint32_t>(buf);
     state->bitCount = count;
 

@@ -10,7 +10,6 @@
 // window when it fills.
 #include <cstring>
 
-#include "common/globals.h"
 #include "inflate/copy.h"
 #include "inflate/inflate_internal.h"
 
@@ -152,23 +151,24 @@ uint32_t RunFast(InflateState* state, const Codes& codes, Registers& reg, const 
 uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
 {
     if (reg.pos > FAST_WINDOW_END) return NEXT_CODE;
-    int64_t available = EntryBytesAtHand();
+    InflateStream* stream = state->stream;
+    int64_t available = EntryBytesAtHand(stream);
     int32_t taken = 0;
     if (available >= FAST_INPUT_MARGIN) {
-        uint32_t status = RunFast(state, codes, reg, inputBuffer + inputPos, available, taken);
-        inputPos = static_cast<int16_t>(inputPos + taken);
-        inputConsumed += taken;
+        uint32_t status = RunFast(state, codes, reg, stream->inputBuffer + stream->inputPos, available, taken);
+        stream->inputPos = static_cast<int16_t>(stream->inputPos + taken);
+        stream->inputConsumed += taken;
         return status;
     }
-    int64_t rest = static_cast<int64_t>(inputLimit) - inputConsumed;
+    int64_t rest = static_cast<int64_t>(stream->inputLimit) - stream->inputConsumed;
     if (rest < 0 || rest > available || rest + ZERO_PADDING < FAST_INPUT_MARGIN) return NEXT_CODE;
     uint8_t tail[FAST_INPUT_MARGIN + ZERO_PADDING] = {};
-    std::memcpy(tail, inputBuffer + inputPos, static_cast<size_t>(rest));
+    std::memcpy(tail, stream->inputBuffer + stream->inputPos, static_cast<size_t>(rest));
     uint32_t status = RunFast(state, codes, reg, tail, rest + ZERO_PADDING, taken);
     // Bytes taken past the data are zero bytes of the feed, counted only in
     // inputConsumed.
-    inputPos = static_cast<int16_t>(inputPos + (taken < rest ? taken : rest));
-    inputConsumed += taken;
+    stream->inputPos = static_cast<int16_t>(stream->inputPos + (taken < rest ? taken : rest));
+    stream->inputConsumed += taken;
     return status;
 }
 
@@ -235,10 +235,10 @@ uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const Huff
         if (status == NEXT_CODE) status = DecodeCareful(state, codes, reg);
         // The sink wants no more: a stream that gives far more than its
         // entry's size would otherwise be decoded to its end.
-        if (inflateStopped) return BAD_DATA;
+        if (state->stream->stopped) return BAD_DATA;
     }
     if (status == BAD_DATA) return BAD_DATA;
-    ReturnUnusedBytes(reg.buf, reg.count);
+    ReturnUnusedBytes(state->stream, reg.buf, reg.count);
     state->windowPos = reg.pos;
     state->bitBuf = static_cast<uint32_t>(reg.buf);
     state->bitCount = reg.count;

@@ -1,39 +1,48 @@
-// The input feed: the entry's compressed bytes, one at a time, read from the
-// decoder's source 5000 bytes at a time.
-#include "common/globals.h"
+// The input feed: the stream's compressed bytes, one at a time, read from
+// the decoder's source INPUT_BUFFER_SIZE bytes at a time.
 #include "inflate/inflate_internal.h"
 
-int16_t NextInputByte(uint16_t* slot)
+void StartInflateFeed(InflateStream* stream, int32_t compressedSize)
+{
+    stream->inputPos = 0;
+    stream->inputFill = 0;
+    stream->inputConsumed = 0;
+    stream->inputLimit = compressedSize;
+}
+
+int16_t NextInputByte(InflateStream* stream, uint16_t* slot)
 {
     // 64-bit sums: inputLimit comes from the archive and may be near the
     // limits of its type.
-    if (static_cast<int64_t>(inputConsumed) >= static_cast<int64_t>(inputLimit) + ZERO_PADDING) return 0;
-    if (inputConsumed >= inputLimit) {
-        inputConsumed++;
+    int64_t consumed = stream->inputConsumed;
+    int64_t limit = stream->inputLimit;
+    if (consumed >= limit + ZERO_PADDING) return 0;
+    if (consumed >= limit) {
+        stream->inputConsumed++;
         *slot = 0;
         return 8;
     }
-    if (inputPos >= inputFill) {
-        inputFill = ReadInput(inputBuffer, INPUT_BUFFER_SIZE);
-        inputPos = 0;
-        // The source ends (or cannot be read) before the entry's data does:
+    if (stream->inputPos >= stream->inputFill) {
+        stream->inputFill = stream->readInput(stream, stream->inputBuffer, INPUT_BUFFER_SIZE);
+        stream->inputPos = 0;
+        // The source ends (or cannot be read) before the stream's data does:
         // the feed has run dry rather than hand out stale buffer bytes.
-        if (inputFill <= 0) return 0;
+        if (stream->inputFill <= 0) return 0;
     }
-    *slot = inputBuffer[inputPos];
-    inputPos++;
-    inputConsumed++;
+    *slot = stream->inputBuffer[stream->inputPos];
+    stream->inputPos++;
+    stream->inputConsumed++;
     return 8;
 }
 
-void ReturnUnusedBytes(uint64_t& buf, uint32_t& count)
+void ReturnUnusedBytes(InflateStream* stream, uint64_t& buf, uint32_t& count)
 {
     while (count >= 8) {
-        if (inputConsumed > inputLimit) {
-            inputConsumed--;  // one of the zero bytes past the data
-        } else if (inputPos > 0) {
-            inputPos--;
-            inputConsumed--;
+        if (stream->inputConsumed > stream->inputLimit) {
+            stream->inputConsumed--;  // one of the zero bytes past the data
+        } else if (stream->inputPos > 0) {
+            stream->inputPos--;
+            stream->inputConsumed--;
         } else {
             break;
         }

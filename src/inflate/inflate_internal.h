@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/globals.h"
 #include "inflate/inflate.h"
 
-constexpr uint32_t WINDOW_SIZE = 32768;
 // Zero bytes the feed hands out past the compressed data, so that the last
 // codes of a stream can be looked up with the full lookup width.
 constexpr int32_t ZERO_PADDING = 10;
@@ -56,17 +54,6 @@ struct HuffEntry {
     };
 };
 
-// The state of one Inflate run (one record serves every run).
-struct InflateState {
-    uint32_t windowPos;     // next byte to write in the window
-    uint32_t bitBuf;        // fetched bits not yet consumed; next bit is bit 0
-    uint32_t bitCount;      // valid bits in bitBuf
-    uint32_t tableEntries;  // HuffEntry slots allocated for the current block
-    uint16_t inputByte;     // the slot NextInputByte fills
-    uint8_t* window;        // WINDOW_SIZE bytes
-    int32_t outputOffset;   // bytes flushed so far
-};
-
 // Base values and extra bits of the length symbols from FIRST_LENGTH_SYMBOL
 // and of the distance symbols; the order of a dynamic header's code lengths.
 extern const uint16_t lengthBase[FIXED_LIT_LEN_SYMBOLS - FIRST_LENGTH_SYMBOL];
@@ -107,7 +94,7 @@ template <typename Bits>
 inline bool NeedBits(InflateState* state, Bits& buf, uint32_t& count, uint32_t n)
 {
     while (count < n) {
-        if (NextInputByte(&state->inputByte) == 0) return false;
+        if (NextInputByte(state->stream, &state->inputByte) == 0) return false;
         buf |= static_cast<Bits>(state->inputByte) << count;
         count += 8;
     }
@@ -121,13 +108,20 @@ inline void DropBits(Bits& buf, uint32_t& count, uint32_t n)
     count -= n;
 }
 
-// Bytes of the entry that inputBuffer holds and the feed has not handed out
-// yet: those a reader may take from the buffer directly.
-inline int64_t EntryBytesAtHand()
+// Bytes of the stream that inputBuffer holds and the feed has not handed
+// out yet: those a reader may take from the buffer directly.
+inline int64_t EntryBytesAtHand(const InflateStream* stream)
 {
-    int64_t inBuffer = inputFill - inputPos;
-    int64_t inEntry = static_cast<int64_t>(inputLimit) - inputConsumed;
+    int64_t inBuffer = stream->inputFill - stream->inputPos;
+    int64_t inEntry = static_cast<int64_t>(stream->inputLimit) - stream->inputConsumed;
     return inBuffer < inEntry ? inBuffer : inEntry;
+}
+
+// Hands the next `count` bytes out of inputBuffer, which holds them.
+inline void TakeInputBytes(InflateStream* stream, uint32_t count)
+{
+    stream->inputPos = static_cast<int16_t>(static_cast<uint32_t>(stream->inputPos) + count);
+    stream->inputConsumed += static_cast<int32_t>(count);
 }
 
 // NeedBits for a 64-bit buffer: while 8 bytes of the entry are at hand, one
@@ -138,13 +132,13 @@ inline int64_t EntryBytesAtHand()
 inline bool NeedBitsWide(InflateState* state, uint64_t& buf, uint32_t& count, uint32_t n)
 {
     if (count >= n) return true;
-    if (EntryBytesAtHand() < 8) return NeedBits(state, buf, count, n);
+    InflateStream* stream = state->stream;
+    if (EntryBytesAtHand(stream) < 8) return NeedBits(state, buf, count, n);
     uint64_t word;
-    std::memcpy(&word, inputBuffer + inputPos, 8);
+    std::memcpy(&word, stream->inputBuffer + stream->inputPos, 8);
     buf |= word << count;
     uint32_t taken = (63 - count) >> 3;
-    inputPos = static_cast<int16_t>(static_cast<uint32_t>(inputPos) + taken);
-    inputConsumed += static_cast<int32_t>(taken);
+    TakeInputBytes(stream, taken);
     count += 8 * taken;
     return true;
 }
@@ -154,4 +148,4 @@ inline bool NeedBitsWide(InflateState* state, uint64_t& buf, uint32_t& count, ui
 // hold and the next read goes on from the right byte: at most a byte's
 // bits, or a few more when the feed has refilled inputBuffer since the
 // bytes were loaded.
-void ReturnUnusedBytes(uint64_t& buf, uint32_t& count);
+void ReturnUnusedBytes(InflateStream* stream, uint64_t& buf, uint32_t& count);

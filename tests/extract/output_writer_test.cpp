@@ -39,7 +39,7 @@ protected:
         bytesDone = 0;
         bytesSinceYield = 0;
         outputWriteFailed = 0;
-        inflateStopped = 0;
+        entryStream.stopped = 0;
         outputFile = HFILE_ERROR;
     }
 
@@ -125,8 +125,8 @@ TEST_F(OutputWriterTest, ProgressIsReportedBeforeTheBytesReachTheFile) {
     outputFile = CreateOutput();
     ASSERT_GT(outputFile, 0);
     std::vector<BYTE> data(32768, 0x5A);
-    WriteOutput(data.data(), 0, 32768);
-    WriteOutput(data.data(), 32768, 100);
+    WriteOutput(&entryStream, data.data(), 0, 32768);
+    WriteOutput(&entryStream, data.data(), 32768, 100);
     ASSERT_EQ(sizesAtProgress.size(), 2u);
     EXPECT_EQ(sizesAtProgress[0], 0);
     EXPECT_EQ(sizesAtProgress[1], 32768);
@@ -139,7 +139,7 @@ TEST_F(OutputWriterTest, ProgressIsReportedBeforeTheBytesReachTheFile) {
 TEST_F(OutputWriterTest, WritesTheLowSixteenBitsOfTheCountAtTheOffset) {
     outputFile = CreateOutput();
     std::vector<BYTE> data(70000, 0x11);
-    WriteOutput(data.data(), 500, 65536 + 10);
+    WriteOutput(&entryStream, data.data(), 500, 65536 + 10);
     EXPECT_EQ(_llseek(outputFile, 0, 2), 510);
     EXPECT_EQ(bytesDone, 65546);
 }
@@ -147,22 +147,22 @@ TEST_F(OutputWriterTest, WritesTheLowSixteenBitsOfTheCountAtTheOffset) {
 TEST_F(OutputWriterTest, AFailedWriteIsRemembered) {
     BYTE data[16] = {};
     outputFile = HFILE_ERROR;
-    WriteOutput(data, 0, sizeof data);
+    WriteOutput(&entryStream, data, 0, sizeof data);
     EXPECT_EQ(outputWriteFailed, 1);
     EXPECT_EQ(bytesDone, 16);  // the accounting is unchanged
 
     // The failure stops the decoder: nothing more is taken.
-    EXPECT_EQ(inflateStopped, 1);
-    WriteOutput(data, 16, sizeof data);
+    EXPECT_EQ(entryStream.stopped, 1);
+    WriteOutput(&entryStream, data, 16, sizeof data);
     EXPECT_EQ(bytesDone, 16);
 
     outputWriteFailed = 0;
-    inflateStopped = 0;
+    entryStream.stopped = 0;
     outputFile = CreateOutput();
     HFILE closed = outputFile;
     _lclose(closed);
     outputFile = closed;
-    WriteOutput(data, 0, sizeof data);
+    WriteOutput(&entryStream, data, 0, sizeof data);
     EXPECT_EQ(outputWriteFailed, 1);
     outputFile = HFILE_ERROR;
 }

@@ -1,7 +1,6 @@
 // The input feed: the entry's bytes, then ten zero bytes, then exhaustion.
 #include <gtest/gtest.h>
 
-#include "common/globals.h"
 #include "inflate/inflate.h"
 #include "support.h"
 
@@ -21,21 +20,21 @@ TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing)
         OpenFeed feed(data, limit);
         for (int32_t i = 0; i < limit; i++) {
             uint16_t slot = 0xFFFF;
-            ASSERT_EQ(NextInputByte(&slot), 8);
+            ASSERT_EQ(NextInputByte(&memoryRecord, &slot), 8);
             ASSERT_EQ(slot, data[static_cast<size_t>(i)]);
         }
         for (int i = 0; i < 10; i++) {
             uint16_t slot = 0xFFFF;
-            EXPECT_EQ(NextInputByte(&slot), 8);
+            EXPECT_EQ(NextInputByte(&memoryRecord, &slot), 8);
             EXPECT_EQ(slot, 0);
         }
-        EXPECT_EQ(inputConsumed, limit + 10);
+        EXPECT_EQ(memoryRecord.inputConsumed, limit + 10);
         for (int i = 0; i < 3; i++) {
             uint16_t slot = 77;
-            EXPECT_EQ(NextInputByte(&slot), 0);
+            EXPECT_EQ(NextInputByte(&memoryRecord, &slot), 0);
             EXPECT_EQ(slot, 77);
         }
-        EXPECT_EQ(inputConsumed, limit + 10);
+        EXPECT_EQ(memoryRecord.inputConsumed, limit + 10);
     }
 }
 
@@ -44,11 +43,11 @@ TEST(InflateInputFeed, RunsDryWhenTheSourceEndsBeforeTheEntry)
     Bytes data = MixedData(100, 22);
     OpenFeed feed(data, 200);
     uint16_t slot = 0;
-    for (int i = 0; i < 100; i++) ASSERT_EQ(NextInputByte(&slot), 8);
+    for (int i = 0; i < 100; i++) ASSERT_EQ(NextInputByte(&memoryRecord, &slot), 8);
     slot = 77;
-    EXPECT_EQ(NextInputByte(&slot), 0);
+    EXPECT_EQ(NextInputByte(&memoryRecord, &slot), 0);
     EXPECT_EQ(slot, 77);
-    EXPECT_EQ(inputConsumed, 100);
+    EXPECT_EQ(memoryRecord.inputConsumed, 100);
 }
 
 }  // namespace

@@ -2,51 +2,56 @@
 
 #include <cstring>
 
-#include "common/globals.h"
-#include "inflate/inflate.h"
-
-std::vector<MemoryFlush> memoryFlushes;
-std::vector<uint8_t> memoryOutput;
+InflateStream memoryRecord;
+MemoryStream memoryStream;
+std::vector<MemoryFlush>& memoryFlushes = memoryStream.flushes;
+std::vector<uint8_t>& memoryOutput = memoryStream.output;
 
 namespace {
 
-const uint8_t* source;
-size_t sourceSize;
-size_t sourcePos;
-
-}  // namespace
-
-void StartMemoryStream(const uint8_t* stream, size_t size, int64_t limit)
+int16_t ReadMemory(InflateStream* record, uint8_t* buffer, uint16_t count)
 {
-    source = stream;
-    sourceSize = size;
-    sourcePos = 0;
-    memoryFlushes.clear();
-    memoryOutput.clear();
-    inputPos = 0;
-    inputFill = 0;
-    inputConsumed = 0;
-    inputLimit = static_cast<int32_t>(limit < 0 ? static_cast<int64_t>(size) : limit);
-}
-
-int16_t ReadInput(BYTE* buffer, uint16_t count)
-{
-    size_t n = sourceSize - sourcePos < count ? sourceSize - sourcePos : count;
-    if (n > 0) std::memcpy(buffer, source + sourcePos, n);
-    sourcePos += n;
+    MemoryStream* memory = static_cast<MemoryStream*>(record->context);
+    size_t left = memory->sourceSize - memory->sourcePos;
+    size_t n = left < count ? left : count;
+    if (n > 0) std::memcpy(buffer, memory->source + memory->sourcePos, n);
+    memory->sourcePos += n;
     return static_cast<int16_t>(n);
 }
 
+}  // namespace
+
 // The decoder flushes in order, so the bytes are appended; any other offset
 // is honoured as a file would.
-void WriteOutput(const BYTE* buffer, int32_t offset, uint32_t count)
+void WriteMemory(InflateStream* record, const uint8_t* buffer, int32_t offset, uint32_t count)
 {
-    memoryFlushes.push_back({offset, count});
+    MemoryStream* memory = static_cast<MemoryStream*>(record->context);
+    memory->flushes.push_back({offset, count});
+    std::vector<uint8_t>& output = memory->output;
     size_t at = static_cast<size_t>(offset);
-    if (at == memoryOutput.size()) {
-        memoryOutput.insert(memoryOutput.end(), buffer, buffer + count);
+    if (at == output.size()) {
+        output.insert(output.end(), buffer, buffer + count);
         return;
     }
-    if (memoryOutput.size() < at + count) memoryOutput.resize(at + count);
-    if (count > 0) std::memcpy(memoryOutput.data() + at, buffer, count);
+    if (output.size() < at + count) output.resize(at + count);
+    if (count > 0) std::memcpy(output.data() + at, buffer, count);
+}
+
+void StartMemoryStream(InflateStream* record, MemoryStream* memory, const uint8_t* stream, size_t size,
+                       int64_t limit)
+{
+    memory->source = stream;
+    memory->sourceSize = size;
+    memory->sourcePos = 0;
+    memory->flushes.clear();
+    memory->output.clear();
+    record->readInput = ReadMemory;
+    record->writeOutput = WriteMemory;
+    record->context = memory;
+    StartInflateFeed(record, static_cast<int32_t>(limit < 0 ? static_cast<int64_t>(size) : limit));
+}
+
+void StartMemoryStream(const uint8_t* stream, size_t size, int64_t limit)
+{
+    StartMemoryStream(&memoryRecord, &memoryStream, stream, size, limit);
 }

@@ -84,7 +84,7 @@ Decoded DecodeStream(const Bytes& stream, int64_t limit)
 {
     StartMemoryStream(stream.data(), stream.size(), limit);
     Decoded decoded;
-    decoded.result = Inflate();
+    decoded.result = Inflate(&memoryRecord);
     decoded.output = memoryOutput;
     return decoded;
 }
