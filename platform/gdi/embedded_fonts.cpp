@@ -7,8 +7,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "inflate/inflate.h"
 #include "platform/gdi/host_fonts.h"
-#include "platform/gdi/zlib_decoder.h"
 #include "platform/kernel/codepages/codepages.h"
 
 namespace {
@@ -60,7 +60,11 @@ RealizedFont* Unpack(const EmbeddedFont& font) {
     realized->weight = font.weight;
     realized->italic = font.italic;
     std::vector<uint8_t> data(font.unpackedSize);
-    if (!ZlibInflateRaw(font.packed, font.packedSize, data.data(), data.size()) || !ReadGlyphs(data, realized.get())) {
+    // A record of its own: a font may be first drawn while the program
+    // decodes an entry, inside the decoder's flush.
+    auto record = std::make_unique<InflateStream>();
+    if (!InflateBuffer(record.get(), font.packed, font.packedSize, data.data(), data.size()) ||
+        !ReadGlyphs(data, realized.get())) {
         // The table is made by the build and checked by its tests: a table
         // that does not unpack is a broken build, not a user's problem.
         std::abort();

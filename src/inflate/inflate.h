@@ -86,3 +86,9 @@ int16_t Inflate(InflateStream* stream);
 // to 10 zero bytes, then returns 0 (exhausted) and leaves *slot alone.
 // Refills inputBuffer INPUT_BUFFER_SIZE bytes at a time from the source.
 int16_t NextInputByte(InflateStream* stream, uint16_t* slot);
+
+// A whole stream in memory into exactly `outputSize` bytes in memory,
+// through `record` (one not in use; its source, sink and context are set
+// here): false when the stream is damaged or gives another size.
+bool InflateBuffer(InflateStream* record, const uint8_t* input, size_t inputSize, uint8_t* output,
+                   size_t outputSize);

@@ -1,5 +1,5 @@
 // Stream records: two streams decoded at the same time, each through its
-// own record.
+// own record, and the whole-buffer form the layer unpacks its fonts with.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,6 +47,30 @@ TEST(InflateRecords, AStreamDecodedInsideAnothersSinkLeavesBothWhole)
     EXPECT_TRUE(memoryOutput == outerData);
     EXPECT_EQ(InflateLiveBlocks(), 0);
     nested = nullptr;
+}
+
+TEST(InflateRecords, AWholeBufferGivesExactlyItsSizeOrFails)
+{
+    Bytes data = MixedData(50000, 43);
+    Bytes stream = ZlibDeflateRaw(data, 9, 0);
+    struct Case {
+        size_t outputSize;
+        bool whole;
+    };
+    for (Case c : {Case{data.size(), true}, Case{data.size() - 1, false}, Case{data.size() + 1, false},
+                   Case{0, false}}) {
+        SCOPED_TRACE("output of " + std::to_string(c.outputSize));
+        Bytes output(c.outputSize + 1, 0xEE);
+        EXPECT_EQ(InflateBuffer(&memoryRecord, stream.data(), stream.size(), output.data(), c.outputSize), c.whole);
+        if (c.whole) {
+            EXPECT_TRUE(Bytes(output.begin(), output.end() - 1) == data);
+        }
+        EXPECT_EQ(output.back(), 0xEE);  // nothing written past the size given
+    }
+    Bytes cut(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(stream.size() / 2));
+    Bytes output(data.size());
+    EXPECT_FALSE(InflateBuffer(&memoryRecord, cut.data(), cut.size(), output.data(), output.size()));
+    EXPECT_EQ(InflateLiveBlocks(), 0);
 }
 
 }  // namespace

@@ -12,12 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "inflate/inflate.h"
 #include "platform/gdi/embedded_fonts.h"
 #include "platform/gdi/host_fonts.h"
-#include "platform/gdi/zlib_decoder.h"
 #include "platform/kernel/codepages/codepages.h"
 
 namespace {
@@ -50,9 +51,8 @@ bool ParseSize(const char* text, Size* size) {
 
 bool Fits(int value, int low, int high) { return value >= low && value <= high; }
 
-// Deflates with zlib at its best level, as a raw stream. (stb_image's
-// decoder, which the layer unpacks with, refuses some valid streams that
-// libdeflate makes: every stream is unpacked here once to be sure.)
+// Deflates with zlib at its best level, as a raw stream, unpacked here once
+// with the decoder the layer unpacks it with, to be sure.
 bool Deflate(const std::vector<uint8_t>& data, std::vector<uint8_t>* packed) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
@@ -65,7 +65,8 @@ bool Deflate(const std::vector<uint8_t>& data, std::vector<uint8_t>* packed) {
     packed->resize(stream.total_out);
     deflateEnd(&stream);
     std::vector<uint8_t> unpacked(data.size());
-    return done && ZlibInflateRaw(packed->data(), packed->size(), unpacked.data(), unpacked.size()) &&
+    auto record = std::make_unique<InflateStream>();
+    return done && InflateBuffer(record.get(), packed->data(), packed->size(), unpacked.data(), unpacked.size()) &&
            unpacked == data;
 }
 
