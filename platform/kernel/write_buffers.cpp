@@ -21,7 +21,21 @@ struct Gathered {
 };
 
 Gathered gathered[HANDLE_LIMIT];
+// The handles that have bytes gathered, in no order: every read and seek
+// looks for those of its own file among them, not through the whole table.
+int16_t withBytes[HANDLE_LIMIT];
 int handlesWithBytes = 0;
+
+void NoteBytesGathered(int16_t handle) { withBytes[handlesWithBytes++] = handle; }
+
+void NoteBytesWritten(int16_t handle) {
+    for (int i = 0; i < handlesWithBytes; ++i) {
+        if (withBytes[i] == handle) {
+            withBytes[i] = withBytes[--handlesWithBytes];
+            return;
+        }
+    }
+}
 
 bool InRange(int16_t handle) { return handle >= 0 && handle < HANDLE_LIMIT; }
 
@@ -56,7 +70,7 @@ bool BufferWrite(int16_t handle, const void* data, uint16_t count) {
     if (file.bytes.size() + count > WRITE_BUFFER_SIZE && !FlushWrites(handle)) return false;
     if (file.bytes.empty()) {
         file.bytes.reserve(WRITE_BUFFER_SIZE);
-        ++handlesWithBytes;
+        NoteBytesGathered(handle);
     }
     const char* bytes = static_cast<const char*>(data);
     file.bytes.insert(file.bytes.end(), bytes, bytes + count);
@@ -74,23 +88,43 @@ bool FlushWrites(int16_t handle) {
         ReadFileChangedBy(handle);
         if (file.error == 0) file.error = error;
         file.bytes.clear();
-        --handlesWithBytes;
+        NoteBytesWritten(handle);
     }
     return file.error == 0;
 }
 
-void FlushWritesToFileOf(int16_t handle) {
-    if (!InRange(handle)) return;
-    const Gathered& file = gathered[handle];
-    for (int16_t other = 0; handlesWithBytes > 0 && other < HANDLE_LIMIT; ++other) {
-        if (!gathered[other].bytes.empty() && gathered[other].device == file.device &&
-            gathered[other].inode == file.inode) {
+namespace {
+
+// Several handles on one file: written in the order of their handles.
+[[gnu::cold]] void FlushWritesToFileOfMany(dev_t device, ino_t inode) {
+    for (int16_t other = 0; other < HANDLE_LIMIT; ++other) {
+        if (!gathered[other].bytes.empty() && gathered[other].device == device && gathered[other].inode == inode) {
             FlushWrites(other);
         }
     }
 }
 
-void FlushAllWrites() {
+}  // namespace
+
+void FlushWritesToFileOf(int16_t handle) {
+    if (!InRange(handle)) return;
+    const Gathered& file = gathered[handle];
+    auto sameFile = [&](int16_t other) {
+        return gathered[other].device == file.device && gathered[other].inode == file.inode;
+    };
+    int count = 0;
+    int16_t only = -1;
+    for (int i = 0; i < handlesWithBytes; ++i) {
+        if (sameFile(withBytes[i])) {
+            ++count;
+            only = withBytes[i];
+        }
+    }
+    if (count == 1) FlushWrites(only);
+    else if (count > 1) FlushWritesToFileOfMany(file.device, file.inode);
+}
+
+[[gnu::cold]] void FlushAllWrites() {
     for (int16_t handle = 0; handlesWithBytes > 0 && handle < HANDLE_LIMIT; ++handle) FlushWrites(handle);
 }
 
