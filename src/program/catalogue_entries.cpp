@@ -26,7 +26,7 @@ std::string EscapeControls(const std::string& utf8) {
 
 }  // namespace
 
-void ReadCatalogueEntry(uint32_t* position, CatalogueEntry* entry) {
+void ReadCentralEntry(uint32_t* position, CatalogueEntry* entry) {
     entry->header = {};
     _lseek(archiveFile, static_cast<int32_t>(*position), 0);
     _read(archiveFile, &entry->header, sizeof entry->header);
@@ -35,7 +35,11 @@ void ReadCatalogueEntry(uint32_t* position, CatalogueEntry* entry) {
     entry->name.resize(count > 0 ? static_cast<size_t>(count) : 0);
     *position += uint32_t{sizeof entry->header} + entry->header.nameLength + entry->header.extraLength +
                  entry->header.commentLength;
+    entry->dataOffset = 0;
+}
 
+void ReadCatalogueEntry(uint32_t* position, CatalogueEntry* entry) {
+    ReadCentralEntry(position, entry);
     LocalHeader local = {};
     _lseek(archiveFile, static_cast<int32_t>(entry->header.localHeaderOffset), 0);
     _read(archiveFile, &local, sizeof local);

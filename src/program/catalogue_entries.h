@@ -18,6 +18,10 @@ struct CatalogueEntry {
 // `*position` to the next one. The catalogue scan has made sure that the
 // headers lie whole in the file.
 void ReadCatalogueEntry(uint32_t* position, CatalogueEntry* entry);
+// The same from the central directory alone, for a pass that needs no
+// data: `dataOffset` is left 0 and the local header is not read (in a
+// large archive each one lies in another part of the file).
+void ReadCentralEntry(uint32_t* position, CatalogueEntry* entry);
 
 // Where its data lies and what it must come to, for the entry writer.
 EntryData EntryDataOf(const CatalogueEntry& entry);

@@ -164,7 +164,7 @@ void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const 
     uint32_t position = centralDirOffset;
     CatalogueEntry entry;
     for (int32_t i = 0; i < entryCount; i++) {
-        ReadCatalogueEntry(&position, &entry);
+        ReadCentralEntry(&position, &entry);
         if (!EntryChosen(i)) continue;
         total += entry.header.uncompressedSize;
     }

@@ -131,11 +131,13 @@ void ChooseEntries(const CommandLine& line) {
     for (const std::string& name : line.names) names.push_back({name, false, false});
     for (const std::string& name : line.excluded) names.push_back({name, true, false});
     chosen.assign(static_cast<size_t>(entryCount), true);
+    chosenCount = entryCount;
+    if (names.empty()) return;  // every entry, and no name to look at
     chosenCount = 0;
     uint32_t position = centralDirOffset;
     CatalogueEntry entry;
     for (int32_t i = 0; i < entryCount; i++) {
-        ReadCatalogueEntry(&position, &entry);
+        ReadCentralEntry(&position, &entry);
         std::string name = HostNameOf(entry.name);
         bool in = line.names.empty() || AnyMatches(name, false);
         // Every name of -x is tried, so that each one used is known.
