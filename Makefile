@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 MUTATION_SECONDS ?= 1200
 MUTATION_TARGET ?= program
 
-.PHONY: all help deps deps-build build build-asan test test-plain test-asan demo bench fuzz mutation install uninstall clean
+.PHONY: all help deps deps-build build build-asan test test-plain test-asan demo bench fuzz mutation format format-check install uninstall clean
 
 all: build ## the default: build
 
@@ -63,6 +63,16 @@ fuzz: ## build the libFuzzer target with clang into build-fuzz/ and run it FUZZ_
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target inflate-fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/inflate-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 $(FUZZ_BUILD)/corpus fuzz/corpus/inflate
+
+# The project's C and C++ files in the style of .clang-format, with
+# clang-format 14 (tools/format.sh).
+format: ## lay out every C and C++ file of the project as .clang-format says
+	@tools/install-deps.sh --format
+	tools/format.sh
+
+format-check: ## fail, naming them, when C or C++ files are laid out otherwise than .clang-format says
+	@tools/install-deps.sh --format
+	tools/format.sh --check
 
 # sfx-pack in PREFIX/bin, the extractor images in PREFIX/lib/quillbrook-sfx,
 # the manual pages, sfx-pack's bash completion and the README; DESTDIR stages

@@ -45,12 +45,14 @@
 
 namespace {
 
+// clang-format off
 #define HOST_CALLS(X)                                                                                                 \
     X(openat) X(openat2) X(close) X(read) X(write) X(pread64) X(pwrite64) X(getdents64) X(lseek) X(fstat)            \
     X(newfstatat) X(readlinkat) X(readlink) X(mkdirat) X(mkdir) X(unlinkat) X(renameat2) X(utimensat) X(fsetxattr)   \
     X(setxattr) X(lsetxattr) X(fgetxattr) X(getxattr) X(lgetxattr) X(fchmod) X(fchmodat) X(inotify_init1)           \
     X(inotify_add_watch) X(inotify_rm_watch) X(flock) X(ftruncate) X(fsync) X(fdatasync) X(faccessat) X(access)     \
     X(dup) X(getcwd) X(umask)
+// clang-format on
 
 #define AS_ENUM(name) name,
 enum class Name { HOST_CALLS(AS_ENUM) };

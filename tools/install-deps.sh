@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when one is missing.
-# Usage: tools/install-deps.sh [--build | --fuzz] [--list]
+# Usage: tools/install-deps.sh [--build | --fuzz | --format] [--list]
 #   (none)   what building needs and what the tests, the demo and the
 #            benchmarks need (make deps, make demo, make test)
 #   --build  what building sfx-pack, the extractor image and their manual
 #            pages needs, and nothing else (make install)
 #   --fuzz   everything, and clang for the libFuzzer target (make fuzz)
+#   --format clang-format 14 alone (make format, make format-check)
 #   --list   print the packages of that set, one a line, and install nothing
 set -euo pipefail
 
@@ -34,6 +35,8 @@ test_packages=(
   man-db bash-completion
 )
 fuzz_packages=(clang libclang-rt-14-dev)
+# The version .clang-format was set with.
+format_packages=(clang-format-14)
 
 packages=("${build_packages[@]}")
 set_name=all
@@ -42,12 +45,14 @@ for arg in "$@"; do
   case "$arg" in
     --build) set_name=build ;;
     --fuzz) set_name=fuzz ;;
+    --format) set_name=format ;;
     --list) list=1 ;;
-    *) echo "usage: tools/install-deps.sh [--build | --fuzz] [--list]" >&2; exit 2 ;;
+    *) echo "usage: tools/install-deps.sh [--build | --fuzz | --format] [--list]" >&2; exit 2 ;;
   esac
 done
 [ "$set_name" != build ] && packages+=("${test_packages[@]}")
 [ "$set_name" = fuzz ] && packages+=("${fuzz_packages[@]}")
+[ "$set_name" = format ] && packages=("${format_packages[@]}")
 if [ "$list" -eq 1 ]; then
   printf '%s\n' "${packages[@]}"
   exit 0

@@ -34,6 +34,7 @@ struct NewCall {
 
 // Every system call Linux brought after 3.10 (June 2013), as far as this
 // machine's headers know them.
+// clang-format off
 const NewCall NEW_CALLS[] = {
 #ifdef SYS_sched_setattr
     CALL(sched_setattr, "3.14") CALL(sched_getattr, "3.14")
@@ -163,6 +164,7 @@ const NewCall NEW_CALLS[] = {
     CALL(mseal, "6.10")
 #endif
 };
+// clang-format on
 
 #if defined(__x86_64__)
 constexpr unsigned THIS_MACHINE = AUDIT_ARCH_X86_64;

@@ -10,6 +10,7 @@ struct Spelling {
     const char* ascii;
 };
 
+// clang-format off
 constexpr Spelling SPELLINGS[] = {
     // Signs of Latin-1 that code page 437 lacks.
     {0x00A9, "(C)"}, {0x00AE, "(R)"}, {0x00B4, "'"}, {0x00B3, "3"}, {0x00B9, "1"},
@@ -44,6 +45,7 @@ constexpr Spelling SPELLINGS[] = {
     {0x201E, "'"}, {0x2026, "..."}, {0x2039, "'"}, {0x203A, "'"}, {0x202F, " "}, {0x20AC, "EUR"},
     {0x2122, "TM"},
 };
+// clang-format on
 
 }  // namespace
 
