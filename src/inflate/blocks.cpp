@@ -5,12 +5,24 @@
 
 namespace {
 
+// A block's header (RFC 1951, 3.2.3): its final bit, then its type.
+constexpr uint32_t FINAL_BIT = 1;
+constexpr uint32_t BLOCK_TYPE_BITS = 2;
+constexpr uint32_t STORED_BLOCK = 0;
+constexpr uint32_t FIXED_BLOCK = 1;
+constexpr uint32_t DYNAMIC_BLOCK = 2;
+
+// A stored block's length and its complement (3.2.4), on byte boundaries.
+constexpr uint32_t STORED_LENGTH_BITS = 16;
+constexpr uint32_t STORED_LENGTH_MASK = 0xFFFF;
+constexpr uint32_t BYTE_BITS = 8;
+
 constexpr uint32_t FIXED_LIT_BITS = 7;
 constexpr uint32_t FIXED_DIST_BITS = 5;
 constexpr uint32_t CODE_LENGTH_BITS = 7;
 
-// The fixed literal/length code (RFC 1951, 3.2.6): the symbols below each
-// bound, from the previous one, have codes of that length.
+// The fixed literal/length code (3.2.6): the symbols below each bound, from
+// the previous one, have codes of that length.
 struct FixedLengths {
     uint32_t end;
     uint32_t length;
@@ -19,10 +31,44 @@ constexpr FixedLengths FIXED_LIT_LEN_LENGTHS[] = {{144, 8}, {256, 9}, {280, 7}, 
 // Every fixed distance code has 5 bits; 30 and 31 are never sent.
 constexpr uint32_t FIXED_DIST_LENGTH = 5;
 
-// Code-length symbols: 0..15 are lengths, the rest repeat one.
+// A dynamic block's header (3.2.7) begins with three counts, each the
+// stored field plus its least value: literal/length codes (HLIT + 257),
+// distance codes (HDIST + 1) and code-length codes (HCLEN + 4), whose
+// lengths follow in 3 bits each.
+constexpr uint32_t HLIT_BITS = 5;
+constexpr uint32_t HDIST_BITS = 5;
+constexpr uint32_t HCLEN_BITS = 4;
+constexpr uint32_t MIN_DIST_CODES = 1;
+constexpr uint32_t MIN_CODE_LENGTH_CODES = 4;
+constexpr uint32_t CODE_LENGTH_LENGTH_BITS = 3;
+
+// Code-length symbols: 0..15 are lengths, the rest repeat one, a number of
+// times that is `base` plus their extra bits.
 constexpr uint32_t REPEAT_PREVIOUS = 16;
 constexpr uint32_t REPEAT_ZERO_SHORT = 17;
 constexpr uint32_t REPEAT_ZERO_LONG = 18;
+struct Repeat {
+    uint32_t bits;
+    uint32_t base;
+};
+constexpr Repeat REPEATS[] = {{2, 3}, {3, 3}, {7, 11}};  // REPEAT_PREVIOUS, REPEAT_ZERO_SHORT, REPEAT_ZERO_LONG
+static_assert(REPEAT_ZERO_LONG - REPEAT_PREVIOUS + 1 == sizeof REPEATS / sizeof REPEATS[0]);
+
+// The tables of a compressed block and their lookup widths.
+struct BlockCodes {
+    HuffEntry* litTable;
+    HuffEntry* distTable;
+    uint32_t litBits;
+    uint32_t distBits;
+};
+
+// The code lengths a dynamic block's header gives: the literal/length
+// codes', then the distance codes'.
+struct DynamicLengths {
+    uint32_t litCount;
+    uint32_t distCount;
+    uint32_t lengths[MAX_LIT_LEN_SYMBOLS + MAX_DIST_SYMBOLS];
+};
 
 // Bytes of a stored block that can be copied straight out of inputBuffer,
 // up to `wanted`: those already read and within the stream's compressed
@@ -43,55 +89,68 @@ void AdvanceWindow(InflateState* state, uint32_t& pos, uint32_t count)
     }
 }
 
+// BuildHuffTable for a code that must be complete: the tables of an
+// incomplete one are released unread, and the data is bad.
+InflateResult BuildCompleteCode(InflateState* state, const uint32_t* lengths, uint32_t symbolCount,
+                                uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra,
+                                HuffEntry** table, uint32_t* lookupBits)
+{
+    InflateResult result = BuildHuffTable(state, lengths, symbolCount, firstBaseSymbol, base, extra, table,
+                                          lookupBits);
+    if (result != InflateResult::INCOMPLETE_CODE) return result;
+    FreeHuffTable(*table);
+    *table = nullptr;
+    return InflateResult::BAD_DATA;
+}
+
 // Decodes a compressed block's codes with its two tables and releases them,
 // whatever the outcome.
-uint32_t DecodeCodesAndRelease(InflateState* state, HuffEntry* litTable, HuffEntry* distTable, uint32_t litBits,
-                               uint32_t distBits)
+InflateResult DecodeCodesAndRelease(InflateState* state, const BlockCodes& codes)
 {
-    uint32_t result = InflateCodes(state, litTable, distTable, litBits, distBits);
-    FreeHuffTable(litTable);
-    FreeHuffTable(distTable);
-    return result != 0 ? BAD_DATA : 0;
+    InflateResult result = InflateCodes(state, codes.litTable, codes.distTable, codes.litBits, codes.distBits);
+    FreeHuffTable(codes.litTable);
+    FreeHuffTable(codes.distTable);
+    return result;
 }
 
 }  // namespace
 
-uint32_t InflateBlock(InflateState* state, uint32_t* lastFlag)
+InflateResult InflateBlock(InflateState* state, uint32_t* lastFlag)
 {
     uint32_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
-    if (!NeedBits(state, buf, count, 1)) return BAD_DATA;
+    if (!NeedBits(state, buf, count, FINAL_BIT)) return InflateResult::BAD_DATA;
     *lastFlag = buf & 1;
-    DropBits(buf, count, 1);
-    if (!NeedBits(state, buf, count, 2)) return BAD_DATA;
-    uint32_t type = buf & 3;
-    DropBits(buf, count, 2);
+    DropBits(buf, count, FINAL_BIT);
+    if (!NeedBits(state, buf, count, BLOCK_TYPE_BITS)) return InflateResult::BAD_DATA;
+    uint32_t type = buf & maskBits[BLOCK_TYPE_BITS];
+    DropBits(buf, count, BLOCK_TYPE_BITS);
     state->bitBuf = buf;
     state->bitCount = count;
     switch (type) {
-    case 2:
+    case DYNAMIC_BLOCK:
         return InflateDynamic(state);
-    case 0:
+    case STORED_BLOCK:
         return InflateStored(state);
-    case 1:
+    case FIXED_BLOCK:
         return InflateFixed(state);
     default:
-        return BAD_BLOCK_TYPE;
+        return InflateResult::BAD_BLOCK_TYPE;
     }
 }
 
-uint32_t InflateStored(InflateState* state)
+InflateResult InflateStored(InflateState* state)
 {
     uint32_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
     uint32_t pos = state->windowPos;
-    DropBits(buf, count, count % 8);
-    if (!NeedBits(state, buf, count, 16)) return BAD_DATA;
-    uint32_t len = buf & 0xFFFF;
-    DropBits(buf, count, 16);
-    if (!NeedBits(state, buf, count, 16)) return BAD_DATA;
-    if (len != (~buf & 0xFFFF)) return BAD_DATA;
-    DropBits(buf, count, 16);
+    DropBits(buf, count, count % BYTE_BITS);
+    if (!NeedBits(state, buf, count, STORED_LENGTH_BITS)) return InflateResult::BAD_DATA;
+    uint32_t len = buf & STORED_LENGTH_MASK;
+    DropBits(buf, count, STORED_LENGTH_BITS);
+    if (!NeedBits(state, buf, count, STORED_LENGTH_BITS)) return InflateResult::BAD_DATA;
+    if (len != (~buf & STORED_LENGTH_MASK)) return InflateResult::BAD_DATA;
+    DropBits(buf, count, STORED_LENGTH_BITS);
 
     while (len > 0) {
         // Once the bit buffer is empty the block's bytes are the feed's next
@@ -106,61 +165,59 @@ uint32_t InflateStored(InflateState* state)
             AdvanceWindow(state, pos, atHand);
             continue;
         }
-        if (!NeedBits(state, buf, count, 8)) return BAD_DATA;
+        if (!NeedBits(state, buf, count, BYTE_BITS)) return InflateResult::BAD_DATA;
         state->window[pos] = static_cast<uint8_t>(buf);
-        DropBits(buf, count, 8);
+        DropBits(buf, count, BYTE_BITS);
         len--;
         AdvanceWindow(state, pos, 1);
     }
     state->windowPos = pos;
     state->bitBuf = buf;
     state->bitCount = count;
-    return 0;
+    return InflateResult::DONE;
 }
 
-uint32_t InflateFixed(InflateState* state)
+InflateResult InflateFixed(InflateState* state)
 {
     uint32_t lengths[FIXED_LIT_LEN_SYMBOLS];
     uint32_t symbol = 0;
     for (const FixedLengths& range : FIXED_LIT_LEN_LENGTHS) {
         while (symbol < range.end) lengths[symbol++] = range.length;
     }
-    HuffEntry* litTable = nullptr;
-    uint32_t litBits = FIXED_LIT_BITS;
-    uint32_t result = BuildHuffTable(state, lengths, FIXED_LIT_LEN_SYMBOLS, FIRST_LENGTH_SYMBOL, lengthBase,
-                                     lengthExtra, &litTable, &litBits);
-    if (result != HUFF_COMPLETE) return result;
+    BlockCodes codes = {nullptr, nullptr, FIXED_LIT_BITS, FIXED_DIST_BITS};
+    InflateResult result = BuildCompleteCode(state, lengths, FIXED_LIT_LEN_SYMBOLS, FIRST_LENGTH_SYMBOL, lengthBase,
+                                             lengthExtra, &codes.litTable, &codes.litBits);
+    if (result != InflateResult::DONE) return result;
 
     for (uint32_t i = 0; i < MAX_DIST_SYMBOLS; i++) lengths[i] = FIXED_DIST_LENGTH;
-    HuffEntry* distTable = nullptr;
-    uint32_t distBits = FIXED_DIST_BITS;
     // Incomplete by design: codes 30 and 31 stand for no distance and decode
     // as OP_INVALID.
-    result = BuildHuffTable(state, lengths, MAX_DIST_SYMBOLS, 0, distBase, distExtra, &distTable, &distBits);
-    if (result == HUFF_BAD_LENGTHS || result == HUFF_NO_MEMORY) {
-        FreeHuffTable(litTable);
+    result = BuildHuffTable(state, lengths, MAX_DIST_SYMBOLS, 0, distBase, distExtra, &codes.distTable,
+                            &codes.distBits);
+    if (result != InflateResult::DONE && result != InflateResult::INCOMPLETE_CODE) {
+        FreeHuffTable(codes.litTable);
         return result;
     }
 
-    return DecodeCodesAndRelease(state, litTable, distTable, litBits, distBits);
+    return DecodeCodesAndRelease(state, codes);
 }
 
 namespace {
 
 // Reads the literal/length and distance code lengths of a dynamic block
-// through the code-length table. 0, or BAD_DATA.
-uint32_t ReadCodeLengths(InflateState* state, uint64_t& buf, uint32_t& count, const HuffEntry* table,
-                         uint32_t width, uint32_t* lengths, uint32_t n)
+// through the code-length table: DONE, or BAD_DATA.
+InflateResult ReadCodeLengths(InflateState* state, uint64_t& buf, uint32_t& count, const HuffEntry* table,
+                              uint32_t width, uint32_t* lengths, uint32_t lengthCount)
 {
     // Empty code-length code: no symbol can be read.
-    if (table == nullptr) return BAD_DATA;
+    if (table == nullptr) return InflateResult::BAD_DATA;
     uint32_t prev = 0;
     uint32_t i = 0;
-    while (i < n) {
-        if (!NeedBitsWide(state, buf, count, width)) return BAD_DATA;
+    while (i < lengthCount) {
+        if (!NeedBitsWide(state, buf, count, width)) return InflateResult::BAD_DATA;
         const HuffEntry& slot = table[buf & maskBits[width]];
         // Only the partner of a lone length-1 code is invalid here.
-        if (slot.op == OP_INVALID) return BAD_DATA;
+        if (slot.op == OP_INVALID) return InflateResult::BAD_DATA;
         DropBits(buf, count, slot.bits);
         uint32_t symbol = slot.value;
         if (symbol < REPEAT_PREVIOUS) {
@@ -168,76 +225,86 @@ uint32_t ReadCodeLengths(InflateState* state, uint64_t& buf, uint32_t& count, co
             prev = symbol;
             continue;
         }
-        uint32_t repeatBits = symbol == REPEAT_PREVIOUS ? 2 : symbol == REPEAT_ZERO_SHORT ? 3 : 7;
-        uint32_t repeatBase = symbol == REPEAT_ZERO_LONG ? 11 : 3;
-        if (!NeedBitsWide(state, buf, count, repeatBits)) return BAD_DATA;
-        uint32_t repeat = repeatBase + static_cast<uint32_t>(buf & maskBits[repeatBits]);
-        DropBits(buf, count, repeatBits);
-        if (i + repeat > n) return BAD_DATA;
+        const Repeat& kind = REPEATS[symbol - REPEAT_PREVIOUS];
+        if (!NeedBitsWide(state, buf, count, kind.bits)) return InflateResult::BAD_DATA;
+        uint32_t repeat = kind.base + static_cast<uint32_t>(buf & maskBits[kind.bits]);
+        DropBits(buf, count, kind.bits);
+        if (i + repeat > lengthCount) return InflateResult::BAD_DATA;
         uint32_t length = symbol == REPEAT_PREVIOUS ? prev : 0;
         while (repeat-- > 0) lengths[i++] = length;
         prev = length;
     }
-    return 0;
+    return InflateResult::DONE;
 }
 
-}  // namespace
-
-uint32_t InflateDynamic(InflateState* state)
+// Reads a dynamic block's header: its three counts, its code-length code,
+// then the code lengths through that code. The header is read a word at a
+// time; the bytes loaded beyond it go back to the feed, which is left at
+// the block's first code.
+InflateResult ReadDynamicHeader(InflateState* state, DynamicLengths& header)
 {
-    // The header is read a word at a time; the bytes loaded beyond it go
-    // back to the feed before the codes are decoded.
     uint64_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
-    if (!NeedBitsWide(state, buf, count, 5)) return BAD_DATA;
-    uint32_t litCount = FIRST_LENGTH_SYMBOL + static_cast<uint32_t>(buf & 0x1F);
-    DropBits(buf, count, 5);
-    if (!NeedBitsWide(state, buf, count, 5)) return BAD_DATA;
-    uint32_t distCount = 1 + static_cast<uint32_t>(buf & 0x1F);
-    DropBits(buf, count, 5);
-    if (!NeedBitsWide(state, buf, count, 4)) return BAD_DATA;
-    uint32_t codeLengthCount = 4 + static_cast<uint32_t>(buf & 0x0F);
-    DropBits(buf, count, 4);
-    if (litCount > MAX_LIT_LEN_SYMBOLS || distCount > MAX_DIST_SYMBOLS) return BAD_DATA;
+    if (!NeedBitsWide(state, buf, count, HLIT_BITS)) return InflateResult::BAD_DATA;
+    header.litCount = FIRST_LENGTH_SYMBOL + static_cast<uint32_t>(buf & maskBits[HLIT_BITS]);
+    DropBits(buf, count, HLIT_BITS);
+    if (!NeedBitsWide(state, buf, count, HDIST_BITS)) return InflateResult::BAD_DATA;
+    header.distCount = MIN_DIST_CODES + static_cast<uint32_t>(buf & maskBits[HDIST_BITS]);
+    DropBits(buf, count, HDIST_BITS);
+    if (!NeedBitsWide(state, buf, count, HCLEN_BITS)) return InflateResult::BAD_DATA;
+    uint32_t codeLengthCount = MIN_CODE_LENGTH_CODES + static_cast<uint32_t>(buf & maskBits[HCLEN_BITS]);
+    DropBits(buf, count, HCLEN_BITS);
+    if (header.litCount > MAX_LIT_LEN_SYMBOLS || header.distCount > MAX_DIST_SYMBOLS) return InflateResult::BAD_DATA;
 
-    uint32_t lengths[MAX_LIT_LEN_SYMBOLS + MAX_DIST_SYMBOLS];
+    // The code-length code's lengths, in their order, borrow the start of
+    // the lengths list.
+    uint32_t* lengths = header.lengths;
     for (uint32_t j = 0; j < codeLengthCount; j++) {
-        if (!NeedBitsWide(state, buf, count, 3)) return BAD_DATA;
-        lengths[codeLengthOrder[j]] = static_cast<uint32_t>(buf & 7);
-        DropBits(buf, count, 3);
+        if (!NeedBitsWide(state, buf, count, CODE_LENGTH_LENGTH_BITS)) return InflateResult::BAD_DATA;
+        lengths[codeLengthOrder[j]] = static_cast<uint32_t>(buf & maskBits[CODE_LENGTH_LENGTH_BITS]);
+        DropBits(buf, count, CODE_LENGTH_LENGTH_BITS);
     }
     for (uint32_t j = codeLengthCount; j < CODE_LENGTH_SYMBOLS; j++) lengths[codeLengthOrder[j]] = 0;
 
     HuffEntry* codeLengthTable = nullptr;
     uint32_t width = CODE_LENGTH_BITS;
-    uint32_t result = BuildHuffTable(state, lengths, CODE_LENGTH_SYMBOLS, CODE_LENGTH_SYMBOLS, nullptr, nullptr,
-                                     &codeLengthTable, &width);
-    if (result != HUFF_COMPLETE) {
-        if (result == HUFF_INCOMPLETE) FreeHuffTable(codeLengthTable);
-        return result;
-    }
-    result = ReadCodeLengths(state, buf, count, codeLengthTable, width, lengths, litCount + distCount);
+    InflateResult result = BuildCompleteCode(state, lengths, CODE_LENGTH_SYMBOLS, CODE_LENGTH_SYMBOLS, nullptr,
+                                             nullptr, &codeLengthTable, &width);
+    if (result != InflateResult::DONE) return result;
+    result = ReadCodeLengths(state, buf, count, codeLengthTable, width, lengths, header.litCount + header.distCount);
     FreeHuffTable(codeLengthTable);
-    if (result != 0) return result;
+    if (result != InflateResult::DONE) return result;
     ReturnUnusedBytes(state->stream, buf, count);
     state->bitBuf = static_cast<uint32_t>(buf);
     state->bitCount = count;
+    return InflateResult::DONE;
+}
 
-    HuffEntry* litTable = nullptr;
-    uint32_t litBits = LIT_LOOKUP_BITS;
-    result = BuildHuffTable(state, lengths, litCount, 257, lengthBase, lengthExtra, &litTable, &litBits);
-    if (result != HUFF_COMPLETE) {
-        if (result == HUFF_INCOMPLETE) FreeHuffTable(litTable);
-        return result;
-    }
-    HuffEntry* distTable = nullptr;
-    uint32_t distBits = DIST_LOOKUP_BITS;
-    result = BuildHuffTable(state, lengths + litCount, distCount, 0, distBase, distExtra, &distTable, &distBits);
-    if (result != HUFF_COMPLETE) {
-        if (result == HUFF_INCOMPLETE) FreeHuffTable(distTable);
-        FreeHuffTable(litTable);
-        return result;
-    }
+// Builds the literal/length and distance tables of a dynamic block from its
+// code lengths. Both codes must be complete (a lone distance code of length
+// 1 counts as complete). After DONE the caller owns both tables; after any
+// other result neither remains.
+InflateResult BuildDynamicCodes(InflateState* state, const DynamicLengths& header, BlockCodes& codes)
+{
+    codes = {nullptr, nullptr, LIT_LOOKUP_BITS, DIST_LOOKUP_BITS};
+    InflateResult result = BuildCompleteCode(state, header.lengths, header.litCount, FIRST_LENGTH_SYMBOL,
+                                             lengthBase, lengthExtra, &codes.litTable, &codes.litBits);
+    if (result != InflateResult::DONE) return result;
+    result = BuildCompleteCode(state, header.lengths + header.litCount, header.distCount, 0, distBase, distExtra,
+                               &codes.distTable, &codes.distBits);
+    if (result != InflateResult::DONE) FreeHuffTable(codes.litTable);
+    return result;
+}
 
-    return DecodeCodesAndRelease(state, litTable, distTable, litBits, distBits);
+}  // namespace
+
+InflateResult InflateDynamic(InflateState* state)
+{
+    DynamicLengths header;
+    InflateResult result = ReadDynamicHeader(state, header);
+    if (result != InflateResult::DONE) return result;
+    BlockCodes codes;
+    result = BuildDynamicCodes(state, header, codes);
+    if (result != InflateResult::DONE) return result;
+    return DecodeCodesAndRelease(state, codes);
 }

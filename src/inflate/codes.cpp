@@ -15,8 +15,13 @@
 
 namespace {
 
-constexpr uint32_t NEXT_CODE = 0;
-constexpr uint32_t END_OF_BLOCK = 2;
+// Where one step of either path leaves the block's decoding.
+enum class Step : uint8_t {
+    NEXT_CODE,     // go on (the careful path takes over from the fast one)
+    END_OF_BLOCK,  // the end-of-block code was read
+    BAD_DATA,      // an OP_INVALID code, a length with no distance code, or a feed run dry
+};
+using enum Step;
 
 constexpr uint32_t MAX_MATCH = 258;
 // A fast round writes at most 63 literals (each takes at least one of the
@@ -72,8 +77,8 @@ struct Codes {
 // long as their conditions hold, and returns how many bytes they took in
 // `taken`. Returns NEXT_CODE when the careful path must take over,
 // END_OF_BLOCK or BAD_DATA.
-uint32_t RunFast(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start, int64_t available,
-                 int32_t& taken)
+Step RunFast(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start, int64_t available,
+             int32_t& taken)
 {
     const uint8_t* in = start;
     const uint8_t* inLast = start + (available - FAST_INPUT_MARGIN);
@@ -84,7 +89,7 @@ uint32_t RunFast(InflateState* state, const Codes& codes, Registers& reg, const 
     const HuffEntry* litTable = codes.litTable;
     const uint64_t litMask = maskBits[codes.litBits];
     const uint64_t distMask = maskBits[codes.distBits];
-    uint32_t status = NEXT_CODE;
+    Step status = NEXT_CODE;
 
     while (in <= inLast && pos <= FAST_WINDOW_END) {
         Refill(in, buf, count);
@@ -148,14 +153,14 @@ uint32_t RunFast(InflateState* state, const Codes& codes, Registers& reg, const 
 // bytes, so that only the last few bytes of the stream are left to the
 // careful path. Every bit a round looks at lies within what the feed would
 // hand out, so the rounds decode exactly what the careful path would.
-uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
+Step DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
 {
     if (reg.pos > FAST_WINDOW_END) return NEXT_CODE;
     InflateStream* stream = state->stream;
     int64_t available = EntryBytesAtHand(stream);
     int32_t taken = 0;
     if (available >= FAST_INPUT_MARGIN) {
-        uint32_t status = RunFast(state, codes, reg, stream->inputBuffer + stream->inputPos, available, taken);
+        Step status = RunFast(state, codes, reg, stream->inputBuffer + stream->inputPos, available, taken);
         stream->inputPos = static_cast<int16_t>(stream->inputPos + taken);
         stream->inputConsumed += taken;
         return status;
@@ -164,7 +169,7 @@ uint32_t DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
     if (rest < 0 || rest > available || rest + ZERO_PADDING < FAST_INPUT_MARGIN) return NEXT_CODE;
     uint8_t tail[FAST_INPUT_MARGIN + ZERO_PADDING] = {};
     std::memcpy(tail, stream->inputBuffer + stream->inputPos, static_cast<size_t>(rest));
-    uint32_t status = RunFast(state, codes, reg, tail, rest + ZERO_PADDING, taken);
+    Step status = RunFast(state, codes, reg, tail, rest + ZERO_PADDING, taken);
     // Bytes taken past the data are zero bytes of the feed, counted only in
     // inputConsumed.
     stream->inputPos = static_cast<int16_t>(stream->inputPos + (taken < rest ? taken : rest));
@@ -190,7 +195,7 @@ const HuffEntry* LookupCareful(InflateState* state, const HuffEntry* table, uint
 }
 
 // Decodes one literal, match or end of block through the feed.
-uint32_t DecodeCareful(InflateState* state, const Codes& codes, Registers& reg)
+Step DecodeCareful(InflateState* state, const Codes& codes, Registers& reg)
 {
     const HuffEntry* slot = LookupCareful(state, codes.litTable, codes.litBits, reg);
     if (slot == nullptr) return BAD_DATA;
@@ -222,25 +227,25 @@ uint32_t DecodeCareful(InflateState* state, const Codes& codes, Registers& reg)
 
 }  // namespace
 
-uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
-                      uint32_t litBits, uint32_t distBits)
+InflateResult InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
+                           uint32_t litBits, uint32_t distBits)
 {
     // An empty literal/length code: not even the end of block can be read.
-    if (litTable == nullptr) return BAD_DATA;
+    if (litTable == nullptr) return InflateResult::BAD_DATA;
     const Codes codes = {litTable, distTable, litBits, distBits};
     Registers reg = {state->bitBuf, state->bitCount, state->windowPos};
-    uint32_t status = NEXT_CODE;
+    Step status = NEXT_CODE;
     while (status == NEXT_CODE) {
         status = DecodeFast(state, codes, reg);
         if (status == NEXT_CODE) status = DecodeCareful(state, codes, reg);
         // The sink wants no more: a stream that gives far more than its
         // entry's size would otherwise be decoded to its end.
-        if (state->stream->stopped) return BAD_DATA;
+        if (state->stream->stopped) return InflateResult::BAD_DATA;
     }
-    if (status == BAD_DATA) return BAD_DATA;
+    if (status == BAD_DATA) return InflateResult::BAD_DATA;
     ReturnUnusedBytes(state->stream, reg.buf, reg.count);
     state->windowPos = reg.pos;
     state->bitBuf = static_cast<uint32_t>(reg.buf);
     state->bitCount = reg.count;
-    return 0;
+    return InflateResult::DONE;
 }

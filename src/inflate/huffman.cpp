@@ -46,8 +46,8 @@ uint32_t ChooseTableBits(const uint32_t* count, uint32_t len, uint32_t consumed,
 // completes an incomplete set. Made once for every code of every table, so
 // kept inline in the loops that place the codes.
 [[gnu::always_inline]] inline HuffEntry MakeEntry(const uint32_t* sorted, uint32_t& placed, uint32_t used,
-                                                  uint32_t s, const uint16_t* base, const uint16_t* extra,
-                                                  uint32_t bits)
+                                                  uint32_t firstBaseSymbol, const uint16_t* base,
+                                                  const uint16_t* extra, uint32_t bits)
 {
     HuffEntry entry;
     entry.bits = static_cast<uint8_t>(bits);
@@ -57,12 +57,12 @@ uint32_t ChooseTableBits(const uint32_t* count, uint32_t len, uint32_t consumed,
         return entry;
     }
     uint32_t symbol = sorted[placed++];
-    if (symbol < s) {
+    if (symbol < firstBaseSymbol) {
         entry.op = symbol < LITERAL_SYMBOLS ? OP_LITERAL : OP_END_OF_BLOCK;
         entry.value = static_cast<uint16_t>(symbol);
     } else {
-        entry.op = static_cast<uint8_t>(extra[symbol - s] & 0xFF);
-        entry.value = base[symbol - s];
+        entry.op = static_cast<uint8_t>(extra[symbol - firstBaseSymbol] & 0xFF);
+        entry.value = base[symbol - firstBaseSymbol];
     }
     return entry;
 }
@@ -104,7 +104,7 @@ struct CodeWalk {
     uint32_t used;
     uint32_t placed;
     uint32_t code;
-    uint32_t s;
+    uint32_t firstBaseSymbol;
     const uint16_t* base;
     const uint16_t* extra;
 };
@@ -118,7 +118,7 @@ void PlaceShortCodes(CodeWalk& walk, HuffEntry* table, uint32_t minLen, uint32_t
 {
     for (uint32_t len = minLen; len <= width; len++) {
         for (uint32_t remaining = walk.count[len]; remaining > 0; remaining--) {
-            table[walk.code] = MakeEntry(walk.sorted, walk.placed, walk.used, walk.s, walk.base, walk.extra, len);
+            table[walk.code] = MakeEntry(walk.sorted, walk.placed, walk.used, walk.firstBaseSymbol, walk.base, walk.extra, len);
             walk.code = NextReversedCode(walk.code, len);
         }
         if (len < width) std::memcpy(table + (1u << len), table, (size_t{1} << len) * sizeof(HuffEntry));
@@ -127,7 +127,7 @@ void PlaceShortCodes(CodeWalk& walk, HuffEntry* table, uint32_t minLen, uint32_t
 
 // The codes longer than the first-level width, in sub-tables reached
 // through link slots, as many levels deep as their lengths need.
-uint32_t PlaceLongCodes(InflateState* state, CodeWalk& walk, HuffEntry** table, uint32_t width, uint32_t maxLen)
+InflateResult PlaceLongCodes(InflateState* state, CodeWalk& walk, HuffEntry** table, uint32_t width, uint32_t maxLen)
 {
     int32_t level = 0;
     int32_t consumed = 0;
@@ -148,7 +148,7 @@ uint32_t PlaceLongCodes(InflateState* state, CodeWalk& walk, HuffEntry** table, 
                 HuffEntry* newTable = NewTable(state, j, table, lastTable);
                 if (newTable == nullptr) {
                     FreeHuffTable(*table);
-                    return HUFF_NO_MEMORY;
+                    return InflateResult::NO_MEMORY;
                 }
                 lastTable = newTable;
                 lastSize = 1u << j;
@@ -162,7 +162,7 @@ uint32_t PlaceLongCodes(InflateState* state, CodeWalk& walk, HuffEntry** table, 
             }
 
             uint32_t bits = len - static_cast<uint32_t>(consumed);
-            HuffEntry entry = MakeEntry(walk.sorted, walk.placed, walk.used, walk.s, walk.base, walk.extra, bits);
+            HuffEntry entry = MakeEntry(walk.sorted, walk.placed, walk.used, walk.firstBaseSymbol, walk.base, walk.extra, bits);
             for (uint32_t i = walk.code >> consumed; i < lastSize; i += 1u << bits) lastTable[i] = entry;
 
             walk.code = NextReversedCode(walk.code, len);
@@ -172,25 +172,25 @@ uint32_t PlaceLongCodes(InflateState* state, CodeWalk& walk, HuffEntry** table, 
             }
         }
     }
-    return HUFF_COMPLETE;
+    return InflateResult::DONE;
 }
 
 }  // namespace
 
-uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n, uint32_t s,
-                        const uint16_t* base, const uint16_t* extra, HuffEntry** table,
-                        uint32_t* lookupBits)
+InflateResult BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t symbolCount,
+                             uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra,
+                             HuffEntry** table, uint32_t* lookupBits)
 {
-    if (n > MAX_SYMBOLS) return HUFF_BAD_LENGTHS;
+    if (symbolCount > MAX_SYMBOLS) return InflateResult::BAD_LENGTHS;
     uint32_t count[MAX_CODE_LENGTH + 1] = {};
-    for (uint32_t i = 0; i < n; i++) {
-        if (lengths[i] > MAX_CODE_LENGTH) return HUFF_BAD_LENGTHS;
+    for (uint32_t i = 0; i < symbolCount; i++) {
+        if (lengths[i] > MAX_CODE_LENGTH) return InflateResult::BAD_LENGTHS;
         count[lengths[i]]++;
     }
-    if (count[0] == n) {
+    if (count[0] == symbolCount) {
         *table = nullptr;
         *lookupBits = 0;
-        return HUFF_COMPLETE;
+        return InflateResult::DONE;
     }
 
     uint32_t minLen = 1;
@@ -207,12 +207,12 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
     int32_t left = 1 << minLen;
     for (uint32_t len = minLen; len < maxLen; len++) {
         left -= static_cast<int32_t>(count[len]);
-        if (left < 0) return HUFF_BAD_LENGTHS;
+        if (left < 0) return InflateResult::BAD_LENGTHS;
         left <<= 1;
     }
     left -= static_cast<int32_t>(count[maxLen]);
-    if (left < 0) return HUFF_BAD_LENGTHS;
-    uint32_t used = n - count[0];
+    if (left < 0) return InflateResult::BAD_LENGTHS;
+    uint32_t used = symbolCount - count[0];
     count[maxLen] += static_cast<uint32_t>(left);
 
     // The symbols sorted by code length, and by symbol within a length:
@@ -221,16 +221,18 @@ uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n
     offset[1] = 0;
     for (uint32_t len = 1; len < maxLen; len++) offset[len + 1] = offset[len] + count[len];
     uint32_t sorted[MAX_SYMBOLS];
-    for (uint32_t symbol = 0; symbol < n; symbol++) {
+    for (uint32_t symbol = 0; symbol < symbolCount; symbol++) {
         if (lengths[symbol] != 0) sorted[offset[lengths[symbol]]++] = symbol;
     }
 
     HuffEntry* first = NewTable(state, width, table, nullptr);
-    if (first == nullptr) return HUFF_NO_MEMORY;
-    CodeWalk walk = {count, sorted, used, 0, 0, s, base, extra};
+    if (first == nullptr) return InflateResult::NO_MEMORY;
+    CodeWalk walk = {count, sorted, used, 0, 0, firstBaseSymbol, base, extra};
     PlaceShortCodes(walk, first, minLen, width);
-    if (PlaceLongCodes(state, walk, table, width, maxLen) == HUFF_NO_MEMORY) return HUFF_NO_MEMORY;
-    return left > 0 && maxLen != 1 ? HUFF_INCOMPLETE : HUFF_COMPLETE;
+    if (PlaceLongCodes(state, walk, table, width, maxLen) == InflateResult::NO_MEMORY) return InflateResult::NO_MEMORY;
+    // A lone code of length 1 counts as complete: its partner slot decodes
+    // as OP_INVALID.
+    return left > 0 && maxLen != 1 ? InflateResult::INCOMPLETE_CODE : InflateResult::DONE;
 }
 
 void FreeHuffTable(HuffEntry* table)

@@ -20,7 +20,7 @@ int16_t Inflate(InflateStream* stream)
     uint32_t lastFlag = 0;
     do {
         state->tableEntries = 0;
-        if (InflateBlock(state, &lastFlag) != 0 || stream->stopped) return 0;
+        if (InflateBlock(state, &lastFlag) != InflateResult::DONE || stream->stopped) return 0;
     } while (lastFlag == 0);
 
     FlushWindow(state, state->windowPos);

@@ -25,9 +25,30 @@ constexpr uint32_t CODE_LENGTH_SYMBOLS = 19;
 // The longest code of any of them.
 constexpr uint32_t MAX_CODE_LENGTH = 15;
 
-// Block results: 0 decoded; then these, or a BuildHuffTable result.
-constexpr uint32_t BAD_DATA = 1;
-constexpr uint32_t BAD_BLOCK_TYPE = 2;
+// What a step of the decoder came to: a table build, a block's codes or a
+// whole block, in one set of values, so that a result passed up means the
+// same at every level. Inflate fails on any but DONE.
+enum class InflateResult : uint8_t {
+    // The step is complete; a table build: its code is complete, or has no
+    // codes at all (and no table).
+    DONE,
+    // BuildHuffTable only: the tables are built, but the lengths leave part
+    // of the code space without codes, whose slots are OP_INVALID. Only the
+    // fixed distance code is used so; every other caller releases the tables
+    // unread and fails with BAD_DATA.
+    INCOMPLETE_CODE,
+    // The stream is damaged: a stored length that its complement does not
+    // match, an OP_INVALID code, too many code lengths, a repeat running
+    // past them, an incomplete code, or a feed that ran dry.
+    BAD_DATA,
+    // Block type 3.
+    BAD_BLOCK_TYPE,
+    // Code lengths that ask for more codes than the code space holds.
+    BAD_LENGTHS,
+    // A table could not be allocated.
+    NO_MEMORY,
+};
+
 // Lookup widths asked of BuildHuffTable for the dynamic codes.
 constexpr uint32_t LIT_LOOKUP_BITS = 9;
 constexpr uint32_t DIST_LOOKUP_BITS = 6;
@@ -37,12 +58,6 @@ constexpr uint8_t OP_END_OF_BLOCK = 15;
 constexpr uint8_t OP_LITERAL = 16;
 constexpr uint8_t OP_INVALID = 99;
 // Above OP_LITERAL (and not OP_INVALID): a link to a sub-table of op - 16 bits.
-
-// BuildHuffTable results.
-constexpr uint32_t HUFF_COMPLETE = 0;
-constexpr uint32_t HUFF_INCOMPLETE = 1;
-constexpr uint32_t HUFF_BAD_LENGTHS = 2;
-constexpr uint32_t HUFF_NO_MEMORY = 3;
 
 // One slot of a decoding table.
 struct HuffEntry {
@@ -66,20 +81,41 @@ extern const uint16_t maskBits[17];
 // Writes the first `count` window bytes at outputOffset and advances it.
 void FlushWindow(InflateState* state, uint32_t count);
 
-// Builds the lookup tables of a canonical code; see huffman.cpp.
-uint32_t BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t n, uint32_t s,
-                        const uint16_t* base, const uint16_t* extra, HuffEntry** table,
-                        uint32_t* lookupBits);
+// Builds the lookup tables of the canonical code that `lengths` gives, to be
+// read with the stream's bits first bit lowest: a first-level table indexed
+// by *lookupBits bits, and sub-tables for the longer codes, all chained
+// behind the first (FreeHuffTable releases the chain).
+//   lengths          the code length of each symbol, 0 for none
+//   symbolCount      how many symbols `lengths` holds, at most 288
+//   firstBaseSymbol  the symbols below it are plain (a literal, or from 256
+//                    the end of block; each code-length symbol is plain);
+//                    from it on they are lengths or distances, whose slots
+//                    take base[symbol - firstBaseSymbol] as their value and
+//                    extra[...] as their op (their extra bits)
+//   table            out: the first-level table, or null
+//   lookupBits       in: the width asked for; out: the width built, kept
+//                    between the shortest and the longest code
+// Adds the slots allocated to state->tableEntries. After DONE and
+// INCOMPLETE_CODE the caller owns *table (null for a code of no symbols);
+// after BAD_LENGTHS nothing was allocated, and after NO_MEMORY nothing
+// remains allocated: *table must not be used then.
+InflateResult BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t symbolCount,
+                             uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra,
+                             HuffEntry** table, uint32_t* lookupBits);
+// Releases every table of the chain that starts at `table` (none for null).
 void FreeHuffTable(HuffEntry* table);
 
-// Block results: 0 decoded, 1 bad data, 2 block type 3 or over-subscribed
-// lengths, 3 out of memory.
-uint32_t InflateBlock(InflateState* state, uint32_t* lastFlag);
-uint32_t InflateStored(InflateState* state);
-uint32_t InflateFixed(InflateState* state);
-uint32_t InflateDynamic(InflateState* state);
-uint32_t InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
-                      uint32_t litBits, uint32_t distBits);
+// The block that starts at the feed's next bit: its header, then its data,
+// with `lastFlag` set to the block's final bit. Every table a block builds
+// is released before it returns, whatever the result.
+InflateResult InflateBlock(InflateState* state, uint32_t* lastFlag);
+InflateResult InflateStored(InflateState* state);
+InflateResult InflateFixed(InflateState* state);
+InflateResult InflateDynamic(InflateState* state);
+// Decodes codes with the tables of a block until its end of block: DONE,
+// or BAD_DATA. It neither builds nor releases tables.
+InflateResult InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
+                           uint32_t litBits, uint32_t distBits);
 
 // Heap blocks of the decoder (its tables). Tests can make the n-th
 // allocation from now fail (0: none fails) and count the live blocks.

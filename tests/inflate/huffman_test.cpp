@@ -42,16 +42,16 @@ struct Build {
     InflateState state = {};
     HuffEntry* table = nullptr;
     uint32_t width = 0;
-    uint32_t result = 0;
+    InflateResult result = InflateResult::DONE;
     ~Build() { FreeHuffTable(table); }
 };
 
-void BuildFrom(Build& b, const std::vector<uint32_t>& lengths, uint32_t s, const uint16_t* base, const uint16_t* extra,
-         uint32_t width)
+void BuildFrom(Build& b, const std::vector<uint32_t>& lengths, uint32_t firstBaseSymbol, const uint16_t* base,
+               const uint16_t* extra, uint32_t width)
 {
     b.width = width;
-    b.result = BuildHuffTable(&b.state, lengths.data(), static_cast<uint32_t>(lengths.size()), s, base, extra,
-                              &b.table, &b.width);
+    b.result = BuildHuffTable(&b.state, lengths.data(), static_cast<uint32_t>(lengths.size()), firstBaseSymbol, base,
+                              extra, &b.table, &b.width);
 }
 
 TEST(InflateBuildHuffTable, AllLengthsZeroGiveNoTable)
@@ -60,7 +60,7 @@ TEST(InflateBuildHuffTable, AllLengthsZeroGiveNoTable)
     b.state.tableEntries = 5;
     b.table = nullptr;
     BuildFrom(b, std::vector<uint32_t>(19, 0), 19, nullptr, nullptr, 7);
-    EXPECT_EQ(b.result, HUFF_COMPLETE);
+    EXPECT_EQ(b.result, InflateResult::DONE);
     EXPECT_EQ(b.table, nullptr);
     EXPECT_EQ(b.width, 0u);
     EXPECT_EQ(b.state.tableEntries, 5u);
@@ -71,8 +71,8 @@ TEST(InflateBuildHuffTable, FixedLiteralLengthCode)
 {
     Build b;
     std::vector<uint32_t> lengths = FixedLitLengths();
-    BuildFrom(b, lengths, 257, lengthBase, lengthExtra, 7);
-    ASSERT_EQ(b.result, HUFF_COMPLETE);
+    BuildFrom(b, lengths, FIRST_LENGTH_SYMBOL, lengthBase, lengthExtra, 7);
+    ASSERT_EQ(b.result, InflateResult::DONE);
     EXPECT_EQ(b.width, 7u);
     EXPECT_EQ(b.state.tableEntries, 497u);  // 129 + 76 * 3 + 28 * 5
 
@@ -114,7 +114,7 @@ TEST(InflateBuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
 {
     Build b;
     BuildFrom(b, std::vector<uint32_t>(30, 5), 0, distBase, distExtra, 5);
-    EXPECT_EQ(b.result, HUFF_INCOMPLETE);
+    EXPECT_EQ(b.result, InflateResult::INCOMPLETE_CODE);
     EXPECT_EQ(b.width, 5u);
     EXPECT_EQ(b.state.tableEntries, 33u);
     for (uint32_t d = 0; d < 30; d++) {
@@ -131,7 +131,7 @@ TEST(InflateBuildHuffTable, LoneCodeOfLengthOneIsComplete)
 {
     Build b;
     BuildFrom(b, {0, 0, 1, 0}, 4, nullptr, nullptr, 7);
-    EXPECT_EQ(b.result, HUFF_COMPLETE);
+    EXPECT_EQ(b.result, InflateResult::DONE);
     EXPECT_EQ(b.width, 1u);
     EXPECT_EQ(b.state.tableEntries, 3u);
     EXPECT_EQ(b.table[0].op, OP_LITERAL);
@@ -146,7 +146,7 @@ TEST(InflateBuildHuffTable, OverSubscribedLengthsAllocateNothing)
     HuffEntry sentinel;
     b.table = &sentinel;
     BuildFrom(b, {1, 1, 1}, 3, nullptr, nullptr, 7);
-    EXPECT_EQ(b.result, HUFF_BAD_LENGTHS);
+    EXPECT_EQ(b.result, InflateResult::BAD_LENGTHS);
     EXPECT_EQ(b.table, &sentinel);
     EXPECT_EQ(b.state.tableEntries, 0u);
     EXPECT_EQ(InflateLiveBlocks(), 0);
@@ -157,7 +157,7 @@ TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLeng
 {
     Build raised;
     BuildFrom(raised, std::vector<uint32_t>(8, 3), 8, nullptr, nullptr, 1);
-    EXPECT_EQ(raised.result, HUFF_COMPLETE);
+    EXPECT_EQ(raised.result, InflateResult::DONE);
     EXPECT_EQ(raised.width, 3u);
     EXPECT_EQ(raised.state.tableEntries, 9u);
 
@@ -165,7 +165,7 @@ TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLeng
     std::vector<uint32_t> lengths(19, 0);
     for (uint32_t s = 0; s < 16; s++) lengths[s] = 4;
     BuildFrom(lowered, lengths, 19, nullptr, nullptr, 7);
-    EXPECT_EQ(lowered.result, HUFF_COMPLETE);
+    EXPECT_EQ(lowered.result, InflateResult::DONE);
     EXPECT_EQ(lowered.width, 4u);
     EXPECT_EQ(lowered.state.tableEntries, 17u);
 }
@@ -176,9 +176,9 @@ TEST(InflateBuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
         SCOPED_TRACE("allocation " + std::to_string(nth));
         Build b;
         SetInflateAllocFailure(nth);
-        BuildFrom(b, FixedLitLengths(), 257, lengthBase, lengthExtra, 7);
+        BuildFrom(b, FixedLitLengths(), FIRST_LENGTH_SYMBOL, lengthBase, lengthExtra, 7);
         SetInflateAllocFailure(0);
-        EXPECT_EQ(b.result, HUFF_NO_MEMORY);
+        EXPECT_EQ(b.result, InflateResult::NO_MEMORY);
         EXPECT_EQ(InflateLiveBlocks(), 0);
         b.table = nullptr;  // must not be used
     }
@@ -210,7 +210,7 @@ TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
         uint32_t asked = 5 + round % 5;
         Build b;
         BuildFrom(b, lengths, n, nullptr, nullptr, asked);
-        ASSERT_EQ(b.result, HUFF_COMPLETE);
+        ASSERT_EQ(b.result, InflateResult::DONE);
         std::vector<uint32_t> codes = CanonicalCodes(lengths);
         for (uint32_t symbol = 0; symbol < n; symbol++) {
             if (lengths[symbol] == 0) continue;
