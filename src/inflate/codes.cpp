@@ -24,16 +24,32 @@ enum class Step : uint8_t {
 using enum Step;
 
 constexpr uint32_t MAX_MATCH = 258;
-// A fast round writes at most 63 literals (each takes at least one of the
-// 63 bits a refill leaves at most) and then one match, whose copy needs a
-// few bytes of room behind it; it must leave the window short of full,
-// since only the careful path flushes.
-constexpr uint32_t FAST_ROUND_OUTPUT = 63 + MAX_MATCH + COPY_NEAR_SLACK;
+// A refill loads one word and leaves the buffer holding REFILL_MIN_BITS to
+// MAX_BITS_HELD bits.
+constexpr uint32_t REFILL_BYTES = 8;
+constexpr uint32_t REFILL_MIN_BITS = 56;
+constexpr uint32_t MAX_BITS_HELD = 63;
+// A fast round writes at most MAX_BITS_HELD literals (each takes at least
+// one bit) and then one match, whose copy needs a few bytes of room behind
+// it; it must leave the window short of full, since only the careful path
+// flushes.
+constexpr uint32_t FAST_ROUND_OUTPUT = MAX_BITS_HELD + MAX_MATCH + COPY_NEAR_SLACK;
 constexpr uint32_t FAST_WINDOW_END = WINDOW_SIZE - 1 - FAST_ROUND_OUTPUT;
-// A fast round refills at most twice, each refill reading 8 bytes.
-constexpr int64_t FAST_INPUT_MARGIN = 16;
+// A fast round refills at most twice.
+constexpr uint32_t FAST_ROUND_REFILLS = 2;
+constexpr int64_t FAST_INPUT_MARGIN = FAST_ROUND_REFILLS * REFILL_BYTES;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the fast refill loads little-endian words");
+static_assert(REFILL_MIN_BITS == 8 * (REFILL_BYTES - 1) && MAX_BITS_HELD == 8 * REFILL_BYTES - 1,
+              "a refill takes whole bytes up to the word's width, less one bit");
+// The bit budget of a round. Its first refill holds the bits of its first
+// code and of a whole match after it: length extra bits, distance code and
+// distance extra bits. A run of literals goes on only while the bits of a
+// whole code remain; the length code that ends it is then in the buffer,
+// and the second refill holds the rest of its match.
+static_assert(MAX_CODE_LENGTH + MAX_LENGTH_EXTRA_BITS + MAX_CODE_LENGTH + MAX_DIST_EXTRA_BITS <= REFILL_MIN_BITS,
+              "a round's first code and its match fit in one refill");
+static_assert(FAST_ROUND_OUTPUT < WINDOW_SIZE, "a round fits in the window");
 
 // Tops the bit buffer up to 56..63 bits from `in`. Bits above the count hold
 // the bytes loaded but not taken; they are the stream's next bits, so later
@@ -41,10 +57,10 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the fast refill loads 
 inline void Refill(const uint8_t*& in, uint64_t& buf, uint32_t& count)
 {
     uint64_t word;
-    std::memcpy(&word, in, 8);
+    std::memcpy(&word, in, REFILL_BYTES);
     buf |= word << count;
-    in += (63 - count) >> 3;
-    count |= 56;
+    in += (MAX_BITS_HELD - count) >> 3;
+    count |= REFILL_MIN_BITS;
 }
 
 // Walks link slots to the final slot of a code whose bits are all in the
@@ -77,6 +93,20 @@ struct Codes {
 // long as their conditions hold, and returns how many bytes they took in
 // `taken`. Returns NEXT_CODE when the careful path must take over,
 // END_OF_BLOCK or BAD_DATA.
+//
+// Entry assumptions, kept by DecodeFast, so that a round checks nothing
+// else:
+// - Each of the `available` bytes from `start` is the byte the feed would
+//   hand out there: one of the stream's, within its compressed size, or
+//   one of the feed's zero bytes past it. A round starts only while
+//   FAST_INPUT_MARGIN of them remain, as many as its refills load.
+// - reg.count is at most MAX_BITS_HELD, and the bits of reg.buf above it
+//   are zero or the stream's next bits, which a refill ORs over them.
+// - A round starts only at reg.pos <= FAST_WINDOW_END: its output stays
+//   below the window's end, so that it never flushes.
+// - codes.litTable is not null; a length found with no distance table is
+//   bad data.
+// The bit budget of a round is in the static_asserts above.
 Step RunFast(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start, int64_t available,
              int32_t& taken)
 {
@@ -111,7 +141,7 @@ Step RunFast(InflateState* state, const Codes& codes, Registers& reg, const uint
                 break;
             }
             if (slot->op == OP_LITERAL) continue;
-            // A length needs up to 5 + 15 + 13 more bits.
+            // The length's extra bits and its distance code and extra bits.
             Refill(in, buf, count);
         }
         if (slot->op == OP_END_OF_BLOCK) {
@@ -167,7 +197,10 @@ Step DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
     }
     int64_t rest = static_cast<int64_t>(stream->inputLimit) - stream->inputConsumed;
     if (rest < 0 || rest > available || rest + ZERO_PADDING < FAST_INPUT_MARGIN) return NEXT_CODE;
+    // The rest of the data (fewer than FAST_INPUT_MARGIN bytes, or the first
+    // branch would have run) and the feed's zero bytes after it.
     uint8_t tail[FAST_INPUT_MARGIN + ZERO_PADDING] = {};
+    static_assert(sizeof tail >= FAST_INPUT_MARGIN, "a round can start on the tail");
     std::memcpy(tail, stream->inputBuffer + stream->inputPos, static_cast<size_t>(rest));
     Step status = RunFast(state, codes, reg, tail, rest + ZERO_PADDING, taken);
     // Bytes taken past the data are zero bytes of the feed, counted only in

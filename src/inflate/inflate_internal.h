@@ -24,6 +24,9 @@ constexpr uint32_t FIXED_LIT_LEN_SYMBOLS = 288;
 constexpr uint32_t CODE_LENGTH_SYMBOLS = 19;
 // The longest code of any of them.
 constexpr uint32_t MAX_CODE_LENGTH = 15;
+// The most extra bits a length or a distance symbol takes.
+constexpr uint32_t MAX_LENGTH_EXTRA_BITS = 5;
+constexpr uint32_t MAX_DIST_EXTRA_BITS = 13;
 
 // What a step of the decoder came to: a table build, a block's codes or a
 // whole block, in one set of values, so that a result passed up means the
@@ -58,6 +61,7 @@ constexpr uint8_t OP_END_OF_BLOCK = 15;
 constexpr uint8_t OP_LITERAL = 16;
 constexpr uint8_t OP_INVALID = 99;
 // Above OP_LITERAL (and not OP_INVALID): a link to a sub-table of op - 16 bits.
+static_assert(OP_LITERAL + MAX_CODE_LENGTH < OP_INVALID, "a link's op never reads as OP_INVALID");
 
 // One slot of a decoding table.
 struct HuffEntry {
@@ -76,6 +80,7 @@ extern const uint16_t lengthExtra[FIXED_LIT_LEN_SYMBOLS - FIRST_LENGTH_SYMBOL];
 extern const uint16_t distBase[MAX_DIST_SYMBOLS];
 extern const uint16_t distExtra[MAX_DIST_SYMBOLS];
 extern const uint32_t codeLengthOrder[CODE_LENGTH_SYMBOLS];
+// maskBits[n] keeps the low n bits, for n up to 16.
 extern const uint16_t maskBits[17];
 
 // Writes the first `count` window bytes at outputOffset and advances it.
