@@ -6,7 +6,9 @@
 // when it releases that block's tables. A block that does not fit in what
 // is left of the pool comes from the heap, and so does every block under
 // AddressSanitizer, which then catches any slot read or written past a
-// table's end.
+// table's end. Every stream record shares the pool: a stream decoded inside
+// another's flush takes its blocks behind the other's, and the pool starts
+// over once neither holds any. (One thread decodes at a time.)
 #include <cstdlib>
 
 #include "inflate/inflate_internal.h"
