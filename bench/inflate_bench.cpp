@@ -281,8 +281,9 @@ Speeds MeasureSmallEntries(const SmallEntries& entries, libdeflate_decompressor*
 }
 
 // The small entries' line: microseconds per entry and how many times
-// faster than ours each peer is (below 1.0, we are faster).
-bool ReportSmallEntries(const Bytes& text, libdeflate_decompressor* ld, int rounds)
+// faster than ours each peer is (below 1.0, we are faster). `vsLibdeflate`
+// gets our speed over libdeflate's (libdeflate's time over ours).
+bool ReportSmallEntries(const Bytes& text, libdeflate_decompressor* ld, int rounds, double* vsLibdeflate = nullptr)
 {
     SmallEntries entries = MakeSmallEntries(text, 16000);
     Speeds perEntry = MeasureSmallEntries(entries, ld, rounds);
@@ -293,6 +294,7 @@ bool ReportSmallEntries(const Bytes& text, libdeflate_decompressor* ld, int roun
     std::printf("%-12s %10.2f %10.2f %10.2f %10.2f %10.2f\n", "small", perEntry.ours, perEntry.zlib,
                 perEntry.libdeflate, perEntry.ours > 0 ? perEntry.zlib / perEntry.ours : 0,
                 perEntry.ours > 0 ? perEntry.libdeflate / perEntry.ours : 0);
+    if (vsLibdeflate != nullptr) *vsLibdeflate = perEntry.ours > 0 ? perEntry.libdeflate / perEntry.ours : 0;
     return perEntry.ours > 0 && perEntry.zlib > 0 && perEntry.libdeflate > 0;
 }
 
@@ -316,6 +318,9 @@ int main(int argc, char** argv)
     inputs.push_back({"include.tar", TarOfInclude(32 << 20)});
 
     double slowest = 1e30;
+    // Our speed over libdeflate's, worst of the large streams, and where.
+    double slowestLibdeflate = 1e30;
+    std::string slowestLibdeflateStream;
     bool allGood = true;
     std::printf("%-12s %5s %8s %6s %10s %10s %10s %10s %10s\n", "stream", "level", "MB", "ratio", "ours MB/s",
                 "zlib MB/s", "ldef MB/s", "ours/zlib", "ours/ldef");
@@ -330,15 +335,25 @@ int main(int argc, char** argv)
             double vsZlib = zlib > 0 ? ours / zlib : 0;
             double vsLibdeflate = libdeflate > 0 ? ours / libdeflate : 0;
             slowest = std::min(slowest, vsZlib);
+            if (vsLibdeflate < slowestLibdeflate) {
+                slowestLibdeflate = vsLibdeflate;
+                slowestLibdeflateStream = std::string(input.name) + " -" + std::to_string(level);
+            }
             std::printf("%-12s %5d %8.1f %6.2f %10.1f %10.1f %10.1f %10.2f %10.2f\n", input.name, level,
                         static_cast<double>(input.data.size()) / 1e6,
                         static_cast<double>(input.data.size()) / static_cast<double>(stream.size()), ours, zlib,
                         libdeflate, vsZlib, vsLibdeflate);
         }
     }
-    if (!ReportSmallEntries(inputs[0].data, ld, 10)) allGood = false;
+    double smallVsLibdeflate = 0;
+    if (!ReportSmallEntries(inputs[0].data, ld, 10, &smallVsLibdeflate)) allGood = false;
     libdeflate_free_decompressor(ld);
     if (!allGood) std::printf("a decoder failed or produced wrong output (speed 0)\n");
     std::printf("slowest ratio vs zlib: %.2f\n", slowest);
+    bool smallSlowest = smallVsLibdeflate < slowestLibdeflate;
+    std::printf("slowest ratio vs libdeflate: %.2f (%s; large streams %.2f, small entries %.2f)\n",
+                smallSlowest ? smallVsLibdeflate : slowestLibdeflate,
+                smallSlowest ? "small entries" : slowestLibdeflateStream.c_str(), slowestLibdeflate,
+                smallVsLibdeflate);
     return allGood ? 0 : 1;
 }
