@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Extraction speed of our self-extracting file against unzip, 7-Zip, bsdtar
-and Python's zipfile on the same archives, in one run.
+"""Extraction speed of our self-extracting file against four peers.
+
+The peers are unzip, 7-Zip, bsdtar and Python's zipfile, on the same
+archives, in one run.
 
 Each archive (see extract_archives.py) is packed with sfx-pack and extracted
 by our program both ways a user runs it: its command line
@@ -213,7 +215,8 @@ def main():
     parser.add_argument("--work", help="folder for the extractions (default: a fresh folder in /dev/shm)")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--timeout", type=int, default=600, help="seconds before one extraction is given up")
-    parser.add_argument("--only", nargs="*", help="archive names to run")
+    parser.add_argument("--only", nargs="*", metavar="ARCHIVE", help="archives to run, of: " +
+                        ", ".join(name for name, _, _, _ in extract_archives.ARCHIVES))
     parser.add_argument("--no-window", action="store_true", help="leave out the runs in a window under Xvfb")
     parser.add_argument("--driver", action="store_true", help="time the extraction driver alone too")
     parser.add_argument("--no-host-calls", action="store_true",
