@@ -1,7 +1,8 @@
-// The wizard user interface: its window procedure and pages, the control ids
-// of the pages, the private messages its front end of the extraction sends
-// to the wizard window, and the two window services shared with that front
-// end and the dialogs.
+// The wizard user interface: its window procedure and pages, its state (the
+// window, the objects and metrics it is drawn with, the page's controls),
+// the control ids of the pages, the private messages its front end of the
+// extraction sends to the wizard window, and the two window services shared
+// with that front end and the dialogs.
 #pragma once
 
 #include "extract/extract.h"
