@@ -81,7 +81,8 @@ _SHAPES = {
     "openat": "dsnn", "openat2": "ds{flags,mode,resolve}", "close": "d", "read": "dxn", "write": "dxn",
     "pread64": "dxnn", "pwrite64": "dxnn", "getdents64": "dxn", "lseek": "dnn", "fstat": "d",
     "newfstatat": "dsxn", "readlinkat": "dsxn", "readlink": "sxn", "mkdirat": "dsn", "mkdir": "sn",
-    "unlinkat": "dsn", "renameat2": "dsdsn", "utimensat": "ds[t]n", "fsetxattr": "dssxn",
+    "unlinkat": "dsn", "renameat2": "dsdsn", "renameat": "dsds", "symlinkat": "sds", "statx": "dsnnx",
+    "fcntl": "dnn", "utimensat": "ds[t]n", "fsetxattr": "dssxn",
     "setxattr": "sssxn", "lsetxattr": "sssxn", "fgetxattr": "dsxn", "getxattr": "ssxn", "lgetxattr": "ssxn",
     "fchmod": "dn", "fchmodat": "dsn", "inotify_init1": "n", "inotify_add_watch": "dsn",
     "inotify_rm_watch": "dn", "flock": "dn", "ftruncate": "dn", "fsync": "d", "fdatasync": "d",
@@ -94,7 +95,7 @@ PROCESS_CALLS = {"execve", "brk", "mmap", "munmap", "mprotect", "mremap", "madvi
                  "getpid", "gettid", "getppid", "futex", "exit_group", "clock_gettime", "clock_nanosleep",
                  "sched_getaffinity", "uname", "io_uring_setup", "io_uring_enter", "io_uring_register"}
 # Calls whose result is a descriptor or a watch the later calls name.
-_MAKERS = {"openat", "openat2", "inotify_init1", "dup", "inotify_add_watch"}
+_MAKERS = {"openat", "openat2", "inotify_init1", "dup", "fcntl", "inotify_add_watch"}
 _ESCAPES = {"n": 10, "t": 9, "r": 13, "v": 11, "f": 12, "a": 7, "b": 8, "\\": 92, '"': 34}
 
 
@@ -235,7 +236,12 @@ def _replay_list(trace):
             result = _RESULT.match(rest)
             if result is None:
                 continue
-            replay.add(name, args, _number(result.group(1)))
+            try:
+                replay.add(name, args, _number(result.group(1)))
+            except (ValueError, IndexError, AttributeError):
+                # A form of the call the list cannot give (fcntl with a
+                # structure): counted among those left out.
+                replay.left_out[name + " (other form)"] = replay.left_out.get(name + " (other form)", 0) + 1
     return replay.lines, replay.left_out
 
 

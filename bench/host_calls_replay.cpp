@@ -10,8 +10,8 @@
 //                  run's descriptor N here
 //   #N             that descriptor's number alone (a name in /proc/self/fd)
 //   -              no string (a null pointer)
-// Descriptors are the run's numbers: each call that made one (openat,
-// openat2, inotify_init1, dup) records the run's number last, and later
+// Descriptors are the run's numbers: each call that may make one (openat,
+// openat2, inotify_init1, dup, fcntl) records the run's number last, and later
 // calls are given the descriptor made here in its place; inotify watches
 // alike. Reads and writes use one buffer: their cost does not depend on the
 // bytes. The list is read and every call looked up before the clock starts,
@@ -46,12 +46,12 @@
 namespace {
 
 // clang-format off
-#define HOST_CALLS(X)                                                                                                 \
-    X(openat) X(openat2) X(close) X(read) X(write) X(pread64) X(pwrite64) X(getdents64) X(lseek) X(fstat)            \
-    X(newfstatat) X(readlinkat) X(readlink) X(mkdirat) X(mkdir) X(unlinkat) X(renameat2) X(utimensat) X(fsetxattr)   \
-    X(setxattr) X(lsetxattr) X(fgetxattr) X(getxattr) X(lgetxattr) X(fchmod) X(fchmodat) X(inotify_init1)           \
-    X(inotify_add_watch) X(inotify_rm_watch) X(flock) X(ftruncate) X(fsync) X(fdatasync) X(faccessat) X(access)     \
-    X(dup) X(getcwd) X(umask)
+#define HOST_CALLS(X)                                                                                                \
+    X(openat) X(openat2) X(close) X(read) X(write) X(pread64) X(pwrite64) X(getdents64) X(lseek)                     \
+    X(fstat) X(newfstatat) X(readlinkat) X(readlink) X(mkdirat) X(mkdir) X(unlinkat) X(renameat2) X(renameat)        \
+    X(symlinkat) X(statx) X(fcntl) X(utimensat) X(fsetxattr) X(setxattr) X(lsetxattr) X(fgetxattr) X(getxattr)       \
+    X(lgetxattr) X(fchmod) X(fchmodat) X(inotify_init1) X(inotify_add_watch) X(inotify_rm_watch) X(flock)            \
+    X(ftruncate) X(fsync) X(fdatasync) X(faccessat) X(access) X(dup) X(getcwd) X(umask)
 // clang-format on
 
 #define AS_ENUM(name) name,
@@ -230,6 +230,19 @@ long long Make(const Call& call) {
             return unlinkat(Fd(N(call, 0)), p, I(call, 1));
         case Name::renameat2:
             return syscall(SYS_renameat2, Fd(N(call, 0)), p, Fd(N(call, 1)), q, static_cast<unsigned>(N(call, 2)));
+        case Name::renameat:
+            return renameat(Fd(N(call, 0)), p, Fd(N(call, 1)), q);
+        case Name::symlinkat:
+            return symlinkat(p, Fd(N(call, 0)), q);
+        case Name::statx: {
+            struct statx found;
+            return statx(Fd(N(call, 0)), p, I(call, 1), static_cast<unsigned>(N(call, 2)), &found);
+        }
+        case Name::fcntl: {
+            long long result = fcntl(Fd(N(call, 0)), I(call, 1), N(call, 2));
+            if (I(call, 1) == F_DUPFD || I(call, 1) == F_DUPFD_CLOEXEC) descriptors.Made(N(call, 3), result);
+            return result;
+        }
         case Name::utimensat: {
             struct timespec times[2] = {{static_cast<time_t>(N(call, 1)), static_cast<long>(N(call, 2))},
                                         {static_cast<time_t>(N(call, 3)), static_cast<long>(N(call, 4))}};
@@ -309,6 +322,15 @@ int main(int argc, char** argv) {
         calls.push_back(std::move(call));
     }
     buffer.assign(1 << 20, 'a');
+    // The report goes through descriptors of its own: the run may have
+    // closed or replaced its standard output and error, and so does its
+    // replay.
+    FILE* out = fdopen(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 100), "w");
+    FILE* err = fdopen(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 100), "w");
+    if (out == nullptr || err == nullptr) {
+        std::perror("host-calls-replay");
+        return 2;
+    }
 
     struct timespec start, end;
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -317,7 +339,7 @@ int main(int argc, char** argv) {
         bool succeeded = Make(calls[i]) >= 0;
         if (succeeded == calls[i].succeeded) continue;
         if (tell) {
-            std::fprintf(stderr, "line %zu: %s %s here (%s)\n", i + 1, kNames[static_cast<int>(calls[i].name)],
+            std::fprintf(err, "line %zu: %s %s here (%s)\n", i + 1, kNames[static_cast<int>(calls[i].name)],
                          succeeded ? "succeeded" : "failed", std::strerror(errno));
         }
         ++otherResults;
@@ -325,6 +347,6 @@ int main(int argc, char** argv) {
     clock_gettime(CLOCK_MONOTONIC, &end);
     double seconds = static_cast<double>(end.tv_sec - start.tv_sec) +
                      static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
-    std::printf("seconds %.6f calls %zu other-results %zu\n", seconds, calls.size(), otherResults);
-    return 0;
+    std::fprintf(out, "seconds %.6f calls %zu other-results %zu\n", seconds, calls.size(), otherResults);
+    return std::fclose(out) == 0 ? 0 : 1;
 }
