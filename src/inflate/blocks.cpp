@@ -52,6 +52,8 @@ struct Repeat {
     uint32_t base;
 };
 constexpr Repeat REPEATS[] = {{2, 3}, {3, 3}, {7, 11}};  // REPEAT_PREVIOUS, REPEAT_ZERO_SHORT, REPEAT_ZERO_LONG
+// REPEATS is indexed by the symbol less REPEAT_PREVIOUS.
+static_assert(REPEAT_ZERO_SHORT == REPEAT_PREVIOUS + 1 && REPEAT_ZERO_LONG == REPEAT_ZERO_SHORT + 1);
 static_assert(REPEAT_ZERO_LONG - REPEAT_PREVIOUS + 1 == sizeof REPEATS / sizeof REPEATS[0]);
 
 // The tables of a compressed block and their lookup widths.
