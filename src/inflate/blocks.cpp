@@ -17,7 +17,9 @@ constexpr uint32_t STORED_LENGTH_BITS = 16;
 constexpr uint32_t STORED_LENGTH_MASK = 0xFFFF;
 constexpr uint32_t BYTE_BITS = 8;
 
-constexpr uint32_t FIXED_LIT_BITS = 7;
+// The fixed codes' longest lengths: one lookup finds every code.
+constexpr uint32_t FIXED_LIT_BITS = 9;
+static_assert(FIXED_LIT_BITS <= LIT_LOOKUP_BITS, "the fast loop counts on first levels of at most LIT_LOOKUP_BITS");
 constexpr uint32_t FIXED_DIST_BITS = 5;
 constexpr uint32_t CODE_LENGTH_BITS = 7;
 
@@ -84,11 +86,7 @@ uint32_t StoredBytesAtHand(const InflateStream* stream, uint32_t wanted)
 
 void AdvanceWindow(InflateState* state, uint32_t& pos, uint32_t count)
 {
-    pos += count;
-    if (pos == WINDOW_SIZE) {
-        FlushWindow(state, WINDOW_SIZE);
-        pos = 0;
-    }
+    pos = FlushIfFull(state, pos + count);
 }
 
 // BuildHuffTable for a code that must be complete: the tables of an
@@ -159,7 +157,8 @@ InflateResult InflateStored(InflateState* state)
         // bytes: copy those at hand in one move, the same bytes in the same
         // order as the one-by-one path below.
         InflateStream* stream = state->stream;
-        uint32_t atHand = count == 0 ? StoredBytesAtHand(stream, len < WINDOW_SIZE - pos ? len : WINDOW_SIZE - pos) : 0;
+        uint32_t room = state->windowStart + WINDOW_SIZE - pos;
+        uint32_t atHand = count == 0 ? StoredBytesAtHand(stream, len < room ? len : room) : 0;
         if (atHand > 0) {
             std::memcpy(state->window + pos, stream->inputBuffer + stream->inputPos, atHand);
             TakeInputBytes(stream, atHand);
@@ -193,7 +192,7 @@ InflateResult InflateFixed(InflateState* state)
 
     for (uint32_t i = 0; i < MAX_DIST_SYMBOLS; i++) lengths[i] = FIXED_DIST_LENGTH;
     // Incomplete by design: codes 30 and 31 stand for no distance and decode
-    // as OP_INVALID.
+    // as invalid.
     result = BuildHuffTable(state, lengths, MAX_DIST_SYMBOLS, 0, distBase, distExtra, &codes.distTable,
                             &codes.distBits);
     if (result != InflateResult::DONE && result != InflateResult::INCOMPLETE_CODE) {
@@ -217,11 +216,11 @@ InflateResult ReadCodeLengths(InflateState* state, uint64_t& buf, uint32_t& coun
     uint32_t i = 0;
     while (i < lengthCount) {
         if (!NeedBitsWide(state, buf, count, width)) return InflateResult::BAD_DATA;
-        const HuffEntry& slot = table[buf & maskBits[width]];
+        HuffEntry slot = table[buf & maskBits[width]];
         // Only the partner of a lone length-1 code is invalid here.
-        if (slot.op == OP_INVALID) return InflateResult::BAD_DATA;
-        DropBits(buf, count, slot.bits);
-        uint32_t symbol = slot.value;
+        if (slot & ENTRY_INVALID) return InflateResult::BAD_DATA;
+        DropBits(buf, count, EntryBits(slot));
+        uint32_t symbol = EntryValue(slot);
         if (symbol < REPEAT_PREVIOUS) {
             lengths[i++] = symbol;
             prev = symbol;

@@ -1,58 +1,64 @@
-// Back-reference copies inside the output window.
+// Back-reference copies in the output buffer.
 #pragma once
 
 #include <cstring>
 
 #include "inflate/inflate_internal.h"
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "short copies mask little-endian words");
+// Bytes a CopyMatch may write past the end of its copy.
+constexpr uint32_t COPY_OVERRUN = 48;
 
-// Copies `length` bytes from window position `from` (taken modulo the window
-// size) to `pos`, in chunks that never pass the end of the window, flushing
-// the window whenever it fills. Before the first flush, a source at or above
-// `pos` lies before the stream's first byte and copies zeros. Returns the new
-// window position.
-uint32_t CopyMatch(InflateState* state, uint32_t pos, uint32_t from, uint32_t length);
+// Copies `length` bytes (3 to 258) from `distance` bytes back (1 to 32768)
+// to `pos` of the output buffer, with no flush; overlapping sources repeat
+// their pattern. A distance that reaches before the stream's first byte
+// (further back than `pos`, which happens only before the first flush)
+// takes zeros for the bytes before it. Up to COPY_OVERRUN bytes past the
+// copy may be overwritten: they lie above everything written so far.
+void CopyFar(uint8_t* window, uint32_t pos, uint32_t distance, uint32_t length);
 
-// Moves n bytes, 1 to 8, with one 8-byte load and store: the bytes past n
-// are stored back as the destination held them. Every one of the n source
-// bytes must lie before dst, or be read before any is written.
-inline void MoveMasked(uint8_t* dst, const uint8_t* src, uint32_t n)
+inline void Move8(uint8_t* dst, const uint8_t* src)
 {
-    uint64_t from;
-    uint64_t to;
-    std::memcpy(&from, src, 8);
-    std::memcpy(&to, dst, 8);
-    uint64_t taken = ~uint64_t{0} >> (64 - 8 * n);
-    to = (from & taken) | (to & ~taken);
-    std::memcpy(dst, &to, 8);
+    uint64_t word;
+    std::memcpy(&word, src, 8);
+    std::memcpy(dst, &word, 8);
 }
 
-// Room the window must have past the end of a CopyNear.
-constexpr uint32_t COPY_NEAR_SLACK = 7;
-
-// Copies `length` bytes from `distance` bytes back, both wholly inside the
-// window, with no flush; overlapping sources repeat their pattern. The
-// window must hold COPY_NEAR_SLACK more bytes past dst + length. No byte
-// past dst + length changes: those bytes may be the previous pass of the
-// window, which a later distance of up to 32768 still reads.
-inline void CopyNear(uint8_t* dst, uint32_t distance, uint32_t length)
+inline void Move16(uint8_t* dst, const uint8_t* src)
 {
+    uint8_t bytes[16];
+    std::memcpy(bytes, src, 16);
+    std::memcpy(dst, bytes, 16);
+}
+
+inline void CopyMatch(uint8_t* window, uint32_t pos, uint32_t distance, uint32_t length)
+{
+    if (__builtin_expect(distance > pos, 0)) {
+        CopyFar(window, pos, distance, length);
+        return;
+    }
+    uint8_t* dst = window + pos;
+    uint8_t* end = dst + length;
     const uint8_t* src = dst - distance;
+    if (distance >= 16) {
+        // Most matches are short: the first 32 bytes without a test. Each
+        // move reads only bytes that are already final.
+        Move16(dst, src);
+        Move16(dst + 16, src + 16);
+        for (dst += 32, src += 32; dst < end; dst += 32, src += 32) {
+            Move16(dst, src);
+            Move16(dst + 16, src + 16);
+        }
+        return;
+    }
     if (distance >= 8) {
-        // Most matches: 8-byte moves, each reading only bytes already
-        // final, the last one masked to the length.
-        uint32_t i = 0;
-        for (; i + 8 < length; i += 8) std::memcpy(dst + i, src + i, 8);
-        MoveMasked(dst + i, src + i, length - i);
+        Move8(dst, src);
+        Move8(dst + 8, src + 8);
+        for (dst += 16, src += 16; dst < end; dst += 8, src += 8) Move8(dst, src);
         return;
     }
-    if (distance >= length) {
-        MoveMasked(dst, src, length);
-        return;
-    }
-    if (length < 8) {
-        for (uint32_t i = 0; i < length; i++) dst[i] = src[i];
+    if (distance == 1) {
+        uint64_t word = src[0] * uint64_t{0x0101010101010101};
+        for (; dst < end; dst += 8) std::memcpy(dst, &word, 8);
         return;
     }
     // A pattern of period `distance` also repeats with any multiple of it:
@@ -60,9 +66,6 @@ inline void CopyNear(uint8_t* dst, uint32_t distance, uint32_t length)
     // the same move writes.
     uint32_t stride = distance;
     while (stride < 8) stride += distance;
-    uint32_t i = 0;
-    for (; i < stride && i < length; i++) dst[i] = src[i];
-    src = dst - stride;
-    for (; i + 8 <= length; i += 8) std::memcpy(dst + i, src + i, 8);
-    for (; i < length; i++) dst[i] = dst[i - distance];
+    for (uint32_t i = 0; i < stride; i++) dst[i] = src[i];
+    for (dst += stride; dst < end; dst += 8) Move8(dst, dst - stride);
 }

@@ -1,8 +1,8 @@
 // The stream driver: blocks one after the other until the final one.
 //
-// The record and its window are the user's, made once and used for stream
-// after stream: an archive of many small files would otherwise spend more
-// on them than on its data.
+// The record and its output buffer are the user's, made once and used for
+// stream after stream: an archive of many small files would otherwise spend
+// more on them than on its data.
 #include "inflate/inflate_internal.h"
 
 int16_t Inflate(InflateStream* stream)
@@ -12,6 +12,7 @@ int16_t Inflate(InflateStream* stream)
     state->window = stream->window;
     state->outputOffset = 0;
     state->windowPos = 0;
+    state->windowStart = 0;
     state->bitCount = 0;
     state->bitBuf = 0;
     state->inputByte = 0;
@@ -23,6 +24,6 @@ int16_t Inflate(InflateStream* stream)
         if (InflateBlock(state, &lastFlag) != InflateResult::DONE || stream->stopped) return 0;
     } while (lastFlag == 0);
 
-    FlushWindow(state, state->windowPos);
+    FlushWindow(state, state->windowPos - state->windowStart);
     return 1;
 }

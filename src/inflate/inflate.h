@@ -10,6 +10,16 @@
 
 // The output window, and the most a flush hands the sink.
 constexpr uint32_t WINDOW_SIZE = 32768;
+// The decoder's output buffer: the window being filled and, below it, at
+// least the 32768 bytes before it (all of the stream's output, before the
+// first flush). A window is flushed once the decoder has passed its end;
+// the fast loop may write up to WINDOW_SLACK bytes further before it
+// stops. When too little room is left above a new window, the last 32768
+// bytes and the new window's start move down to the buffer's start, which
+// happens once every WINDOW_PASSES - 1 windows.
+constexpr uint32_t WINDOW_PASSES = 4;
+constexpr uint32_t WINDOW_SLACK = 512;
+constexpr uint32_t WINDOW_BUFFER_SIZE = WINDOW_PASSES * WINDOW_SIZE + WINDOW_SLACK;
 // The feed reads its source this many bytes at a time.
 constexpr uint16_t INPUT_BUFFER_SIZE = 5000;
 
@@ -31,14 +41,15 @@ using InflateSink = void (*)(InflateStream* stream, const uint8_t* buffer, int32
 // The decoder's working state during one Inflate run; its user leaves it
 // alone.
 struct InflateState {
-    uint32_t windowPos;     // next byte to write in the window
+    uint32_t windowPos;     // next byte to write in the output buffer
     uint32_t bitBuf;        // fetched bits not yet consumed; next bit is bit 0
     uint32_t bitCount;      // valid bits in bitBuf
     uint32_t tableEntries;  // HuffEntry slots allocated for the current block
     uint16_t inputByte;     // the slot NextInputByte fills
-    uint8_t* window;        // WINDOW_SIZE bytes
+    uint8_t* window;        // the output buffer, WINDOW_BUFFER_SIZE bytes
     int32_t outputOffset;   // bytes flushed so far
     InflateStream* stream;  // the record this state belongs to
+    uint32_t windowStart;   // where the window being filled starts
 };
 
 // One stream being decoded: its source and sink, the input feed and the
@@ -65,11 +76,12 @@ struct InflateStream {
     // clears it as it starts.
     int16_t stopped;
 
-    // The decoder's own. The window is not cleared between streams: a
-    // distance that reaches before a stream's first byte copies zeros, so
-    // no byte of an earlier stream can show through.
+    // The decoder's own. The output buffer is not cleared between streams:
+    // each stream starts at its start, and a distance that reaches before a
+    // stream's first byte copies zeros, so no byte of an earlier stream can
+    // show through.
     InflateState state;
-    uint8_t window[WINDOW_SIZE];
+    uint8_t window[WINDOW_BUFFER_SIZE];
 };
 
 // Sets the feed up for a stream of `compressedSize` bytes: the first byte

@@ -36,12 +36,12 @@ enum class InflateResult : uint8_t {
     // codes at all (and no table).
     DONE,
     // BuildHuffTable only: the tables are built, but the lengths leave part
-    // of the code space without codes, whose slots are OP_INVALID. Only the
+    // of the code space without codes, whose slots are ENTRY_INVALID. Only the
     // fixed distance code is used so; every other caller releases the tables
     // unread and fails with BAD_DATA.
     INCOMPLETE_CODE,
     // The stream is damaged: a stored length that its complement does not
-    // match, an OP_INVALID code, too many code lengths, a repeat running
+    // match, an invalid code, too many code lengths, a repeat running
     // past them, an incomplete code, or a feed that ran dry.
     BAD_DATA,
     // Block type 3.
@@ -52,26 +52,71 @@ enum class InflateResult : uint8_t {
     NO_MEMORY,
 };
 
-// Lookup widths asked of BuildHuffTable for the dynamic codes.
-constexpr uint32_t LIT_LOOKUP_BITS = 9;
-constexpr uint32_t DIST_LOOKUP_BITS = 6;
+// First-level widths asked of BuildHuffTable for the dynamic codes: wide
+// enough that nearly every code is found in one lookup.
+constexpr uint32_t LIT_LOOKUP_BITS = 11;
+constexpr uint32_t DIST_LOOKUP_BITS = 8;
 
-// HuffEntry::op values besides 0..13 (extra bits of a length or distance).
-constexpr uint8_t OP_END_OF_BLOCK = 15;
-constexpr uint8_t OP_LITERAL = 16;
-constexpr uint8_t OP_INVALID = 99;
-// Above OP_LITERAL (and not OP_INVALID): a link to a sub-table of op - 16 bits.
-static_assert(OP_LITERAL + MAX_CODE_LENGTH < OP_INVALID, "a link's op never reads as OP_INVALID");
+// The extra bits lengthExtra gives the two length symbols that stand for
+// no length (286 and 287): their slots are ENTRY_INVALID.
+constexpr uint16_t NO_LENGTH_EXTRA = 99;
 
-// One slot of a decoding table.
-struct HuffEntry {
-    uint8_t op;
-    uint8_t bits;  // stream bits this slot accounts for at its level
-    union {
-        uint16_t value;   // symbol, base length or base distance
-        HuffEntry* next;  // link: the sub-table; in a header, the next table
-    };
-};
+// One slot of a decoding table, packed in 32 bits:
+//   bits 0-7   the stream bits the slot accounts for: the whole code, and
+//              for a length or distance its extra bits too; for a link,
+//              the first level's width;
+//   bits 8-11  the code's length (a link: its sub-table's width);
+//   bits 12-15 what the slot is (the ENTRY_ flags; none for a length or
+//              distance);
+//   bits 16-31 the literal, plain symbol, base length or base distance; for
+//              a link, the index of its sub-table in the block.
+// A table is one block: 2^width first-level slots, then the sub-tables of
+// the codes longer than the width, each indexed by the code's bits past the
+// first level. A sub-table slot accounts for the whole code, first-level
+// bits included.
+using HuffEntry = uint32_t;
+constexpr HuffEntry ENTRY_LINK = 0x1000;
+constexpr HuffEntry ENTRY_END_OF_BLOCK = 0x2000;
+constexpr HuffEntry ENTRY_INVALID = 0x4000;  // a code that stands for no symbol
+constexpr HuffEntry ENTRY_LITERAL = 0x8000;  // a literal, or a plain symbol
+constexpr HuffEntry ENTRY_SPECIAL = ENTRY_END_OF_BLOCK | ENTRY_INVALID;
+
+constexpr uint32_t EntryBits(HuffEntry entry)
+{
+    return entry & 0xFF;
+}
+constexpr uint32_t EntryCodeLength(HuffEntry entry)
+{
+    return (entry >> 8) & 0xF;
+}
+constexpr uint32_t EntryValue(HuffEntry entry)
+{
+    return entry >> 16;
+}
+
+// The final slot for the stream bits `bits` (first bit lowest, at least the
+// code's length of them valid): the first-level slot, or the slot its link
+// leads to.
+inline HuffEntry LookUpEntry(const HuffEntry* table, uint64_t bits, uint64_t mask)
+{
+    HuffEntry entry = table[bits & mask];
+    if (__builtin_expect((entry & ENTRY_LINK) != 0, 0)) {
+        uint64_t subMask = (uint64_t{1} << EntryCodeLength(entry)) - 1;
+        entry = table[EntryValue(entry) + ((bits >> EntryBits(entry)) & subMask)];
+    }
+    return entry;
+}
+
+// The value of a length or distance slot: its base plus its extra bits,
+// which follow the code in `bits`.
+inline uint32_t EntryLengthOrDistance(HuffEntry entry, uint64_t bits)
+{
+    uint64_t field = bits & ((uint64_t{1} << EntryBits(entry)) - 1);
+    // Such a slot has no flag, so bits 12-13 are clear: masking with 63 in
+    // place of 15 gives the code's length all the same, and lets the
+    // compiler leave the mask to the shift.
+    return EntryValue(entry) + static_cast<uint32_t>(field >> ((entry >> 8) & 63));
+}
 
 // Base values and extra bits of the length symbols from FIRST_LENGTH_SYMBOL
 // and of the distance symbols; the order of a dynamic header's code lengths.
@@ -83,20 +128,25 @@ extern const uint32_t codeLengthOrder[CODE_LENGTH_SYMBOLS];
 // maskBits[n] keeps the low n bits, for n up to 16.
 extern const uint16_t maskBits[17];
 
-// Writes the first `count` window bytes at outputOffset and advances it.
+// Writes the first `count` bytes of the window being filled at
+// outputOffset and advances it.
 void FlushWindow(InflateState* state, uint32_t count);
+// Flushes the window being filled once `pos` has reached its end, and starts
+// the next one; returns the position of `pos` after any move.
+uint32_t FlushIfFull(InflateState* state, uint32_t pos);
 
-// Builds the lookup tables of the canonical code that `lengths` gives, to be
-// read with the stream's bits first bit lowest: a first-level table indexed
-// by *lookupBits bits, and sub-tables for the longer codes, all chained
-// behind the first (FreeHuffTable releases the chain).
+// Builds the lookup table of the canonical code that `lengths` gives, to be
+// read with the stream's bits first bit lowest: one block holding a first
+// level indexed by *lookupBits bits and the sub-tables of the longer codes
+// (see HuffEntry; FreeHuffTable releases it).
 //   lengths          the code length of each symbol, 0 for none
 //   symbolCount      how many symbols `lengths` holds, at most 288
 //   firstBaseSymbol  the symbols below it are plain (a literal, or from 256
 //                    the end of block; each code-length symbol is plain);
 //                    from it on they are lengths or distances, whose slots
 //                    take base[symbol - firstBaseSymbol] as their value and
-//                    extra[...] as their op (their extra bits)
+//                    the low 8 bits of extra[...] as their extra bits
+//                    (NO_LENGTH_EXTRA: no symbol)
 //   table            out: the first-level table, or null
 //   lookupBits       in: the width asked for; out: the width built, kept
 //                    between the shortest and the longest code
@@ -107,7 +157,7 @@ void FlushWindow(InflateState* state, uint32_t count);
 InflateResult BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t symbolCount,
                              uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra,
                              HuffEntry** table, uint32_t* lookupBits);
-// Releases every table of the chain that starts at `table` (none for null).
+// Releases a table BuildHuffTable made (none for null).
 void FreeHuffTable(HuffEntry* table);
 
 // The block that starts at the feed's next bit: its header, then its data,

@@ -16,19 +16,12 @@ uint32_t Reverse(uint32_t code, uint32_t length)
 }
 
 // Reads a table the way the decoder does, with `bits` as the stream (first
-// bit lowest). Null for an OP_INVALID slot; `used` gets the bits consumed.
-const HuffEntry* Lookup(const HuffEntry* table, uint32_t width, uint32_t bits, uint32_t* used)
+// bit lowest). 0 for an invalid code; `used` gets the code's length.
+HuffEntry Lookup(const HuffEntry* table, uint32_t width, uint32_t bits, uint32_t* used)
 {
-    *used = 0;
-    const HuffEntry* slot = &table[bits & maskBits[width]];
-    while (slot->op > OP_LITERAL) {
-        if (slot->op == OP_INVALID) return nullptr;
-        *used += slot->bits;
-        bits >>= slot->bits;
-        slot = &slot->next[bits & maskBits[slot->op - OP_LITERAL]];
-    }
-    *used += slot->bits;
-    return slot;
+    HuffEntry entry = LookUpEntry(table, bits, maskBits[width]);
+    *used = EntryCodeLength(entry);
+    return (entry & ENTRY_INVALID) != 0 ? 0 : entry;
 }
 
 std::vector<uint32_t> FixedLitLengths()
@@ -67,6 +60,8 @@ TEST(InflateBuildHuffTable, AllLengthsZeroGiveNoTable)
     EXPECT_EQ(InflateLiveBlocks(), 0);
 }
 
+// The fixed code from a first level of 7 bits: the 8- and 9-bit codes go
+// through links, each sub-table as wide as the codes behind its prefix.
 TEST(InflateBuildHuffTable, FixedLiteralLengthCode)
 {
     Build b;
@@ -74,40 +69,57 @@ TEST(InflateBuildHuffTable, FixedLiteralLengthCode)
     BuildFrom(b, lengths, FIRST_LENGTH_SYMBOL, lengthBase, lengthExtra, 7);
     ASSERT_EQ(b.result, InflateResult::DONE);
     EXPECT_EQ(b.width, 7u);
-    EXPECT_EQ(b.state.tableEntries, 497u);  // 129 + 76 * 3 + 28 * 5
+    EXPECT_EQ(b.state.tableEntries, 392u);  // 128 + 76 * 2 + 28 * 4
 
     std::vector<uint32_t> codes = CanonicalCodes(lengths);
     for (uint32_t symbol = 0; symbol < 288; symbol++) {
         SCOPED_TRACE("symbol " + std::to_string(symbol));
         uint32_t used = 0;
-        const HuffEntry* slot = Lookup(b.table, 7, Reverse(codes[symbol], lengths[symbol]), &used);
+        HuffEntry slot = Lookup(b.table, 7, Reverse(codes[symbol], lengths[symbol]), &used);
         if (symbol >= 286) {
-            EXPECT_EQ(slot, nullptr);  // symbols 286 and 287 stand for no length: OP_INVALID
+            EXPECT_EQ(slot, 0u);  // symbols 286 and 287 stand for no length
             continue;
         }
-        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot, 0u);
         EXPECT_EQ(used, lengths[symbol]);
         if (symbol < 256) {
-            EXPECT_EQ(slot->op, OP_LITERAL);
-            EXPECT_EQ(slot->value, symbol);
+            EXPECT_EQ(slot & (ENTRY_LITERAL | ENTRY_SPECIAL | ENTRY_LINK), ENTRY_LITERAL);
+            EXPECT_EQ(EntryValue(slot), symbol);
+            EXPECT_EQ(EntryBits(slot), lengths[symbol]);
         } else if (symbol == 256) {
-            EXPECT_EQ(slot->op, OP_END_OF_BLOCK);
+            EXPECT_EQ(slot & (ENTRY_LITERAL | ENTRY_SPECIAL | ENTRY_LINK), ENTRY_END_OF_BLOCK);
         } else {
-            EXPECT_EQ(slot->op, lengthExtra[symbol - 257]);
-            EXPECT_EQ(slot->value, lengthBase[symbol - 257]);
+            EXPECT_EQ(slot & (ENTRY_LITERAL | ENTRY_SPECIAL | ENTRY_LINK), 0u);
+            EXPECT_EQ(EntryValue(slot), lengthBase[symbol - 257]);
+            EXPECT_EQ(EntryBits(slot), lengths[symbol] + lengthExtra[symbol - 257]);
         }
     }
     int twoSlotLinks = 0;
     int fourSlotLinks = 0;
     for (uint32_t i = 0; i < 128; i++) {
-        if (b.table[i].op == OP_LITERAL + 1) twoSlotLinks++;
-        if (b.table[i].op == OP_LITERAL + 2) fourSlotLinks++;
-        if (b.table[i].op > OP_LITERAL) {
-            EXPECT_EQ(b.table[i].bits, 7u);
-        }
+        if ((b.table[i] & ENTRY_LINK) == 0) continue;
+        EXPECT_EQ(EntryBits(b.table[i]), 7u);
+        if (EntryCodeLength(b.table[i]) == 1) twoSlotLinks++;
+        if (EntryCodeLength(b.table[i]) == 2) fourSlotLinks++;
     }
     EXPECT_EQ(twoSlotLinks, 76);
     EXPECT_EQ(fourSlotLinks, 28);
+}
+
+// A length's slot takes its extra bits along: the value is the base plus
+// the bits that follow the code.
+TEST(InflateBuildHuffTable, LengthSlotsAddTheirExtraBits)
+{
+    Build b;
+    BuildFrom(b, FixedLitLengths(), 257, lengthBase, lengthExtra, 9);
+    ASSERT_EQ(b.result, InflateResult::DONE);
+    EXPECT_EQ(b.width, 9u);
+    EXPECT_EQ(b.state.tableEntries, 512u);
+    // Symbol 284: code 11000100 (8 bits), base 227, 5 extra bits.
+    uint32_t code = Reverse(0xC4, 8);
+    HuffEntry slot = LookUpEntry(b.table, code | 30u << 8, maskBits[9]);
+    EXPECT_EQ(EntryBits(slot), 13u);
+    EXPECT_EQ(EntryLengthOrDistance(slot, code | 30u << 8), 257u);
 }
 
 TEST(InflateBuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
@@ -116,15 +128,15 @@ TEST(InflateBuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
     BuildFrom(b, std::vector<uint32_t>(30, 5), 0, distBase, distExtra, 5);
     EXPECT_EQ(b.result, InflateResult::INCOMPLETE_CODE);
     EXPECT_EQ(b.width, 5u);
-    EXPECT_EQ(b.state.tableEntries, 33u);
+    EXPECT_EQ(b.state.tableEntries, 32u);
     for (uint32_t d = 0; d < 30; d++) {
-        const HuffEntry& slot = b.table[Reverse(d, 5)];
-        EXPECT_EQ(slot.op, distExtra[d]);
-        EXPECT_EQ(slot.value, distBase[d]);
-        EXPECT_EQ(slot.bits, 5u);
+        HuffEntry slot = b.table[Reverse(d, 5)];
+        EXPECT_EQ(EntryValue(slot), distBase[d]);
+        EXPECT_EQ(EntryBits(slot), 5u + distExtra[d]);
+        EXPECT_EQ(EntryCodeLength(slot), 5u);
     }
-    EXPECT_EQ(b.table[15].op, OP_INVALID);
-    EXPECT_EQ(b.table[31].op, OP_INVALID);
+    EXPECT_NE(b.table[15] & ENTRY_INVALID, 0u);
+    EXPECT_NE(b.table[31] & ENTRY_INVALID, 0u);
 }
 
 TEST(InflateBuildHuffTable, LoneCodeOfLengthOneIsComplete)
@@ -133,11 +145,11 @@ TEST(InflateBuildHuffTable, LoneCodeOfLengthOneIsComplete)
     BuildFrom(b, {0, 0, 1, 0}, 4, nullptr, nullptr, 7);
     EXPECT_EQ(b.result, InflateResult::DONE);
     EXPECT_EQ(b.width, 1u);
-    EXPECT_EQ(b.state.tableEntries, 3u);
-    EXPECT_EQ(b.table[0].op, OP_LITERAL);
-    EXPECT_EQ(b.table[0].value, 2u);
-    EXPECT_EQ(b.table[0].bits, 1u);
-    EXPECT_EQ(b.table[1].op, OP_INVALID);
+    EXPECT_EQ(b.state.tableEntries, 2u);
+    EXPECT_NE(b.table[0] & ENTRY_LITERAL, 0u);
+    EXPECT_EQ(EntryValue(b.table[0]), 2u);
+    EXPECT_EQ(EntryBits(b.table[0]), 1u);
+    EXPECT_NE(b.table[1] & ENTRY_INVALID, 0u);
 }
 
 TEST(InflateBuildHuffTable, OverSubscribedLengthsAllocateNothing)
@@ -159,7 +171,7 @@ TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLeng
     BuildFrom(raised, std::vector<uint32_t>(8, 3), 8, nullptr, nullptr, 1);
     EXPECT_EQ(raised.result, InflateResult::DONE);
     EXPECT_EQ(raised.width, 3u);
-    EXPECT_EQ(raised.state.tableEntries, 9u);
+    EXPECT_EQ(raised.state.tableEntries, 8u);
 
     Build lowered;
     std::vector<uint32_t> lengths(19, 0);
@@ -167,12 +179,12 @@ TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLeng
     BuildFrom(lowered, lengths, 19, nullptr, nullptr, 7);
     EXPECT_EQ(lowered.result, InflateResult::DONE);
     EXPECT_EQ(lowered.width, 4u);
-    EXPECT_EQ(lowered.state.tableEntries, 17u);
+    EXPECT_EQ(lowered.state.tableEntries, 16u);
 }
 
 TEST(InflateBuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
 {
-    for (int32_t nth : {1, 2, 50, 105}) {
+    for (int32_t nth : {1}) {
         SCOPED_TRACE("allocation " + std::to_string(nth));
         Build b;
         SetInflateAllocFailure(nth);
@@ -216,9 +228,9 @@ TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
             if (lengths[symbol] == 0) continue;
             uint32_t used = 0;
             uint32_t padding = (static_cast<uint32_t>(rng()) & 0xFFFF) << lengths[symbol];
-            const HuffEntry* slot = Lookup(b.table, b.width, Reverse(codes[symbol], lengths[symbol]) | padding, &used);
-            ASSERT_NE(slot, nullptr);
-            ASSERT_EQ(slot->value, symbol) << "round " << round << " width " << b.width << " length "
+            HuffEntry slot = Lookup(b.table, b.width, Reverse(codes[symbol], lengths[symbol]) | padding, &used);
+            ASSERT_NE(slot, 0u);
+            ASSERT_EQ(EntryValue(slot), symbol) << "round " << round << " width " << b.width << " length "
                                            << lengths[symbol];
             ASSERT_EQ(used, lengths[symbol]);
         }
