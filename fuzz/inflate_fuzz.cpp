@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes through our decoder and through zlib's
 // raw inflate. Wherever zlib decodes the stream to its end, our output must
-// match it byte for byte and Inflate must succeed; on any input the decoder
+// match it byte for byte and Inflate must succeed; where zlib stops at a
+// fault, what both wrote before must agree; on any input the decoder
 // must not crash, hang or leak, and its output must not depend on the
 // stream decoded before.
 //
@@ -23,12 +24,15 @@
 
 namespace {
 
-// The decoder flushes whole windows one after the other, from offset 0.
+// The decoder flushes whole windows one after the other, from offset 0;
+// only the last flush of a stream may be shorter.
 bool FlushesAreSequential()
 {
     int64_t next = 0;
-    for (const MemoryFlush& flush : memoryFlushes) {
+    for (size_t i = 0; i < memoryFlushes.size(); i++) {
+        const MemoryFlush& flush = memoryFlushes[i];
         if (flush.offset != next) return false;
+        if (flush.count != 32768 && i + 1 != memoryFlushes.size()) return false;
         next += flush.count;
     }
     return true;
@@ -69,7 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     std::vector<uint8_t> expected;
-    if (!ZlibInflateRaw(input.stream, expected)) return 0;
+    if (!ZlibInflateRaw(input.stream, expected)) {
+        // zlib stops at the first fault and keeps what it decoded before;
+        // up to there both decoders read the same stream, and ours may go
+        // further only where it reads distances before the first byte as
+        // zeros.
+        size_t common = std::min(ours.size(), expected.size());
+        if (!std::equal(ours.begin(), ours.begin() + static_cast<long>(common), expected.begin())) {
+            std::fprintf(stderr, "output differs from zlib's before zlib stopped\n");
+            std::abort();
+        }
+        return 0;
+    }
     if (input.failingAllocation != 0 && result == 0) {
         // A failed allocation may stop the run; what it wrote is whole windows of the right output.
         if (ours.size() % 32768 != 0 || ours.size() > expected.size() ||
