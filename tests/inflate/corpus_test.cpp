@@ -1,7 +1,7 @@
 // Every file of the fuzzing corpus, read as the fuzzer reads it, through the
 // decoder and through zlib: wherever zlib decodes a stream to its end, our
 // output is the same (or, when an allocation was made to fail, whole windows
-// of it). Decoded again after a stream that fills the whole window with other
+// of it); where zlib stops at a fault, the two agree up to there. Decoded again after a stream that fills the whole window with other
 // bytes, every stream gives the same result and output.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,12 @@ TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
             EXPECT_TRUE(again.output == ours.output) << "the output depends on the stream decoded before";
         }
         Bytes expected;
-        if (!ZlibInflateRaw(input.stream, expected)) continue;
+        if (!ZlibInflateRaw(input.stream, expected)) {
+            // What zlib wrote before the fault it stopped at, ours wrote too.
+            size_t common = std::min(ours.output.size(), expected.size());
+            EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + static_cast<long>(common), ours.output.begin()));
+            continue;
+        }
         decodedByZlib++;
         if (input.failingAllocation != 0 && ours.result == 0) {
             EXPECT_EQ(ours.output.size() % 32768, 0u);
