@@ -21,50 +21,19 @@
 
 namespace {
 
-// Handles not read, written or moved since they were opened: they stand at
-// the file's start, and a seek there (a program's habit before writing a
-// file it has just created) asks nothing of the host.
-bool untouched[HANDLE_LIMIT];
-
 void Touch(int16_t handle) {
-    if (handle >= 0 && handle < HANDLE_LIMIT) untouched[handle] = false;
+    if (InHandleTable(handle)) HandleRecord(handle).untouched = false;
 }
-
-// Handles opened for reading only: writing on them is refused, as the host
-// refuses it on a read-only descriptor (which a recent file's is not).
-bool readOnly[HANDLE_LIMIT];
-
-// What a handle on a file the layer created, or on the recent file, needs
-// to keep its file as the recent one when it is closed.
-struct KeptFile {
-    bool keep = false;
-    std::string host;
-    struct stat status = {};
-    int stored = NO_STORED_ATTRIBUTES;
-};
-KeptFile kept[HANDLE_LIMIT];
 
 void KeepOnClose(int16_t handle, const std::string& host, const struct stat& status, int stored) {
-    kept[handle] = KeptFile{true, host, status, stored};
+    HandleRecord(handle).kept = KeptFile{true, host, status, stored};
 }
 
-// Where a file made (or emptied) through a held folder was made: when it
-// is closed, the folder must still stand at its place on the way, and the
-// file under its name there, for the file to count as written. Someone may
-// have moved the folder, or exchanged it for another, between the look
-// before the creation and the creation itself.
-// Its path is the one the handle keeps for the file (see KeptFile).
-struct MadeFile {
-    bool check;
-    dev_t folderDevice;
-    ino_t folderInode;
-};
-MadeFile made[HANDLE_LIMIT];
-
 bool StillWhereMade(int16_t handle) {
-    const MadeFile& file = made[handle];
-    if (!file.check || !kept[handle].keep) return true;
-    const std::string& host = kept[handle].host;
+    const DosHandle& record = HandleRecord(handle);
+    const MadeFile& file = record.made;
+    if (!file.check || !record.kept.keep) return true;
+    const std::string& host = record.kept.host;
     size_t slash = host.rfind('/');
     return NameStillInPlace(std::string(host.data(), slash == 0 ? 1 : slash), file.folderDevice, file.folderInode,
                             std::string(host.data() + slash + 1), HandleDescriptor(handle));
@@ -78,10 +47,11 @@ WORD HandOut(int fd, const struct stat& file, bool writing, bool ownFile, int16_
     }
     NoteHandleFile(allocated, file, writing);
     NoteReadHandle(allocated, file, !writing && S_ISREG(file.st_mode));
-    untouched[allocated] = true;
-    readOnly[allocated] = !writing;
-    kept[allocated] = KeptFile{};
-    made[allocated].check = false;
+    DosHandle& record = HandleRecord(allocated);
+    record.untouched = true;
+    record.readOnly = !writing;
+    record.kept = KeptFile{};
+    record.made.check = false;
     *handle = allocated;
     return 0;
 }
@@ -239,7 +209,7 @@ WORD DosCreateFile(std::string_view oemPath, WORD attributes, int16_t* handle) {
     WORD error = HandOut(fd, info, true, true, handle);
     if (error != 0) return error;
     if (statusKnown) KeepOnClose(*handle, path.host, info, stored);
-    made[*handle] = MadeFile{at.dir != AT_FDCWD, at.folderDevice, at.folderInode};
+    HandleRecord(*handle).made = MadeFile{at.dir != AT_FDCWD, at.folderDevice, at.folderInode};
     return 0;
 }
 
@@ -249,11 +219,12 @@ WORD DosClose(int16_t handle) {
     if (HandleDescriptor(handle) < 0) return DOS_ERROR_INVALID_HANDLE;
     WORD refused = EndWrites(handle);
     if (refused == 0 && !StillWhereMade(handle)) refused = DOS_ERROR_FOLDER_MOVED;
-    made[handle].check = false;
+    DosHandle& record = HandleRecord(handle);
+    record.made.check = false;
     ForgetReadHandle(handle);
-    if (refused == 0 && kept[handle].keep) {
-        KeptFile file = std::move(kept[handle]);
-        kept[handle] = KeptFile{};
+    if (refused == 0 && record.kept.keep) {
+        KeptFile file = std::move(record.kept);
+        record.kept = KeptFile{};
         KeepRecentFile(DetachHandle(handle), file.host, file.status, file.stored);
         return 0;
     }
@@ -295,7 +266,7 @@ WORD DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
 WORD DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return DOS_ERROR_INVALID_HANDLE;
-    if (readOnly[handle]) return DOS_ERROR_ACCESS_DENIED;
+    if (HandleRecord(handle).readOnly) return DOS_ERROR_ACCESS_DENIED;
     Touch(handle);
     if (count == 0) {
         FlushWrites(handle);
@@ -337,7 +308,7 @@ WORD DosSeek(int16_t handle, int32_t offset, int origin, uint32_t* position) {
     if (origin < 0 || origin > 2) return DOS_ERROR_INVALID_FUNCTION;
     FlushWritesToFileOf(handle);
     if (IsReadBuffered(handle)) return BufferedSeek(handle, fd, offset, origin, position);
-    if (untouched[handle] && origin != 2 && offset == 0) {
+    if (HandleRecord(handle).untouched && origin != 2 && offset == 0) {
         *position = 0;
         return 0;
     }

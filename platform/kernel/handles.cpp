@@ -2,12 +2,9 @@
 
 #include <unistd.h>
 
-namespace {
+DosHandle dosHandles[HANDLE_LIMIT];
 
-// Host descriptor of each handle; 0 marks a free slot (descriptor 0 is the
-// host's standard input, never one of ours).
-int descriptors[HANDLE_LIMIT];
-bool onOwnFile[HANDLE_LIMIT];
+namespace {
 
 bool InRange(int16_t handle) { return handle >= FIRST_FILE_HANDLE && handle < HANDLE_LIMIT; }
 
@@ -15,9 +12,9 @@ bool InRange(int16_t handle) { return handle >= FIRST_FILE_HANDLE && handle < HA
 
 int16_t AllocateHandle(int fd, bool ownFile) {
     for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
-        if (descriptors[handle] == 0) {
-            descriptors[handle] = fd;
-            onOwnFile[handle] = ownFile;
+        if (dosHandles[handle].descriptor == 0) {
+            dosHandles[handle].descriptor = fd;
+            dosHandles[handle].ownFile = ownFile;
             return handle;
         }
     }
@@ -26,21 +23,21 @@ int16_t AllocateHandle(int fd, bool ownFile) {
 
 bool HandleAvailable() {
     for (int16_t handle = FIRST_FILE_HANDLE; handle < HANDLE_LIMIT; ++handle) {
-        if (descriptors[handle] == 0) return true;
+        if (dosHandles[handle].descriptor == 0) return true;
     }
     return false;
 }
 
 int HandleDescriptor(int16_t handle) {
-    if (!InRange(handle) || descriptors[handle] == 0) return -1;
-    return descriptors[handle];
+    if (!InRange(handle) || dosHandles[handle].descriptor == 0) return -1;
+    return dosHandles[handle].descriptor;
 }
 
-bool HandleOnOwnFile(int16_t handle) { return HandleDescriptor(handle) >= 0 && onOwnFile[handle]; }
+bool HandleOnOwnFile(int16_t handle) { return HandleDescriptor(handle) >= 0 && dosHandles[handle].ownFile; }
 
 int DetachHandle(int16_t handle) {
     int fd = HandleDescriptor(handle);
-    if (fd >= 0) descriptors[handle] = 0;
+    if (fd >= 0) dosHandles[handle].descriptor = 0;
     return fd;
 }
 
@@ -48,6 +45,6 @@ bool ReleaseHandle(int16_t handle) {
     int fd = HandleDescriptor(handle);
     if (fd < 0) return false;
     close(fd);
-    descriptors[handle] = 0;
+    dosHandles[handle].descriptor = 0;
     return true;
 }

@@ -7,45 +7,24 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/assertions.h"
 #include "platform/kernel/dos_errors.h"
 #include "platform/kernel/handles.h"
 
 namespace {
 
-struct Span {
-    int64_t start = 0;
-    size_t length = 0;  // 0: holds nothing
-    uint64_t lastUse = 0;
-    std::vector<char> bytes;
-
-    bool Holds(int64_t position) const {
-        return length > 0 && position >= start && position < start + static_cast<int64_t>(length);
-    }
-};
-
-struct ReadState {
-    dev_t device = 0;  // the file the handle is open on
-    ino_t inode = 0;
-    bool buffered = false;
-    int64_t position = 0;  // where the next read starts
-    Span spans[READ_SPANS];
-};
-
-ReadState states[HANDLE_LIMIT];
 uint64_t uses = 0;
 // How many handles are buffered: a change to a file looks at no more
 // states than that (usually the archive's handle alone).
 int bufferedHandles = 0;
 
-void SetBuffered(ReadState* state, bool buffered) {
+void SetBuffered(ReadAhead* state, bool buffered) {
     bufferedHandles += static_cast<int>(buffered) - static_cast<int>(state->buffered);
     state->buffered = buffered;
 }
 
-bool InRange(int16_t handle) { return handle >= 0 && handle < HANDLE_LIMIT; }
-
-void DropSpans(ReadState* state) {
-    for (Span& span : state->spans) span.length = 0;
+void DropSpans(ReadAhead* state) {
+    for (ReadSpan& span : state->spans) span.length = 0;
 }
 
 // Reads at `position` until `size` bytes or the end of the file; -1 (errno
@@ -66,9 +45,9 @@ ssize_t ReadAt(int fd, char* into, size_t size, int64_t position) {
 }
 
 // The span least recently used, read again from `position`.
-ssize_t Refill(ReadState* state, int fd, Span** filled) {
-    Span* oldest = &state->spans[0];
-    for (Span& span : state->spans) {
+ssize_t Refill(ReadAhead* state, int fd, ReadSpan** filled) {
+    ReadSpan* oldest = &state->spans[0];
+    for (ReadSpan& span : state->spans) {
         if (span.lastUse < oldest->lastUse) oldest = &span;
     }
     oldest->bytes.resize(READ_SPAN_SIZE);
@@ -81,8 +60,8 @@ ssize_t Refill(ReadState* state, int fd, Span** filled) {
     return got;
 }
 
-Span* SpanHolding(ReadState* state, int64_t position) {
-    for (Span& span : state->spans) {
+ReadSpan* SpanHolding(ReadAhead* state, int64_t position) {
+    for (ReadSpan& span : state->spans) {
         if (span.Holds(position)) return &span;
     }
     return nullptr;
@@ -93,8 +72,8 @@ WORD ReadError() { return DosErrorFromErrno(errno == EBADF ? EACCES : errno); }
 }  // namespace
 
 void NoteReadHandle(int16_t handle, const struct stat& file, bool buffered) {
-    if (!InRange(handle)) return;
-    ReadState& state = states[handle];
+    if (!InHandleTable(handle)) return;
+    ReadAhead& state = HandleRecord(handle).read;
     state.device = file.st_dev;
     state.inode = file.st_ino;
     SetBuffered(&state, buffered);
@@ -102,15 +81,16 @@ void NoteReadHandle(int16_t handle, const struct stat& file, bool buffered) {
     DropSpans(&state);
 }
 
-bool IsReadBuffered(int16_t handle) { return InRange(handle) && states[handle].buffered; }
+bool IsReadBuffered(int16_t handle) { return InHandleTable(handle) && HandleRecord(handle).read.buffered; }
 
 WORD BufferedRead(int16_t handle, int fd, void* buffer, uint16_t count, uint16_t* done) {
-    ReadState& state = states[handle];
+    SFX_ASSERT(IsReadBuffered(handle));
+    ReadAhead& state = HandleRecord(handle).read;
     char* into = static_cast<char*>(buffer);
     size_t total = 0;
     while (total < count) {
         size_t wanted = count - total;
-        Span* span = SpanHolding(&state, state.position);
+        ReadSpan* span = SpanHolding(&state, state.position);
         if (span == nullptr && wanted >= READ_SPAN_SIZE) {
             // A read as large as a span goes straight to the caller.
             ssize_t got = ReadAt(fd, into + total, wanted, state.position);
@@ -125,6 +105,7 @@ WORD BufferedRead(int16_t handle, int fd, void* buffer, uint16_t count, uint16_t
             if (got < 0 && total == 0) return ReadError();
             if (got <= 0) break;
         }
+        SFX_ASSERT(span->Holds(state.position));
         span->lastUse = ++uses;
         size_t offset = static_cast<size_t>(state.position - span->start);
         size_t taken = std::min(wanted, span->length - offset);
@@ -137,7 +118,8 @@ WORD BufferedRead(int16_t handle, int fd, void* buffer, uint16_t count, uint16_t
 }
 
 WORD BufferedSeek(int16_t handle, int fd, int32_t offset, int origin, uint32_t* position) {
-    ReadState& state = states[handle];
+    SFX_ASSERT(IsReadBuffered(handle));
+    ReadAhead& state = HandleRecord(handle).read;
     int64_t base = 0;
     if (origin == 1) base = state.position;
     struct stat info;
@@ -153,16 +135,17 @@ WORD BufferedSeek(int16_t handle, int fd, int32_t offset, int origin, uint32_t* 
 }
 
 void ReadFileChangedBy(int16_t handle) {
-    if (!InRange(handle)) return;
+    if (!InHandleTable(handle)) return;
     struct stat file = {};
-    file.st_dev = states[handle].device;
-    file.st_ino = states[handle].inode;
+    file.st_dev = HandleRecord(handle).read.device;
+    file.st_ino = HandleRecord(handle).read.inode;
     ReadFileChanged(file);
 }
 
 void ReadFileChanged(const struct stat& file) {
     int left = bufferedHandles;
-    for (ReadState* state = states; left > 0 && state < states + HANDLE_LIMIT; ++state) {
+    for (DosHandle* record = dosHandles; left > 0 && record < dosHandles + HANDLE_LIMIT; ++record) {
+        ReadAhead* state = &record->read;
         if (!state->buffered) continue;
         --left;
         if (state->device == file.st_dev && state->inode == file.st_ino) DropSpans(state);
@@ -170,7 +153,8 @@ void ReadFileChanged(const struct stat& file) {
 }
 
 void ForgetReadHandle(int16_t handle) {
-    if (!InRange(handle)) return;
-    SetBuffered(&states[handle], false);
-    DropSpans(&states[handle]);
+    if (!InHandleTable(handle)) return;
+    ReadAhead& state = HandleRecord(handle).read;
+    SetBuffered(&state, false);
+    DropSpans(&state);
 }

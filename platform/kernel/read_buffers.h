@@ -11,7 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -21,12 +23,34 @@
 // span before, so the entries keep two.
 #define READ_SPANS 3
 
+// A stretch of the file read ahead.
+struct ReadSpan {
+    int64_t start = 0;
+    size_t length = 0;  // 0: holds nothing
+    uint64_t lastUse = 0;
+    std::vector<char> bytes;
+
+    bool Holds(int64_t position) const {
+        return length > 0 && position >= start && position < start + static_cast<int64_t>(length);
+    }
+};
+
+// What a handle's record keeps of its reads.
+struct ReadAhead {
+    dev_t device = 0;  // the file the handle is open on
+    ino_t inode = 0;
+    bool buffered = false;
+    int64_t position = 0;  // where the next read starts
+    ReadSpan spans[READ_SPANS];
+};
+
 // A handle was opened on the file of that status; `buffered` when it was
 // opened for reading only, as an open file sits at its start.
 void NoteReadHandle(int16_t handle, const struct stat& file, bool buffered);
 // Whether reads and seeks on the handle go through this buffer.
 bool IsReadBuffered(int16_t handle);
-// DosRead and DosSeek for a buffered handle, on host descriptor `fd`.
+// DosRead and DosSeek for a buffered handle (IsReadBuffered), on host
+// descriptor `fd`.
 WORD BufferedRead(int16_t handle, int fd, void* buffer, uint16_t count, uint16_t* done);
 WORD BufferedSeek(int16_t handle, int fd, int32_t offset, int origin, uint32_t* position);
 // The layer changed the bytes of the file open as `handle`, or of that

@@ -6,21 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/assertions.h"
 #include "platform/kernel/dos_errors.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/read_buffers.h"
 
 namespace {
 
-struct Gathered {
-    dev_t device = 0;  // the file the handle is open on
-    ino_t inode = 0;
-    bool gathering = false;  // opened for writing
-    std::vector<char> bytes;
-    int error = 0;  // errno of the first refused piece, 0 while none was
-};
-
-Gathered gathered[HANDLE_LIMIT];
 // The handles that have bytes gathered, in no order: every read and seek
 // looks for those of its own file among them, not through the whole table.
 int16_t withBytes[HANDLE_LIMIT];
@@ -36,8 +28,6 @@ void NoteBytesWritten(int16_t handle) {
         }
     }
 }
-
-bool InRange(int16_t handle) { return handle >= 0 && handle < HANDLE_LIMIT; }
 
 // Writes everything; a short write is a full disk.
 int WriteAll(int fd, const char* data, size_t size) {
@@ -55,33 +45,35 @@ int WriteAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 void NoteHandleFile(int16_t handle, const struct stat& file, bool writing) {
-    if (!InRange(handle)) return;
+    if (!InHandleTable(handle)) return;
     // As a C run-time does, what is still gathered is written at exit.
     static bool flushedAtExit = std::atexit(FlushAllWrites) == 0;
     (void)flushedAtExit;
-    gathered[handle].device = file.st_dev;
-    gathered[handle].inode = file.st_ino;
-    gathered[handle].gathering = writing;
+    GatheredWrites& writes = HandleRecord(handle).writes;
+    writes.device = file.st_dev;
+    writes.inode = file.st_ino;
+    writes.gathering = writing;
 }
 
 bool BufferWrite(int16_t handle, const void* data, uint16_t count) {
-    if (!InRange(handle) || !gathered[handle].gathering || count >= WRITE_BUFFER_SIZE) return false;
-    Gathered& file = gathered[handle];
+    if (!InHandleTable(handle) || !HandleRecord(handle).writes.gathering || count >= WRITE_BUFFER_SIZE) return false;
+    GatheredWrites& file = HandleRecord(handle).writes;
     if (file.bytes.size() + count > WRITE_BUFFER_SIZE && !FlushWrites(handle)) return false;
     if (file.bytes.empty()) {
         file.bytes.reserve(WRITE_BUFFER_SIZE);
         NoteBytesGathered(handle);
     }
+    SFX_ASSERT(file.bytes.size() + count <= WRITE_BUFFER_SIZE);
     const char* bytes = static_cast<const char*>(data);
     file.bytes.insert(file.bytes.end(), bytes, bytes + count);
     return true;
 }
 
-bool WritesFailed(int16_t handle) { return InRange(handle) && gathered[handle].error != 0; }
+bool WritesFailed(int16_t handle) { return InHandleTable(handle) && HandleRecord(handle).writes.error != 0; }
 
 bool FlushWrites(int16_t handle) {
-    if (!InRange(handle)) return true;
-    Gathered& file = gathered[handle];
+    if (!InHandleTable(handle)) return true;
+    GatheredWrites& file = HandleRecord(handle).writes;
     if (!file.bytes.empty()) {
         int fd = HandleDescriptor(handle);
         int error = fd < 0 ? EBADF : WriteAll(fd, file.bytes.data(), file.bytes.size());
@@ -98,7 +90,8 @@ namespace {
 // Several handles on one file: written in the order of their handles.
 [[gnu::cold]] void FlushWritesToFileOfMany(dev_t device, ino_t inode) {
     for (int16_t other = 0; other < HANDLE_LIMIT; ++other) {
-        if (!gathered[other].bytes.empty() && gathered[other].device == device && gathered[other].inode == inode) {
+        const GatheredWrites& writes = dosHandles[other].writes;
+        if (!writes.bytes.empty() && writes.device == device && writes.inode == inode) {
             FlushWrites(other);
         }
     }
@@ -107,10 +100,11 @@ namespace {
 }  // namespace
 
 void FlushWritesToFileOf(int16_t handle) {
-    if (!InRange(handle)) return;
-    const Gathered& file = gathered[handle];
+    if (!InHandleTable(handle)) return;
+    const GatheredWrites& file = HandleRecord(handle).writes;
     auto sameFile = [&](int16_t other) {
-        return gathered[other].device == file.device && gathered[other].inode == file.inode;
+        const GatheredWrites& writes = HandleRecord(other).writes;
+        return writes.device == file.device && writes.inode == file.inode;
     };
     int count = 0;
     int16_t only = -1;
@@ -129,9 +123,9 @@ void FlushWritesToFileOf(int16_t handle) {
 }
 
 WORD EndWrites(int16_t handle) {
-    if (!InRange(handle)) return 0;
+    if (!InHandleTable(handle)) return 0;
     FlushWrites(handle);
-    Gathered& file = gathered[handle];
+    GatheredWrites& file = HandleRecord(handle).writes;
     WORD error = file.error == 0 ? 0 : DosErrorFromErrno(file.error);
     file.gathering = false;
     file.error = 0;

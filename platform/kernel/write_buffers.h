@@ -12,10 +12,20 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
 #define WRITE_BUFFER_SIZE 32768
+
+// What a handle's record keeps of its writes.
+struct GatheredWrites {
+    dev_t device = 0;  // the file the handle is open on
+    ino_t inode = 0;
+    bool gathering = false;  // opened for writing
+    std::vector<char> bytes;
+    int error = 0;  // errno of the first refused piece, 0 while none was
+};
 
 // A handle was opened on the file of that status; when `writing`, its
 // writes may be gathered.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/assertions.h"
+
 // A run is cut in two halves when it reaches twice this length: long
 // enough that the runs are few to count, short enough that an insertion
 // moves little.
@@ -73,6 +75,7 @@ size_t RankedNames::RankOf(std::string_view text) const {
 }
 
 std::string_view RankedNames::At(size_t rank) const {
+    SFX_ASSERT(rank < size_);
     for (const Run& run : runs_) {
         if (rank < run.size()) return run[rank].full;
         rank -= run.size();
