@@ -1,6 +1,7 @@
 // The folder index against the rules worked out from a fresh listing: after
 // every kind of change, by the layer or behind its back, lookups, aliases
 // and case folding give the same answers.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,6 +291,46 @@ protected:
 
     std::string dir;
 };
+
+// The folders held open are a convenience: a process that has no descriptor
+// left lets go of them and makes its file all the same.
+TEST_F(FolderIndexTest, OutOfDescriptorsTheFoldersHeldAreLetGo) {
+    auto openDescriptors = [] {
+        auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+        return std::distance(begin(entries), end(entries));
+    };
+    const int folders = 8;
+    for (int i = 0; i < folders; ++i) {
+        std::filesystem::create_directories(Host("F" + std::to_string(i)));
+        WriteHostFile("F" + std::to_string(i) + "/A.TXT", "a");
+    }
+    auto before = openDescriptors();
+    for (int i = 0; i < folders; ++i) {
+        HFILE file = _lopen(("C:\\F" + std::to_string(i) + "\\A.TXT").c_str(), OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        ASSERT_EQ(_lclose(file), 0);
+    }
+    if (openDescriptors() < before + folders / 2) GTEST_SKIP() << "the layer holds no folders open here";
+
+    // No descriptor is free below the limit: the lowest free one is the limit.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int lowest = dup(0);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    struct rlimit few = saved;
+    few.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    HFILE made = _lcreat("C:\\F0\\NEW.TXT", 0);
+    UINT written = made == HFILE_ERROR ? 0 : _lwrite(made, "new", 3);
+    HFILE closed = made == HFILE_ERROR ? HFILE_ERROR : _lclose(made);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    EXPECT_NE(made, HFILE_ERROR);
+    EXPECT_EQ(written, 3u);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(ReadHostFile("F0/NEW.TXT"), "new");
+}
 
 TEST_F(FolderIndexTest, ShortPathsLeadToTheirOwnFile) {
     // Each pair stands in one folder: the first name's alias or own 8.3
