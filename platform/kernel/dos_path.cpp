@@ -270,6 +270,7 @@ NameInFolder NameOf(const HostPath& path) {
     if (path.components.empty()) return {AT_FDCWD, path.host};
     FolderStamp stamp;
     std::string dir = ParentOf(path, &stamp);
+    WatchWayTo(dir);
     FolderIndex* index = IndexOfFolder(dir, &stamp);
     if (index == nullptr) return {-1, ""};  // no longer a folder the path may go through
     int fd = HeldFolderDescriptor(index);

@@ -454,6 +454,26 @@ bool KnownInPlace(const HeldFolder& held) {
     return true;
 }
 
+// The folders above `dir` that have no index yet get one, from the root
+// down, so that their watches tell of a move on the way to it: a drive
+// whose root is a folder deep in the host's tree (a command line's
+// destination) is otherwise found in place by a look at each change. Only
+// while the indexes have room for them, so that none is let go for it.
+[[gnu::cold]] void WatchFoldersAbove(const std::string& dir) {
+    std::vector<std::string> above;
+    for (std::string path = dir; path.size() > 1;) {
+        size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return;
+        path.resize(slash == 0 ? 1 : slash);
+        if (Held(path) == nullptr) above.push_back(path);
+    }
+    if (above.empty() || indexes.size() + above.size() >= FOLDER_INDEX_LIMIT / 2) return;
+    for (size_t i = above.size(); i-- > 0;) {
+        FolderStamp stamp;
+        if (IndexOfFolder(above[i], &stamp) == nullptr) return;
+    }
+}
+
 bool HeldWayInPlace(const std::string& dir, FolderIndex& index, bool byNotices) {
     return (byNotices && KnownInPlace(index.folder)) || LookWhetherInPlace(dir, index);
 }
@@ -513,6 +533,11 @@ bool StillWatched(FolderIndex* index, FolderStamp* stamp) {
 }
 
 int HeldFolderDescriptor(FolderIndex* index) { return index->folder.fd; }
+
+void WatchWayTo(const std::string& dir) {
+    Indexes::value_type* held = Held(dir);
+    if (held == nullptr || !KnownInPlace(held->second.folder)) WatchFoldersAbove(dir);
+}
 
 bool HeldFolderInPlace(const std::string& dir, FolderIndex* index, dev_t* device, ino_t* inode) {
     *device = index->folder.device;

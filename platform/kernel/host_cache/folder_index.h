@@ -103,6 +103,10 @@ int HeldFolderDescriptor(FolderIndex* index);
 // look before a change. When it is not in place, the indexes from the
 // folder out of place down are let go (`index` with them).
 bool HeldFolderInPlace(const std::string& dir, FolderIndex* index, dev_t* device, ino_t* inode);
+// Before IndexOfFolder(dir) and HeldFolderInPlace: when `dir` is not known
+// to be in place, the folders above it that the layer has no index of are
+// looked at and watched, so that the next looks may go by notices.
+void WatchWayTo(const std::string& dir);
 // The look after a change: whether the file open as `file`, made as `name`
 // in the folder of that identity, still stands under that name there, and
 // `dir` still leads to that folder, as HeldFolderInPlace tells.
