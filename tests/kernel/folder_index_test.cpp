@@ -169,6 +169,28 @@ TEST(AliasTable, NamesAddedBeforeLaterHoldersMatchTheRules) {
     }
 }
 
+// A key of more than a thousand names whose parts differ past that many
+// ("file00000.txt" to "file01199.txt"), added in a shuffled order: the
+// numbers counted through in placing a name run past what one addition
+// may take, and the table is worked out whole instead.
+TEST(AliasTable, ALargeKeyOfMixedPartsInAnyOrderMatchesTheRules) {
+    std::vector<std::string> pool;
+    for (int i = 0; i < 1200; ++i) pool.push_back("file" + std::to_string(100000 + i).substr(1) + ".txt");
+    std::shuffle(pool.begin(), pool.end(), std::mt19937(5));
+    AliasTable table;
+    table.Rebuild({});
+    std::set<std::string> names;
+    for (size_t i = 0; i < pool.size(); ++i) {
+        table.Add(pool[i]);
+        names.insert(pool[i]);
+        std::string shortName;
+        ASSERT_TRUE(table.ShortNameOf(pool[i], &shortName));  // asked after each, as the extraction does
+        if (i % 150 != 149) continue;
+        std::vector<ShortEntry> expected = ShortNamesByTheRules(std::vector<std::string>(names.begin(), names.end()));
+        ASSERT_EQ(Listed(table.Entries()), Listed(expected)) << "after " << i + 1 << " names";
+    }
+}
+
 class FolderIndexTest : public KernelTest {
 protected:
     void SetUp() override {

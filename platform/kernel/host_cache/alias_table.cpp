@@ -266,8 +266,7 @@ bool AliasTable::AddFresh(Entry* entry) {
     if (HasLaterHolder(key, host)) {
         // Names come in any order (zip -r takes them as the folder lists
         // them): only the holders whose aliases it takes move.
-        PlaceBeforeLaterHolders(entry, parts, key);
-        return true;
+        return PlaceBeforeLaterHolders(entry, parts, key);
     }
     AssignNextAlias(entry, parts, key);
     return true;
@@ -278,13 +277,23 @@ bool AliasTable::AddFresh(Entry* entry) {
 // (if any) looks again the same way, and so on. Every other holder keeps
 // its alias: the numbers held before it are the same plus one taken in
 // place of one given up.
-[[gnu::cold]] void AliasTable::PlaceBeforeLaterHolders(Entry* entry, const AliasParts& parts, const std::string& key) {
+//
+// Each look counts up from 1 and a chain of moves may run through the whole
+// key, so in a large key of mixed parts (file00000.txt to file01999.txt)
+// one name could cost as much as the key squared. Past PLACING_BUDGET
+// numbers tried, it gives up (false) and the table is worked out whole at
+// the next question, which costs no more than the folder's size.
+#define PLACING_BUDGET 512
+
+[[gnu::cold]] bool AliasTable::PlaceBeforeLaterHolders(Entry* entry, const AliasParts& parts, const std::string& key) {
     std::set<std::string>& holders = aliasHolders_[key];
     holders.insert(entry->first);
     AliasParts placingParts = parts;
+    int budget = PLACING_BUDGET;
     for (Entry* placing = entry; placing != nullptr;) {
         Entry* displaced = nullptr;
         for (int number = 1;; ++number) {
+            if (--budget < 0) return false;
             std::string alias = AliasWithNumber(placingParts, number);
             auto held = holders_.find(alias);
             if (held != holders_.end()) {
@@ -300,6 +309,7 @@ bool AliasTable::AddFresh(Entry* entry) {
         placing = displaced;
         if (placing != nullptr) placingParts = AliasPartsOf(placing->first);
     }
+    return true;
 }
 
 // Puts the name into its key's family, or starts one; false, with the

@@ -8,8 +8,8 @@
 // short name when no alias holder that could compete with it sorts after
 // it. An added name that sorts before such holders (zip -r stores names in
 // the order the folder lists them) moves only those whose alias it or a
-// moved one takes; any other change marks the table stale and the next
-// question works the whole folder out again. A removed name whose going would move
+// moved one takes, while that takes few looks; any other change marks the
+// table stale and the next question works the whole folder out again. A removed name whose going would move
 // other aliases is kept as a tombstone, so that removing and creating the
 // same name again (replacing a file) changes nothing.
 //
@@ -77,7 +77,7 @@ private:
     void Unassign(const std::string& host, const std::string& shortName);
     void AssignNextAlias(Entry* entry, const AliasParts& parts, const std::string& key);
     bool AddFresh(Entry* entry);
-    void PlaceBeforeLaterHolders(Entry* entry, const AliasParts& parts, const std::string& key);
+    bool PlaceBeforeLaterHolders(Entry* entry, const AliasParts& parts, const std::string& key);
     bool RemoveFresh(const std::string& host, const Slot& slot);
     bool HasLaterHolder(const std::string& key, const std::string& host) const;
     bool JoinFamily(Entry* entry, const AliasParts& parts, const std::string& key);
