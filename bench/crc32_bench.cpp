@@ -39,7 +39,8 @@ int main() {
     for (size_t piece : {BUFFER_SIZE, size_t{32768}, size_t{5000}}) {
         double ours = BestGigabytesPerSecond([&] {
             uint32_t crc = 0;
-            for (size_t at = 0; at < data.size(); at += piece) crc = Crc32(crc, &data[at], std::min(piece, data.size() - at));
+            for (size_t at = 0; at < data.size(); at += piece)
+                crc = Crc32(crc, &data[at], std::min(piece, data.size() - at));
             sink = crc;
         });
         double zlib = BestGigabytesPerSecond([&] {

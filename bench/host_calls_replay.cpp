@@ -107,16 +107,10 @@ int Fd(long long run) { return run == AT_FDCWD ? AT_FDCWD : descriptors.Here(run
 // The string a text stands for here, in `out`; nullptr for no string.
 const char* Resolve(const Text& text, char (&out)[32]) {
     switch (text.kind) {
-        case Kind::Literal:
-            return text.bytes.c_str();
-        case Kind::FdPath:
-            std::snprintf(out, sizeof out, "/proc/self/fd/%d", Fd(text.fd));
-            return out;
-        case Kind::FdName:
-            std::snprintf(out, sizeof out, "%d", Fd(text.fd));
-            return out;
-        case Kind::Null:
-            break;
+        case Kind::Literal: return text.bytes.c_str();
+        case Kind::FdPath: std::snprintf(out, sizeof out, "/proc/self/fd/%d", Fd(text.fd)); return out;
+        case Kind::FdName: std::snprintf(out, sizeof out, "%d", Fd(text.fd)); return out;
+        case Kind::Null: break;
     }
     return nullptr;
 }
@@ -188,8 +182,7 @@ long long Make(const Call& call) {
     char* data = buffer.data();
     struct stat status;
     switch (call.name) {
-        case Name::openat:
-            return Opened(N(call, 3), openat(Fd(N(call, 0)), p, I(call, 1), Mode(call, 2)));
+        case Name::openat: return Opened(N(call, 3), openat(Fd(N(call, 0)), p, I(call, 1), Mode(call, 2)));
         case Name::openat2: {
             struct open_how how = {};
             how.flags = static_cast<unsigned long long>(N(call, 1));
@@ -202,38 +195,23 @@ long long Make(const Call& call) {
             descriptors.Gone(N(call, 0));
             return close(fd);
         }
-        case Name::read:
-            return read(Fd(N(call, 0)), data, Size(call, 1));
-        case Name::write:
-            return write(Fd(N(call, 0)), data, Size(call, 1));
-        case Name::pread64:
-            return pread(Fd(N(call, 0)), data, Size(call, 1), static_cast<off_t>(N(call, 2)));
-        case Name::pwrite64:
-            return pwrite(Fd(N(call, 0)), data, Size(call, 1), static_cast<off_t>(N(call, 2)));
-        case Name::getdents64:
-            return syscall(SYS_getdents64, Fd(N(call, 0)), data, Size(call, 1));
-        case Name::lseek:
-            return lseek(Fd(N(call, 0)), static_cast<off_t>(N(call, 1)), I(call, 2));
-        case Name::fstat:
-            return fstat(Fd(N(call, 0)), &status);
-        case Name::newfstatat:
-            return fstatat(Fd(N(call, 0)), p, &status, I(call, 1));
-        case Name::readlinkat:
-            return readlinkat(Fd(N(call, 0)), p, data, Size(call, 1));
-        case Name::readlink:
-            return readlink(p, data, Size(call, 0));
-        case Name::mkdirat:
-            return mkdirat(Fd(N(call, 0)), p, Mode(call, 1));
-        case Name::mkdir:
-            return mkdir(p, Mode(call, 0));
-        case Name::unlinkat:
-            return unlinkat(Fd(N(call, 0)), p, I(call, 1));
+        case Name::read: return read(Fd(N(call, 0)), data, Size(call, 1));
+        case Name::write: return write(Fd(N(call, 0)), data, Size(call, 1));
+        case Name::pread64: return pread(Fd(N(call, 0)), data, Size(call, 1), static_cast<off_t>(N(call, 2)));
+        case Name::pwrite64: return pwrite(Fd(N(call, 0)), data, Size(call, 1), static_cast<off_t>(N(call, 2)));
+        case Name::getdents64: return syscall(SYS_getdents64, Fd(N(call, 0)), data, Size(call, 1));
+        case Name::lseek: return lseek(Fd(N(call, 0)), static_cast<off_t>(N(call, 1)), I(call, 2));
+        case Name::fstat: return fstat(Fd(N(call, 0)), &status);
+        case Name::newfstatat: return fstatat(Fd(N(call, 0)), p, &status, I(call, 1));
+        case Name::readlinkat: return readlinkat(Fd(N(call, 0)), p, data, Size(call, 1));
+        case Name::readlink: return readlink(p, data, Size(call, 0));
+        case Name::mkdirat: return mkdirat(Fd(N(call, 0)), p, Mode(call, 1));
+        case Name::mkdir: return mkdir(p, Mode(call, 0));
+        case Name::unlinkat: return unlinkat(Fd(N(call, 0)), p, I(call, 1));
         case Name::renameat2:
             return syscall(SYS_renameat2, Fd(N(call, 0)), p, Fd(N(call, 1)), q, static_cast<unsigned>(N(call, 2)));
-        case Name::renameat:
-            return renameat(Fd(N(call, 0)), p, Fd(N(call, 1)), q);
-        case Name::symlinkat:
-            return symlinkat(p, Fd(N(call, 0)), q);
+        case Name::renameat: return renameat(Fd(N(call, 0)), p, Fd(N(call, 1)), q);
+        case Name::symlinkat: return symlinkat(p, Fd(N(call, 0)), q);
         case Name::statx: {
             struct statx found;
             return statx(Fd(N(call, 0)), p, I(call, 1), static_cast<unsigned>(N(call, 2)), &found);
@@ -251,49 +229,30 @@ long long Make(const Call& call) {
             // null path, which the call takes for the descriptor's own file.
             return syscall(SYS_utimensat, Fd(N(call, 0)), p, none ? nullptr : times, I(call, 5));
         }
-        case Name::fsetxattr:
-            return fsetxattr(Fd(N(call, 0)), p, q, Bytes(call, 1).size(), I(call, 1));
-        case Name::setxattr:
-            return setxattr(p, q, Bytes(call, 2).data(), Bytes(call, 2).size(), I(call, 0));
-        case Name::lsetxattr:
-            return lsetxattr(p, q, Bytes(call, 2).data(), Bytes(call, 2).size(), I(call, 0));
-        case Name::fgetxattr:
-            return fgetxattr(Fd(N(call, 0)), p, data, Size(call, 1));
-        case Name::getxattr:
-            return getxattr(p, q, data, Size(call, 0));
-        case Name::lgetxattr:
-            return lgetxattr(p, q, data, Size(call, 0));
-        case Name::fchmod:
-            return fchmod(Fd(N(call, 0)), Mode(call, 1));
-        case Name::fchmodat:
-            return fchmodat(Fd(N(call, 0)), p, Mode(call, 1), 0);
-        case Name::inotify_init1:
-            return Opened(N(call, 1), inotify_init1(I(call, 0)));
+        case Name::fsetxattr: return fsetxattr(Fd(N(call, 0)), p, q, Bytes(call, 1).size(), I(call, 1));
+        case Name::setxattr: return setxattr(p, q, Bytes(call, 2).data(), Bytes(call, 2).size(), I(call, 0));
+        case Name::lsetxattr: return lsetxattr(p, q, Bytes(call, 2).data(), Bytes(call, 2).size(), I(call, 0));
+        case Name::fgetxattr: return fgetxattr(Fd(N(call, 0)), p, data, Size(call, 1));
+        case Name::getxattr: return getxattr(p, q, data, Size(call, 0));
+        case Name::lgetxattr: return lgetxattr(p, q, data, Size(call, 0));
+        case Name::fchmod: return fchmod(Fd(N(call, 0)), Mode(call, 1));
+        case Name::fchmodat: return fchmodat(Fd(N(call, 0)), p, Mode(call, 1), 0);
+        case Name::inotify_init1: return Opened(N(call, 1), inotify_init1(I(call, 0)));
         case Name::inotify_add_watch: {
             long long watch = inotify_add_watch(Fd(N(call, 0)), p, static_cast<uint32_t>(N(call, 1)));
             watches.Made(N(call, 2), watch);
             return watch;
         }
-        case Name::inotify_rm_watch:
-            return inotify_rm_watch(Fd(N(call, 0)), watches.Here(N(call, 1)));
-        case Name::flock:
-            return flock(Fd(N(call, 0)), I(call, 1));
-        case Name::ftruncate:
-            return ftruncate(Fd(N(call, 0)), static_cast<off_t>(N(call, 1)));
-        case Name::fsync:
-            return fsync(Fd(N(call, 0)));
-        case Name::fdatasync:
-            return fdatasync(Fd(N(call, 0)));
-        case Name::faccessat:
-            return faccessat(Fd(N(call, 0)), p, I(call, 1), 0);
-        case Name::access:
-            return access(p, I(call, 0));
-        case Name::dup:
-            return Opened(N(call, 1), dup(Fd(N(call, 0))));
-        case Name::getcwd:
-            return getcwd(data, Size(call, 0)) != nullptr ? 0 : -1;
-        case Name::umask:
-            return umask(Mode(call, 0));
+        case Name::inotify_rm_watch: return inotify_rm_watch(Fd(N(call, 0)), watches.Here(N(call, 1)));
+        case Name::flock: return flock(Fd(N(call, 0)), I(call, 1));
+        case Name::ftruncate: return ftruncate(Fd(N(call, 0)), static_cast<off_t>(N(call, 1)));
+        case Name::fsync: return fsync(Fd(N(call, 0)));
+        case Name::fdatasync: return fdatasync(Fd(N(call, 0)));
+        case Name::faccessat: return faccessat(Fd(N(call, 0)), p, I(call, 1), 0);
+        case Name::access: return access(p, I(call, 0));
+        case Name::dup: return Opened(N(call, 1), dup(Fd(N(call, 0))));
+        case Name::getcwd: return getcwd(data, Size(call, 0)) != nullptr ? 0 : -1;
+        case Name::umask: return umask(Mode(call, 0));
     }
     return -1;
 }

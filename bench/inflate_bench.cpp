@@ -36,29 +36,27 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadFile(const std::filesystem::path& path, size_t cap)
-{
+Bytes ReadFile(const std::filesystem::path& path, size_t cap) {
     Bytes data;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return data;
     uint8_t chunk[65536];
     size_t n;
-    while (data.size() < cap && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+    while (data.size() < cap && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.insert(data.end(), chunk, chunk + n);
     std::fclose(f);
     if (data.size() > cap) data.resize(cap);
     return data;
 }
 
-bool LooksLikeText(const Bytes& data)
-{
+bool LooksLikeText(const Bytes& data) {
     if (data.empty()) return false;
     size_t printable = 0;
     for (uint8_t c : data) printable += (c >= 32 && c < 127) || c == '\n' || c == '\t' || c == '\r';
     return printable * 100 >= data.size() * 97;
 }
 
-Bytes DocumentationText(size_t wanted)
-{
+Bytes DocumentationText(size_t wanted) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/doc", ec);
@@ -79,8 +77,7 @@ Bytes DocumentationText(size_t wanted)
     return text;
 }
 
-Bytes LargestExecutable(size_t cap)
-{
+Bytes LargestExecutable(size_t cap) {
     std::filesystem::path best;
     uintmax_t bestSize = 0;
     std::error_code ec;
@@ -96,8 +93,7 @@ Bytes LargestExecutable(size_t cap)
     return ReadFile(best, cap);
 }
 
-Bytes TarOfInclude(size_t cap)
-{
+Bytes TarOfInclude(size_t cap) {
     Bytes data;
     FILE* pipe = popen("tar cf - -C /usr include 2>/dev/null", "r");
     if (pipe == nullptr) return data;
@@ -112,14 +108,12 @@ Bytes TarOfInclude(size_t cap)
 }
 
 // The output stays in memoryOutput, whose room the first run makes.
-bool DecodeOurs(const Bytes& stream)
-{
+bool DecodeOurs(const Bytes& stream) {
     StartMemoryStream(stream.data(), stream.size());
     return Inflate(&memoryRecord) == 1;
 }
 
-bool DecodeZlib(const Bytes& stream, Bytes& out)
-{
+bool DecodeZlib(const Bytes& stream, Bytes& out) {
     z_stream z = {};
     if (inflateInit2(&z, -15) != Z_OK) return false;
     z.next_in = const_cast<Bytef*>(stream.data());
@@ -140,8 +134,7 @@ bool DecodeZlib(const Bytes& stream, Bytes& out)
     return rc == Z_STREAM_END && written == out.size();
 }
 
-bool DecodeLibdeflate(libdeflate_decompressor* d, const Bytes& stream, Bytes& out)
-{
+bool DecodeLibdeflate(libdeflate_decompressor* d, const Bytes& stream, Bytes& out) {
     size_t actual = 0;
     return libdeflate_deflate_decompress(d, stream.data(), stream.size(), out.data(), out.size(), &actual) ==
                LIBDEFLATE_SUCCESS &&
@@ -157,8 +150,7 @@ struct Speeds {
 // Best of several runs of each decoder, in MB/s of output, the three taking
 // turns so that a change in the machine's load hits all of them alike. 0 for
 // a decoder that fails or whose output differs from the original.
-Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_decompressor* ld)
-{
+Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_decompressor* ld) {
     Bytes out(original.size());
     bool good[3];
     good[0] = DecodeOurs(stream) && memoryOutput == original;
@@ -178,10 +170,8 @@ Speeds MeasureSpeeds(const Bytes& original, const Bytes& stream, libdeflate_deco
         if (run >= 6 && std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() > 3) break;
     }
     double megabytes = static_cast<double>(original.size()) / 1e6;
-    return {good[0] ? megabytes / best[0] : 0, good[1] ? megabytes / best[1] : 0,
-            good[2] ? megabytes / best[2] : 0};
+    return {good[0] ? megabytes / best[0] : 0, good[1] ? megabytes / best[1] : 0, good[2] ? megabytes / best[2] : 0};
 }
-
 
 // Pieces of `text` with sizes drawn around 1.3 KB (lognormal, 40 bytes to
 // 40 KB, as the small files of the extraction benchmark), each deflated on
@@ -192,8 +182,7 @@ struct SmallEntries {
     size_t totalSize = 0;
 };
 
-SmallEntries MakeSmallEntries(const Bytes& text, size_t count)
-{
+SmallEntries MakeSmallEntries(const Bytes& text, size_t count) {
     SmallEntries entries;
     std::mt19937 rng(1989);
     std::lognormal_distribution<double> sizes(7.2, 0.9);
@@ -210,8 +199,7 @@ SmallEntries MakeSmallEntries(const Bytes& text, size_t count)
     return entries;
 }
 
-bool DecodeEntriesOurs(const SmallEntries& entries, bool check)
-{
+bool DecodeEntriesOurs(const SmallEntries& entries, bool check) {
     for (size_t i = 0; i < entries.streams.size(); i++) {
         if (!DecodeOurs(entries.streams[i])) return false;
         if (check && memoryOutput != entries.originals[i]) return false;
@@ -219,8 +207,7 @@ bool DecodeEntriesOurs(const SmallEntries& entries, bool check)
     return true;
 }
 
-bool DecodeEntriesZlib(const SmallEntries& entries, bool check)
-{
+bool DecodeEntriesZlib(const SmallEntries& entries, bool check) {
     z_stream z = {};
     if (inflateInit2(&z, -15) != Z_OK) return false;
     uint8_t window[32768];
@@ -244,16 +231,15 @@ bool DecodeEntriesZlib(const SmallEntries& entries, bool check)
     return good;
 }
 
-bool DecodeEntriesLibdeflate(libdeflate_decompressor* d, const SmallEntries& entries, bool check)
-{
+bool DecodeEntriesLibdeflate(libdeflate_decompressor* d, const SmallEntries& entries, bool check) {
     Bytes out(40000);
     for (size_t i = 0; i < entries.streams.size(); i++) {
         size_t actual = 0;
         if (libdeflate_deflate_decompress(d, entries.streams[i].data(), entries.streams[i].size(), out.data(),
                                           out.size(), &actual) != LIBDEFLATE_SUCCESS)
             return false;
-        if (check && !std::equal(out.begin(), out.begin() + static_cast<long>(actual),
-                                 entries.originals[i].begin(), entries.originals[i].end()))
+        if (check && !std::equal(out.begin(), out.begin() + static_cast<long>(actual), entries.originals[i].begin(),
+                                 entries.originals[i].end()))
             return false;
     }
     return true;
@@ -261,8 +247,7 @@ bool DecodeEntriesLibdeflate(libdeflate_decompressor* d, const SmallEntries& ent
 
 // Best time per entry of each decoder over several turns, in microseconds;
 // 0 for a decoder that fails or gets an entry wrong.
-Speeds MeasureSmallEntries(const SmallEntries& entries, libdeflate_decompressor* ld, int rounds)
-{
+Speeds MeasureSmallEntries(const SmallEntries& entries, libdeflate_decompressor* ld, int rounds) {
     bool good[3] = {DecodeEntriesOurs(entries, true), DecodeEntriesZlib(entries, true),
                     DecodeEntriesLibdeflate(ld, entries, true)};
     double best[3] = {1e30, 1e30, 1e30};
@@ -283,8 +268,7 @@ Speeds MeasureSmallEntries(const SmallEntries& entries, libdeflate_decompressor*
 // The small entries' line: microseconds per entry and how many times
 // faster than ours each peer is (below 1.0, we are faster). `vsLibdeflate`
 // gets our speed over libdeflate's (libdeflate's time over ours).
-bool ReportSmallEntries(const Bytes& text, libdeflate_decompressor* ld, int rounds, double* vsLibdeflate = nullptr)
-{
+bool ReportSmallEntries(const Bytes& text, libdeflate_decompressor* ld, int rounds, double* vsLibdeflate = nullptr) {
     SmallEntries entries = MakeSmallEntries(text, 16000);
     Speeds perEntry = MeasureSmallEntries(entries, ld, rounds);
     std::printf("small entries: %zu, %.0f bytes each on average\n", entries.streams.size(),
@@ -300,8 +284,7 @@ bool ReportSmallEntries(const Bytes& text, libdeflate_decompressor* ld, int roun
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
     if (argc > 1 && std::strcmp(argv[1], "small") == 0) {
         bool good = ReportSmallEntries(DocumentationText(8 << 20), ld, 5);
@@ -353,7 +336,6 @@ int main(int argc, char** argv)
     bool smallSlowest = smallVsLibdeflate < slowestLibdeflate;
     std::printf("slowest ratio vs libdeflate: %.2f (%s; large streams %.2f, small entries %.2f)\n",
                 smallSlowest ? smallVsLibdeflate : slowestLibdeflate,
-                smallSlowest ? "small entries" : slowestLibdeflateStream.c_str(), slowestLibdeflate,
-                smallVsLibdeflate);
+                smallSlowest ? "small entries" : slowestLibdeflateStream.c_str(), slowestLibdeflate, smallVsLibdeflate);
     return allGood ? 0 : 1;
 }

@@ -21,13 +21,12 @@ struct FuzzInput {
     int32_t failingAllocation;    // 0: none
 };
 
-inline FuzzInput ReadFuzzInput(const uint8_t* data, size_t size)
-{
+inline FuzzInput ReadFuzzInput(const uint8_t* data, size_t size) {
     FuzzInput input{{}, 0};
     if (size >= 3 && data[0] == 0xFF) {
         uint32_t fill = (data[1] | data[2] << 8) & 0x7FFF;
-        input.stream = {0x00, static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8),
-                        static_cast<uint8_t>(~fill), static_cast<uint8_t>(~fill >> 8)};
+        input.stream = {0x00, static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(~fill),
+                        static_cast<uint8_t>(~fill >> 8)};
         for (uint32_t i = 0; i < fill; i++) input.stream.push_back(static_cast<uint8_t>(i * 7 + (i >> 8)));
         input.stream.insert(input.stream.end(), data + 3, data + size);
         return input;

@@ -26,8 +26,7 @@ namespace {
 
 // The decoder flushes whole windows one after the other, from offset 0;
 // only the last flush of a stream may be shorter.
-bool FlushesAreSequential()
-{
+bool FlushesAreSequential() {
     int64_t next = 0;
     for (size_t i = 0; i < memoryFlushes.size(); i++) {
         const MemoryFlush& flush = memoryFlushes[i];
@@ -42,8 +41,7 @@ bool FlushesAreSequential()
 // after a stream that leaves other bytes in the whole window, the stream
 // must give the same result and output, even where zlib rejects it (a
 // distance before the first byte).
-bool SameAfterAnotherStream(const std::vector<uint8_t>& stream, int16_t result, const std::vector<uint8_t>& output)
-{
+bool SameAfterAnotherStream(const std::vector<uint8_t>& stream, int16_t result, const std::vector<uint8_t>& output) {
     std::vector<uint8_t> filler = {0x01, 0x00, 0x80, 0xFF, 0x7F};  // final stored block of 32768 bytes
     for (uint32_t i = 0; i < 32768; i++) filler.push_back(static_cast<uint8_t>(0xA5 ^ i ^ (i >> 7)));
     StartMemoryStream(filler.data(), filler.size());
@@ -54,8 +52,7 @@ bool SameAfterAnotherStream(const std::vector<uint8_t>& stream, int16_t result, 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input = ReadFuzzInput(data, size);
     StartMemoryStream(input.stream.data(), input.stream.size());
     SetInflateAllocFailure(input.failingAllocation);

@@ -36,9 +36,10 @@ void Present(const std::vector<TopLevelPicture>&) {}
 
 bool Poll(bool wait, std::vector<DisplayEvent>*) {
     if (!wait) return false;
-    DisplayGiveUp("The program waits for input, but the screen is headless and no script was given: "
-                  "a headless run needs SFX_SCRIPT=FILE with the user's actions.",
-                  "headless run without SFX_SCRIPT waits for input");
+    DisplayGiveUp(
+        "The program waits for input, but the screen is headless and no script was given: "
+        "a headless run needs SFX_SCRIPT=FILE with the user's actions.",
+        "headless run without SFX_SCRIPT waits for input");
 }
 
 void SetCursor(DisplayCursor) {}

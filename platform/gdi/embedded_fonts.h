@@ -13,9 +13,9 @@
 constexpr uint32_t EMBEDDED_GLYPH_RECORD = 5;
 
 struct EmbeddedFont {
-    const char* family;     // the face's family, as fontconfig names it
-    int16_t systemDpi;      // the system font at these dots per inch, else 0
-    int16_t height;         // otherwise the logical height asked for (see FontRealize)
+    const char* family;  // the face's family, as fontconfig names it
+    int16_t systemDpi;   // the system font at these dots per inch, else 0
+    int16_t height;      // otherwise the logical height asked for (see FontRealize)
     int16_t weight;
     uint8_t italic;
     int16_t ascent;

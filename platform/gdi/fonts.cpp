@@ -54,8 +54,10 @@ RealizedFont* HostFont(const char* faceName, int16_t weight, BYTE italic) {
     HostFaceFile file;
     auto font = std::make_unique<RealizedFont>();
     if (!HostFontMatch(*calls, faceName, weight, italic, &file) || !HostFontOpen(*calls, file, font.get())) {
-        std::fprintf(stderr, "no font for the face \"%s\" was found on this system: text in it is drawn in the "
-                             "nearest built-in font\n", faceName != nullptr ? faceName : "");
+        std::fprintf(stderr,
+                     "no font for the face \"%s\" was found on this system: text in it is drawn in the "
+                     "nearest built-in font\n",
+                     faceName != nullptr ? faceName : "");
         return nullptr;
     }
     font->weight = weight;
@@ -102,8 +104,8 @@ RealizedFont* FontSystem() {
 RealizedFont* FontRealize(int16_t height, int16_t weight, BYTE italic, const char* faceName) {
     if (weight <= 0) weight = FW_NORMAL;
     if (height == 0) height = FontSystemCell(GdiDpi());
-    const std::string request = FaceKey(faceName) + "/" + std::to_string(height) + "/" + std::to_string(weight) +
-                                "/" + std::to_string(italic);
+    const std::string request = FaceKey(faceName) + "/" + std::to_string(height) + "/" + std::to_string(weight) + "/" +
+                                std::to_string(italic);
     if (RealizedFont* font = Remembered(request)) return font;
     if (const EmbeddedFont* embedded = EmbeddedFontFor(height, weight, italic, faceName)) {
         return Remember(request, EmbeddedRealized(*embedded));

@@ -13,9 +13,9 @@
 #include "platform/gdi/objects.h"
 
 struct FontGlyph {
-    int16_t left = 0;      // bitmap offset from the pen position
-    int16_t top = 0;       // bitmap rows above the baseline
-    int16_t advance = 0;   // whole pixels
+    int16_t left = 0;     // bitmap offset from the pen position
+    int16_t top = 0;      // bitmap rows above the baseline
+    int16_t advance = 0;  // whole pixels
     int16_t width = 0;
     int16_t rows = 0;
     std::vector<uint8_t> coverage;  // rows x width, 0..255

@@ -76,9 +76,9 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 // centred on it; for an even width the extra pixel goes up (mostly
 // horizontal lines) or left (mostly vertical ones). Width 0 is 1.
 HPEN CreatePen(int16_t style, int16_t width, COLORREF colour);
-HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
-                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                 BYTE pitchAndFamily, LPCSTR faceName);
 HGDIOBJ GetStockObject(int16_t object);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);  // the object selected before
 // Stock objects are never deleted (TRUE all the same); an object still
@@ -90,8 +90,8 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 int16_t GetDeviceCaps(HDC dc, int16_t index);  // LOGPIXELSY: the display's, or SFX_DPI
 
-DWORD MoveTo(HDC dc, int16_t x, int16_t y);  // the previous position, x low word
-BOOL LineTo(HDC dc, int16_t x, int16_t y);  // the end point is not drawn
+DWORD MoveTo(HDC dc, int16_t x, int16_t y);                // the previous position, x low word
+BOOL LineTo(HDC dc, int16_t x, int16_t y);                 // the end point is not drawn
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // right and bottom edges excluded
 // Outline with the pen along the outermost pixels of [left, right) x
 // [top, bottom), inside filled with the brush; with the null pen the fill

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <strings.h>
 
-
 namespace {
 
 FT_Library Library(const HostFontCalls& calls) {

@@ -33,8 +33,8 @@ uint32_t* PixelAt(GdiDC* dc, int32_t x, int32_t y) {
     int32_t sy = y + dc->originY;
     RECT clip = EffectiveClip(dc);
     if (sx < clip.left || sx >= clip.right || sy < clip.top || sy >= clip.bottom) return nullptr;
-    return &dc->surface->pixels[static_cast<size_t>(sy) * static_cast<size_t>(dc->surface->width) +
-                                static_cast<size_t>(sx)];
+    return &dc->surface
+                ->pixels[static_cast<size_t>(sy) * static_cast<size_t>(dc->surface->width) + static_cast<size_t>(sx)];
 }
 
 uint32_t Mix(uint32_t under, uint32_t over, uint32_t coverage) {
@@ -190,8 +190,9 @@ void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32
     }
     // Otherwise the background is taken to be the colour at the glyph's
     // first pixel.
-    const uint32_t background = copyFrom < x1 ? surface->plainColour
-                                              : surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)];
+    const uint32_t background = copyFrom < x1
+                                    ? surface->plainColour
+                                    : surface->pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)];
     BlendTable& table = BlendTableOf(background, pixel);
     // Held apart from the table: the stores into the picture could alias it.
     const uint32_t plain = table.under;
@@ -208,7 +209,8 @@ void GdiBlendCoverage(GdiDC* dc, int32_t left, int32_t top, int32_t width, int32
             row[sx] = under == plain ? mixed[c] : Mix(under, pixel, c);
         }
         if (blended != nullptr) {
-            std::memcpy(row + copyFrom, blended + from + (copyFrom - x), static_cast<size_t>(x1 - copyFrom) * sizeof(uint32_t));
+            std::memcpy(row + copyFrom, blended + from + (copyFrom - x),
+                        static_cast<size_t>(x1 - copyFrom) * sizeof(uint32_t));
         }
     }
     DrawnOn(surface, x0, y0, x1, y1);

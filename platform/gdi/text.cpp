@@ -26,8 +26,7 @@ void DrawGlyphs(GdiDC* dc, RealizedFont* font, int32_t x, int32_t y, const char*
         const FontGlyph& glyph = FontGlyphOf(font, AnsiToUnicode(static_cast<BYTE>(text[i])));
         const int32_t left = pen + glyph.left;
         if (left < clipRight && left + glyph.width > clipLeft) {
-            GdiBlendCoverage(dc, left, baseline - glyph.top, glyph.width, glyph.rows, glyph.coverage.data(), ink,
-                             true);
+            GdiBlendCoverage(dc, left, baseline - glyph.top, glyph.width, glyph.rows, glyph.coverage.data(), ink, true);
         }
         pen += glyph.advance;
     }
@@ -37,8 +36,8 @@ int32_t CountOf(LPCSTR text, int16_t count) { return text == nullptr || count < 
 
 }  // namespace
 
-HFONT CreateFont(int16_t height, int16_t, int16_t, int16_t, int16_t weight, BYTE italic, BYTE, BYTE, BYTE, BYTE,
-                 BYTE, BYTE, BYTE, LPCSTR faceName) {
+HFONT CreateFont(int16_t height, int16_t, int16_t, int16_t, int16_t weight, BYTE italic, BYTE, BYTE, BYTE, BYTE, BYTE,
+                 BYTE, BYTE, LPCSTR faceName) {
     // The width, escapement, orientation, underline, strike-out, character
     // set and precision fields are not used: every face is drawn upright at
     // its own proportions, and all faces have the Windows-1252 characters.
@@ -73,8 +72,7 @@ int16_t SetBkMode(HDC dc, int16_t mode) {
     return previous;
 }
 
-BOOL ExtTextOut(HDC dc, int16_t x, int16_t y, UINT options, const RECT* rect, LPCSTR text, UINT count,
-                const int16_t*) {
+BOOL ExtTextOut(HDC dc, int16_t x, int16_t y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int16_t*) {
     GdiDC* context = GdiFindDC(dc);
     if (context == nullptr) return FALSE;
     if (text == nullptr) count = 0;

@@ -51,9 +51,7 @@ WORD DosView(const struct stat& info, ReadStored stored) {
     return static_cast<WORD>(kept | (IsReadOnlyFile(info) ? _A_RDONLY : 0));
 }
 
-int StoredText(WORD attributes, char (&text)[16]) {
-    return std::snprintf(text, sizeof text, "0x%x", attributes);
-}
+int StoredText(WORD attributes, char (&text)[16]) { return std::snprintf(text, sizeof text, "0x%x", attributes); }
 
 // Where the file system has no extended attributes they are simply not
 // kept. The attribute is written only when its text would change. The

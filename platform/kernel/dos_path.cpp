@@ -83,15 +83,14 @@ void KeepStatus(const struct stat& info, HostPath* out) {
 
 // What is known of the first component of a walk as typed.
 enum class Typed {
-    kUnknown,   // not looked for yet
-    kMissing,   // looked for: not there
-    kAskIndex,  // the folder's index, once checked, tells whether to look
-    kIndexOnly, // the folder's index, once checked, tells whether it is there
+    kUnknown,    // not looked for yet
+    kMissing,    // looked for: not there
+    kAskIndex,   // the folder's index, once checked, tells whether to look
+    kIndexOnly,  // the folder's index, once checked, tells whether it is there
 };
 
 // Whether component `name` of `host` exists as typed; its status if so.
-bool SeenAsTyped(const std::string& host, const std::string& name, Typed typed, FolderStamp* stamp,
-                 struct stat* info) {
+bool SeenAsTyped(const std::string& host, const std::string& name, Typed typed, FolderStamp* stamp, struct stat* info) {
     if (typed == Typed::kMissing) return false;
     if (typed == Typed::kAskIndex || typed == Typed::kIndexOnly) {
         // A folder that cannot be read tells nothing of its names: look.
@@ -111,8 +110,8 @@ bool SeenAsTyped(const std::string& host, const std::string& name, Typed typed, 
 // holds component `first` (the earlier ones are already in `out`). Each is
 // looked for as typed and else in the folder's index; only the last may be
 // missing, and only when `lastMayBeMissing`.
-WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissing, Typed firstTyped,
-          std::string host, FolderStamp stamp, HostPath* out) {
+WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissing, Typed firstTyped, std::string host,
+          FolderStamp stamp, HostPath* out) {
     for (size_t i = first; i < count; ++i) {
         bool last = i + 1 == count;
         bool mustBeFolder = !last || !lastMayBeMissing;
@@ -148,8 +147,8 @@ WORD Walk(const DosPath& parsed, size_t first, size_t count, bool lastMayBeMissi
     return 0;
 }
 
-WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly,
-                    const std::string& root, HostPath* out);
+WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly, const std::string& root,
+                    HostPath* out);
 
 // A path whose folders on the way the layer all holds, told of every
 // change to them: resolved from their indexes alone, with no host call.
@@ -223,8 +222,8 @@ WORD ResolveComponents(const DosPath& parsed, size_t count, bool lastMayBeMissin
 }
 
 // The walk of ResolveComponents, looking at the host.
-WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly,
-                    const std::string& root, HostPath* out) {
+WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, bool namesOnly, const std::string& root,
+                    HostPath* out) {
     // Most paths are spelt as on the host: one look at the whole path
     // settles every component on the way. When the folder's index says
     // the last name is not there as typed, one look at the folder instead
@@ -252,8 +251,7 @@ WORD WalkComponents(const DosPath& parsed, size_t count, bool lastMayBeMissing, 
         return Walk(parsed, count - 1, count, lastMayBeMissing, lastTyped, parent, stamp, out);
     }
     typed.clear();
-    return Walk(parsed, 0, count, lastMayBeMissing, count == 1 ? lastTyped : Typed::kUnknown, root, FolderStamp{},
-                out);
+    return Walk(parsed, 0, count, lastMayBeMissing, count == 1 ? lastTyped : Typed::kUnknown, root, FolderStamp{}, out);
 }
 
 }  // namespace

@@ -59,43 +59,41 @@ WORD ServiceSeek(DOSREGS* regs) {
 
 WORD ServiceLongNames(DOSREGS* regs, DOSSEGS* segs) {
     switch (LOBYTE(regs->ax)) {
-    case 0x39:
-        return ServiceMakeFolder(regs, segs);
-    case 0x41:
-        // Only the plain form (SI = 0: one name, no wildcards) is offered.
-        if (regs->si != 0) return DOS_ERROR_INVALID_FUNCTION;
-        return ServiceDeleteFile(regs, segs);
-    case 0x60:
-        if (LOBYTE(regs->cx) != 0x01) return DOS_ERROR_INVALID_FUNCTION;
-        return ServiceShortPathName(regs, segs);
-    default:
-        return DOS_ERROR_INVALID_FUNCTION;
+        case 0x39: return ServiceMakeFolder(regs, segs);
+        case 0x41:
+            // Only the plain form (SI = 0: one name, no wildcards) is offered.
+            if (regs->si != 0) return DOS_ERROR_INVALID_FUNCTION;
+            return ServiceDeleteFile(regs, segs);
+        case 0x60:
+            if (LOBYTE(regs->cx) != 0x01) return DOS_ERROR_INVALID_FUNCTION;
+            return ServiceShortPathName(regs, segs);
+        default: return DOS_ERROR_INVALID_FUNCTION;
     }
 }
 
 WORD Dispatch(DOSREGS* regs, DOSSEGS* segs) {
     switch (HIBYTE(regs->ax)) {
-    case 0x0E: return ServiceSelectDrive(regs);
-    case 0x19: return ServiceCurrentDrive(regs);
-    case 0x1A: return ServiceSetTransferArea(regs, segs);
-    case 0x2F: return ServiceGetTransferArea(regs, segs);
-    case 0x39: return ServiceMakeFolder(regs, segs);
-    case 0x3A: return ServiceRemoveFolder(regs, segs);
-    case 0x3B: return ServiceChangeFolder(regs, segs);
-    case 0x3C: return ServiceCreate(regs, segs);
-    case 0x3D: return ServiceOpen(regs, segs);
-    case 0x3E: return ServiceClose(regs);
-    case 0x3F: return ServiceRead(regs, segs);
-    case 0x40: return ServiceWrite(regs, segs);
-    case 0x41: return ServiceDeleteFile(regs, segs);
-    case 0x42: return ServiceSeek(regs);
-    case 0x43: return ServiceAttributes(regs, segs);
-    case 0x47: return ServiceCurrentFolder(regs, segs);
-    case 0x4E: return ServiceFindFirst(regs, segs);
-    case 0x4F: return ServiceFindNext(regs, segs);
-    case 0x57: return ServiceDateTime(regs);
-    case 0x71: return ServiceLongNames(regs, segs);
-    default: return DOS_ERROR_INVALID_FUNCTION;
+        case 0x0E: return ServiceSelectDrive(regs);
+        case 0x19: return ServiceCurrentDrive(regs);
+        case 0x1A: return ServiceSetTransferArea(regs, segs);
+        case 0x2F: return ServiceGetTransferArea(regs, segs);
+        case 0x39: return ServiceMakeFolder(regs, segs);
+        case 0x3A: return ServiceRemoveFolder(regs, segs);
+        case 0x3B: return ServiceChangeFolder(regs, segs);
+        case 0x3C: return ServiceCreate(regs, segs);
+        case 0x3D: return ServiceOpen(regs, segs);
+        case 0x3E: return ServiceClose(regs);
+        case 0x3F: return ServiceRead(regs, segs);
+        case 0x40: return ServiceWrite(regs, segs);
+        case 0x41: return ServiceDeleteFile(regs, segs);
+        case 0x42: return ServiceSeek(regs);
+        case 0x43: return ServiceAttributes(regs, segs);
+        case 0x47: return ServiceCurrentFolder(regs, segs);
+        case 0x4E: return ServiceFindFirst(regs, segs);
+        case 0x4F: return ServiceFindNext(regs, segs);
+        case 0x57: return ServiceDateTime(regs);
+        case 0x71: return ServiceLongNames(regs, segs);
+        default: return DOS_ERROR_INVALID_FUNCTION;
     }
 }
 

@@ -46,9 +46,9 @@ bool ShowsAs(time_t when, const struct tm& wanted) {
 // give the moment at once. A time that a change of offset skips or repeats
 // is left to mktime.
 time_t MomentOfLocalTime(struct tm* local) {
-    time_t asUniversal = static_cast<time_t>(
-        DaysFromCivil(1900 + local->tm_year, local->tm_mon + 1, local->tm_mday) * 86400 + local->tm_hour * 3600 +
-        local->tm_min * 60 + local->tm_sec);
+    time_t asUniversal = static_cast<time_t>(DaysFromCivil(1900 + local->tm_year, local->tm_mon + 1, local->tm_mday) *
+                                                 86400 +
+                                             local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec);
     time_t before = asUniversal - OffsetAt(asUniversal - 86400);
     time_t after = asUniversal - OffsetAt(asUniversal + 86400);
     bool beforeFits = ShowsAs(before, *local);

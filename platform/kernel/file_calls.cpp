@@ -72,10 +72,10 @@ int16_t _open(const char* path, int16_t flags) {
     WORD error = DosOpenFile(path, access, &handle);
     if (error == 0) return handle;
     switch (error) {
-    case DOS_ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
-    case DOS_ERROR_FILE_NOT_FOUND:
-    case DOS_ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
-    default: errno = EACCES; break;
+        case DOS_ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
+        case DOS_ERROR_FILE_NOT_FOUND:
+        case DOS_ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+        default: errno = EACCES; break;
     }
     return -1;
 }

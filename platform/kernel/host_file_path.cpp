@@ -99,8 +99,7 @@ bool DosPathOfHostFile(const std::string& host, size_t maxLength, std::string* d
     HostComponents components;
     std::vector<PathName> names;
     std::string candidate;
-    if (!HostNamesOnZ(host, &components) || !NamesOf(components, &names) ||
-        !ShortenTo(maxLength, &names, &candidate)) {
+    if (!HostNamesOnZ(host, &components) || !NamesOf(components, &names) || !ShortenTo(maxLength, &names, &candidate)) {
         return false;
     }
     // The path must lead back to this very file, not to another one that

@@ -46,9 +46,9 @@ HFILE _lclose(HFILE file);
 // Handle, or -1 with errno set as the C run-time sets it: EMFILE when no
 // handle is left, ENOENT when there is no such file, EACCES otherwise.
 int16_t _open(const char* path, int16_t flags);
-int16_t _read(int16_t handle, void* buffer, uint16_t count);  // count read, or -1
+int16_t _read(int16_t handle, void* buffer, uint16_t count);     // count read, or -1
 int32_t _lseek(int16_t handle, int32_t offset, int16_t origin);  // new position, or -1
-int16_t _close(int16_t handle);  // 0, or -1
+int16_t _close(int16_t handle);                                  // 0, or -1
 
 // ---- Module and system information -----------------------------------------
 

@@ -63,7 +63,9 @@ HostFileKind CommandForHostFile(const std::string& host, std::vector<std::string
         return HostFileKind::Program;
     }
     std::string head = ReadHead(host);
-    if (head.compare(0, 4, "\x7F" "ELF") == 0) {
+    if (head.compare(0, 4,
+                     "\x7F"
+                     "ELF") == 0) {
         if (!AddOwnersRunBit(host)) return HostFileKind::Unusable;
         command->push_back(host);
         return HostFileKind::Program;

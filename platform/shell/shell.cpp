@@ -26,8 +26,8 @@ std::string Text(LPCSTR text) { return text != nullptr ? std::string(text) : std
 
 void TraceCall(LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir) {
     if (!TraceEnabled()) return;
-    TraceLine("shell " + TraceQuote(Text(verb)) + " " + TraceQuote(Text(file)) + " " + TraceQuote(Text(params)) +
-              " " + TraceQuote(Text(dir)));
+    TraceLine("shell " + TraceQuote(Text(verb)) + " " + TraceQuote(Text(file)) + " " + TraceQuote(Text(params)) + " " +
+              TraceQuote(Text(dir)));
 }
 
 std::string ToOem(const std::string& ansi) {

@@ -80,8 +80,8 @@ void DestroyTree(HWND hwnd) {
 
 }  // namespace
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
-                  int16_t height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     EnsureSystemClasses();
     const WindowClass* windowClass = FindWindowClass(className);
     if (windowClass == nullptr) return 0;
@@ -106,7 +106,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
     PlaceNewWindow(w, x, y, width, height);
     LinkNewWindow(w);
 
-    CREATESTRUCT create = {param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCT create = {param,      instance,  menu, parent, height, width, y, x, static_cast<LONG>(style),
                            windowName, className, 0};
     LPARAM createParam = reinterpret_cast<LPARAM>(&create);
     if (SendMessage(hwnd, WM_NCCREATE, 0, createParam) == 0 || SendMessage(hwnd, WM_CREATE, 0, createParam) == -1) {

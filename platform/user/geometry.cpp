@@ -14,8 +14,7 @@ RECT IntersectRects(const RECT& a, const RECT& b) {
 RECT UnionRects(const RECT& a, const RECT& b) {
     if (RectEmpty(a)) return b;
     if (RectEmpty(b)) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -221,9 +221,7 @@ void BeginWindowDrag(Window* w, int16_t hit, int16_t screenX, int16_t screenY) {
 
 POINT CursorPosition() { return cursor; }
 
-int16_t GetKeyState(int16_t virtualKey) {
-    return keyDown[virtualKey & 0xFF] != 0 ? static_cast<int16_t>(0x8000) : 0;
-}
+int16_t GetKeyState(int16_t virtualKey) { return keyDown[virtualKey & 0xFF] != 0 ? static_cast<int16_t>(0x8000) : 0; }
 
 void InputMouseButton(int16_t x, int16_t y, bool down) {
     InputEvent e;

@@ -26,7 +26,8 @@ HDC OpenDC(Window* w, bool clientOnly, const RECT* clientClip) {
     // A hidden window draws nowhere.
     RECT clip = IsReallyVisible(w) ? visible : RECT{0, 0, 0, 0};
     if (clientClip != nullptr) {
-        RECT extra = {static_cast<int16_t>(clientClip->left + origin.x), static_cast<int16_t>(clientClip->top + origin.y),
+        RECT extra = {static_cast<int16_t>(clientClip->left + origin.x),
+                      static_cast<int16_t>(clientClip->top + origin.y),
                       static_cast<int16_t>(clientClip->right + origin.x),
                       static_cast<int16_t>(clientClip->bottom + origin.y)};
         clip = IntersectRects(clip, extra);

@@ -42,7 +42,8 @@ std::string Trim(const std::string& s) {
 void ReportUnusedLines() {
     if (!TraceEnabled()) return;
     for (size_t i = next + (phase > 0 ? 1 : 0); i < actions.size(); i++) {
-        TraceLine("error " + TraceQuoteUtf8("unused script line " + std::to_string(actions[i].line) + ": " + actions[i].source));
+        TraceLine("error " +
+                  TraceQuoteUtf8("unused script line " + std::to_string(actions[i].line) + ": " + actions[i].source));
     }
 }
 
@@ -177,7 +178,8 @@ Outcome Type(const Action& a) {
     std::string text = blank == std::string::npos ? "" : Trim(a.argument.substr(blank));
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     std::string ansi;
-    if (!Utf8ToAnsi(text, &ansi)) Fail("line " + std::to_string(a.line) + ": the text has characters outside Windows-1252");
+    if (!Utf8ToAnsi(text, &ansi))
+        Fail("line " + std::to_string(a.line) + ": the text has characters outside Windows-1252");
     SendMessage(target, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     if (ansi.empty()) PressKey(VK_DELETE);
     for (char c : ansi) InputChar(static_cast<BYTE>(c));
@@ -227,7 +229,8 @@ Outcome Wait(const Action& a) {
 
 Outcome Snapshot(const Action& a) {
     TraceDelivery(a);
-    if (!SaveScreenSnapshot(a.argument.c_str())) Fail("line " + std::to_string(a.line) + ": cannot write " + a.argument);
+    if (!SaveScreenSnapshot(a.argument.c_str()))
+        Fail("line " + std::to_string(a.line) + ": cannot write " + a.argument);
     return Outcome::Done;
 }
 

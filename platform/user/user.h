@@ -223,8 +223,8 @@ ATOM RegisterClass(const WNDCLASS* windowClass);  // 0 when the class exists alr
 
 // `menu` is the control id of a child window. Returns 0 on failure, e.g.
 // when WM_CREATE answers -1.
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
-                  int16_t height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
@@ -334,7 +334,7 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 void ValidateRect(HWND hwnd, const RECT* rect);
-HDC GetDC(HWND hwnd);  // the client area
+HDC GetDC(HWND hwnd);        // the client area
 HDC GetWindowDC(HWND hwnd);  // the whole window, frame included
 int16_t ReleaseDC(HWND hwnd, HDC dc);
 

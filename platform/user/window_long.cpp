@@ -79,9 +79,7 @@ LONG SetWindowLong(HWND hwnd, int16_t index, LONG value) {
     if (w == nullptr) return 0;
     LONG previous = GetWindowLong(hwnd, index);
     switch (index) {
-        case GWL_WNDPROC:
-            w->proc = ProcOfValue(static_cast<uintptr_t>(static_cast<uint32_t>(value)));
-            return previous;
+        case GWL_WNDPROC: w->proc = ProcOfValue(static_cast<uintptr_t>(static_cast<uint32_t>(value))); return previous;
         case GWL_STYLE:
             w->style = static_cast<DWORD>(value);
             NotePaintMaybePending();

@@ -132,29 +132,32 @@ int FormatInto(char* buffer, const char* format, va_list ap) {
         FieldSpec field;
         p = ParseFieldSpec(p + 1, &field);
         switch (*p) {
-        case 'd': case 'i': case 'u': case 'x': case 'X':
-            PutInteger(&out, field, *p, va_arg(ap, int));
-            break;
-        case 'c': {
-            char ch = static_cast<char>(va_arg(ap, int));
-            PutPadded(&out, field, &ch, 1, false);
-            break;
-        }
-        case 's': {
-            const char* text = va_arg(ap, const char*);
-            if (text == nullptr) text = "";
-            size_t length = field.precision >= 0 ? strnlen(text, static_cast<size_t>(field.precision)) : strlen(text);
-            if (length > WSPRINTF_LIMIT) length = WSPRINTF_LIMIT;
-            PutPadded(&out, field, text, static_cast<int>(length), false);
-            break;
-        }
-        case '\0':
-            --p;  // a lone '%' at the end prints nothing
-            break;
-        default:
-            // An unknown conversion prints its character, as Windows does.
-            out.Put(*p);
-            break;
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'x':
+            case 'X': PutInteger(&out, field, *p, va_arg(ap, int)); break;
+            case 'c': {
+                char ch = static_cast<char>(va_arg(ap, int));
+                PutPadded(&out, field, &ch, 1, false);
+                break;
+            }
+            case 's': {
+                const char* text = va_arg(ap, const char*);
+                if (text == nullptr) text = "";
+                size_t length = field.precision >= 0 ? strnlen(text, static_cast<size_t>(field.precision))
+                                                     : strlen(text);
+                if (length > WSPRINTF_LIMIT) length = WSPRINTF_LIMIT;
+                PutPadded(&out, field, text, static_cast<int>(length), false);
+                break;
+            }
+            case '\0':
+                --p;  // a lone '%' at the end prints nothing
+                break;
+            default:
+                // An unknown conversion prints its character, as Windows does.
+                out.Put(*p);
+                break;
         }
     }
     buffer[out.length] = '\0';

@@ -35,8 +35,7 @@ void LoadEndSignature(BYTE signature[SIGNATURE_SIZE]) {
 
 // The record at `position`, which the caller knows to lie whole in the file:
 // taken from the search window when it is all there, else read.
-void LoadEndRecord(const BYTE* window, int32_t windowStart, int32_t windowFill, int32_t position,
-                   EndRecord* record) {
+void LoadEndRecord(const BYTE* window, int32_t windowStart, int32_t windowFill, int32_t position, EndRecord* record) {
     if (position + RECORD_SIZE <= windowStart + windowFill) {
         std::memcpy(record, window + (position - windowStart), sizeof *record);
         return;

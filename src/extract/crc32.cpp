@@ -173,7 +173,7 @@ __attribute__((target("avx2"))) __m256i BothLanes(uint64_t low, uint64_t high) {
 // At least 128 bytes, with 256-bit carry-less multiplication: four lanes of
 // two blocks each, 128 bytes a step; then as FoldedCrc.
 __attribute__((target("vpclmulqdq,avx2,pclmul"))) uint32_t WideFoldedCrc(uint32_t crc, const BYTE* data,
-                                                                        size_t length) {
+                                                                         size_t length) {
     const __m256i byEight = BothLanes(HighLaneMultiplier(8), LowLaneMultiplier(8));
     const __m256i byTwo = BothLanes(HighLaneMultiplier(2), LowLaneMultiplier(2));
     const __m128i byOne = OneBlockMultipliers();

@@ -199,8 +199,8 @@ void SetDateAndTime(const CentralHeader& header) {
 
 EntryData EntryDataOf(const CentralHeader& header, const LocalHeader& local) {
     EntryData entry;
-    entry.dataOffset =
-        static_cast<int32_t>(header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength + local.extraLength);
+    entry.dataOffset = static_cast<int32_t>(header.localHeaderOffset + sizeof(LocalHeader) + local.nameLength +
+                                            local.extraLength);
     entry.method = header.method;
     entry.compressedSize = static_cast<int32_t>(header.compressedSize);
     entry.uncompressedSize = header.uncompressedSize;

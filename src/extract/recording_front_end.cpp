@@ -70,5 +70,6 @@ std::vector<std::string> FrontEndRecording::Paths(FrontEndCall call) const {
 
 void InstallRecordingFrontEnd() {
     frontEndRecording = FrontEndRecording();
-    extractFrontEnd = {Pump, CancelRequested, EntryBegins, ReportProgress, EntryEnds, ReportDone, AskOverwrite, AskRetry};
+    extractFrontEnd = {Pump,      CancelRequested, EntryBegins,  ReportProgress,
+                       EntryEnds, ReportDone,      AskOverwrite, AskRetry};
 }

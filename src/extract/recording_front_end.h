@@ -15,13 +15,13 @@ enum class FrontEndCall { Pump, EntryBegins, Progress, EntryEnds, Done, AskOverw
 
 struct RecordedCall {
     FrontEndCall call;
-    int32_t perMille;       // EntryBegins, Progress
-    std::string path;       // of the entry, for the calls about one
+    int32_t perMille;  // EntryBegins, Progress
+    std::string path;  // of the entry, for the calls about one
     std::string name;
     uint32_t size;
     EntryFailure failure;
     WORD method;
-    int16_t completed;      // Done
+    int16_t completed;  // Done
 };
 
 struct FrontEndRecording {

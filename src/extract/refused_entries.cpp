@@ -14,10 +14,26 @@ struct KnownMethod {
 
 // The methods of the ZIP format that other tools write, by their names.
 constexpr KnownMethod KNOWN_METHODS[] = {
-    {1, "Shrink"},        {2, "Reduce"},     {3, "Reduce"},   {4, "Reduce"},       {5, "Reduce"},
-    {6, "Implode"},       {9, "Deflate64"},  {10, "PKWARE DCL Implode"}, {12, "BZIP2"}, {14, "LZMA"},
-    {16, "IBM z/OS CMPSC"}, {18, "IBM TERSE"}, {19, "IBM LZ77 z"}, {93, "Zstandard"}, {94, "MP3"},
-    {95, "XZ"},           {96, "JPEG"},      {97, "WavPack"}, {98, "PPMd"},        {99, "AES"},
+    {1, "Shrink"},
+    {2, "Reduce"},
+    {3, "Reduce"},
+    {4, "Reduce"},
+    {5, "Reduce"},
+    {6, "Implode"},
+    {9, "Deflate64"},
+    {10, "PKWARE DCL Implode"},
+    {12, "BZIP2"},
+    {14, "LZMA"},
+    {16, "IBM z/OS CMPSC"},
+    {18, "IBM TERSE"},
+    {19, "IBM LZ77 z"},
+    {93, "Zstandard"},
+    {94, "MP3"},
+    {95, "XZ"},
+    {96, "JPEG"},
+    {97, "WavPack"},
+    {98, "PPMd"},
+    {99, "AES"},
 };
 
 }  // namespace

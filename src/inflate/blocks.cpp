@@ -77,26 +77,20 @@ struct DynamicLengths {
 // Bytes of a stored block that can be copied straight out of inputBuffer,
 // up to `wanted`: those already read and within the stream's compressed
 // size.
-uint32_t StoredBytesAtHand(const InflateStream* stream, uint32_t wanted)
-{
+uint32_t StoredBytesAtHand(const InflateStream* stream, uint32_t wanted) {
     int64_t atHand = EntryBytesAtHand(stream);
     if (atHand <= 0) return 0;
     return atHand < wanted ? static_cast<uint32_t>(atHand) : wanted;
 }
 
-void AdvanceWindow(InflateState* state, uint32_t& pos, uint32_t count)
-{
-    pos = FlushIfFull(state, pos + count);
-}
+void AdvanceWindow(InflateState* state, uint32_t& pos, uint32_t count) { pos = FlushIfFull(state, pos + count); }
 
 // BuildHuffTable for a code that must be complete: the tables of an
 // incomplete one are released unread, and the data is bad.
 InflateResult BuildCompleteCode(InflateState* state, const uint32_t* lengths, uint32_t symbolCount,
                                 uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra,
-                                HuffEntry** table, uint32_t* lookupBits)
-{
-    InflateResult result = BuildHuffTable(state, lengths, symbolCount, firstBaseSymbol, base, extra, table,
-                                          lookupBits);
+                                HuffEntry** table, uint32_t* lookupBits) {
+    InflateResult result = BuildHuffTable(state, lengths, symbolCount, firstBaseSymbol, base, extra, table, lookupBits);
     if (result != InflateResult::INCOMPLETE_CODE) return result;
     FreeHuffTable(*table);
     *table = nullptr;
@@ -105,8 +99,7 @@ InflateResult BuildCompleteCode(InflateState* state, const uint32_t* lengths, ui
 
 // Decodes a compressed block's codes with its two tables and releases them,
 // whatever the outcome.
-InflateResult DecodeCodesAndRelease(InflateState* state, const BlockCodes& codes)
-{
+InflateResult DecodeCodesAndRelease(InflateState* state, const BlockCodes& codes) {
     InflateResult result = InflateCodes(state, codes.litTable, codes.distTable, codes.litBits, codes.distBits);
     FreeHuffTable(codes.litTable);
     FreeHuffTable(codes.distTable);
@@ -115,8 +108,7 @@ InflateResult DecodeCodesAndRelease(InflateState* state, const BlockCodes& codes
 
 }  // namespace
 
-InflateResult InflateBlock(InflateState* state, uint32_t* lastFlag)
-{
+InflateResult InflateBlock(InflateState* state, uint32_t* lastFlag) {
     uint32_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
     if (!NeedBits(state, buf, count, FINAL_BIT)) return InflateResult::BAD_DATA;
@@ -128,19 +120,14 @@ InflateResult InflateBlock(InflateState* state, uint32_t* lastFlag)
     state->bitBuf = buf;
     state->bitCount = count;
     switch (type) {
-    case DYNAMIC_BLOCK:
-        return InflateDynamic(state);
-    case STORED_BLOCK:
-        return InflateStored(state);
-    case FIXED_BLOCK:
-        return InflateFixed(state);
-    default:
-        return InflateResult::BAD_BLOCK_TYPE;
+        case DYNAMIC_BLOCK: return InflateDynamic(state);
+        case STORED_BLOCK: return InflateStored(state);
+        case FIXED_BLOCK: return InflateFixed(state);
+        default: return InflateResult::BAD_BLOCK_TYPE;
     }
 }
 
-InflateResult InflateStored(InflateState* state)
-{
+InflateResult InflateStored(InflateState* state) {
     uint32_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
     uint32_t pos = state->windowPos;
@@ -178,8 +165,7 @@ InflateResult InflateStored(InflateState* state)
     return InflateResult::DONE;
 }
 
-InflateResult InflateFixed(InflateState* state)
-{
+InflateResult InflateFixed(InflateState* state) {
     uint32_t lengths[FIXED_LIT_LEN_SYMBOLS];
     uint32_t symbol = 0;
     for (const FixedLengths& range : FIXED_LIT_LEN_LENGTHS) {
@@ -208,8 +194,7 @@ namespace {
 // Reads the literal/length and distance code lengths of a dynamic block
 // through the code-length table: DONE, or BAD_DATA.
 InflateResult ReadCodeLengths(InflateState* state, uint64_t& buf, uint32_t& count, const HuffEntry* table,
-                              uint32_t width, uint32_t* lengths, uint32_t lengthCount)
-{
+                              uint32_t width, uint32_t* lengths, uint32_t lengthCount) {
     // Empty code-length code: no symbol can be read.
     if (table == nullptr) return InflateResult::BAD_DATA;
     uint32_t prev = 0;
@@ -242,8 +227,7 @@ InflateResult ReadCodeLengths(InflateState* state, uint64_t& buf, uint32_t& coun
 // then the code lengths through that code. The header is read a word at a
 // time; the bytes loaded beyond it go back to the feed, which is left at
 // the block's first code.
-InflateResult ReadDynamicHeader(InflateState* state, DynamicLengths& header)
-{
+InflateResult ReadDynamicHeader(InflateState* state, DynamicLengths& header) {
     uint64_t buf = state->bitBuf;
     uint32_t count = state->bitCount;
     if (!NeedBitsWide(state, buf, count, HLIT_BITS)) return InflateResult::BAD_DATA;
@@ -269,8 +253,8 @@ InflateResult ReadDynamicHeader(InflateState* state, DynamicLengths& header)
 
     HuffEntry* codeLengthTable = nullptr;
     uint32_t width = CODE_LENGTH_BITS;
-    InflateResult result = BuildCompleteCode(state, lengths, CODE_LENGTH_SYMBOLS, CODE_LENGTH_SYMBOLS, nullptr,
-                                             nullptr, &codeLengthTable, &width);
+    InflateResult result = BuildCompleteCode(state, lengths, CODE_LENGTH_SYMBOLS, CODE_LENGTH_SYMBOLS, nullptr, nullptr,
+                                             &codeLengthTable, &width);
     if (result != InflateResult::DONE) return result;
     result = ReadCodeLengths(state, buf, count, codeLengthTable, width, lengths, header.litCount + header.distCount);
     FreeHuffTable(codeLengthTable);
@@ -285,11 +269,10 @@ InflateResult ReadDynamicHeader(InflateState* state, DynamicLengths& header)
 // code lengths. Both codes must be complete (a lone distance code of length
 // 1 counts as complete). After DONE the caller owns both tables; after any
 // other result neither remains.
-InflateResult BuildDynamicCodes(InflateState* state, const DynamicLengths& header, BlockCodes& codes)
-{
+InflateResult BuildDynamicCodes(InflateState* state, const DynamicLengths& header, BlockCodes& codes) {
     codes = {nullptr, nullptr, LIT_LOOKUP_BITS, DIST_LOOKUP_BITS};
-    InflateResult result = BuildCompleteCode(state, header.lengths, header.litCount, FIRST_LENGTH_SYMBOL,
-                                             lengthBase, lengthExtra, &codes.litTable, &codes.litBits);
+    InflateResult result = BuildCompleteCode(state, header.lengths, header.litCount, FIRST_LENGTH_SYMBOL, lengthBase,
+                                             lengthExtra, &codes.litTable, &codes.litBits);
     if (result != InflateResult::DONE) return result;
     result = BuildCompleteCode(state, header.lengths + header.litCount, header.distCount, 0, distBase, distExtra,
                                &codes.distTable, &codes.distBits);
@@ -299,8 +282,7 @@ InflateResult BuildDynamicCodes(InflateState* state, const DynamicLengths& heade
 
 }  // namespace
 
-InflateResult InflateDynamic(InflateState* state)
-{
+InflateResult InflateDynamic(InflateState* state) {
     DynamicLengths header;
     InflateResult result = ReadDynamicHeader(state, header);
     if (result != InflateResult::DONE) return result;

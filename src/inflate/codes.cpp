@@ -70,8 +70,7 @@ static_assert(FAST_ROUND_LITERALS + 1 + MAX_MATCH + COPY_OVERRUN <= WINDOW_SLACK
 // Bits above the count hold the bytes loaded but not taken; they are the
 // stream's next bits, or (past the bytes a round may take) bits that
 // RunFast clears before it returns.
-inline void Refill(const uint8_t*& in, uint64_t& buf, uint32_t& count)
-{
+inline void Refill(const uint8_t*& in, uint64_t& buf, uint32_t& count) {
     uint64_t word;
     std::memcpy(&word, in, REFILL_BYTES);
     buf |= word << count;
@@ -81,19 +80,14 @@ inline void Refill(const uint8_t*& in, uint64_t& buf, uint32_t& count)
 
 // The first-level slot: a link is followed only where the code is not a
 // literal, off the literals' path.
-inline HuffEntry LookUpFirst(const HuffEntry* table, uint64_t bits, uint64_t mask)
-{
-    return table[bits & mask];
-}
+inline HuffEntry LookUpFirst(const HuffEntry* table, uint64_t bits, uint64_t mask) { return table[bits & mask]; }
 
-inline void Consume(uint64_t& buf, uint32_t& count, HuffEntry entry)
-{
+inline void Consume(uint64_t& buf, uint32_t& count, HuffEntry entry) {
     buf >>= EntryBits(entry);
     count -= EntryBits(entry);
 }
 
-inline void PutLiteral(uint8_t*& out, uint64_t& buf, uint32_t& count, HuffEntry entry)
-{
+inline void PutLiteral(uint8_t*& out, uint64_t& buf, uint32_t& count, HuffEntry entry) {
     *out++ = static_cast<uint8_t>(EntryValue(entry));
     Consume(buf, count, entry);
 }
@@ -133,8 +127,7 @@ struct Codes {
 // The bit budget of a round is in the static_asserts above.
 [[gnu::always_inline]] inline Step RunFastBody(InflateState* state, const Codes& codes, Registers& reg,
                                                const uint8_t* start, int64_t available, const uint8_t* inLast,
-                                               int32_t& taken)
-{
+                                               int32_t& taken) {
     const uint8_t* in = start;
     uint64_t buf = reg.buf;
     uint32_t count = reg.count;
@@ -226,9 +219,8 @@ struct Codes {
     return status;
 }
 
-Step RunFastPlain(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start,
-                      int64_t available, const uint8_t* inLast, int32_t& taken)
-{
+Step RunFastPlain(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start, int64_t available,
+                  const uint8_t* inLast, int32_t& taken) {
     return RunFastBody(state, codes, reg, start, available, inLast, taken);
 }
 
@@ -236,15 +228,12 @@ Step RunFastPlain(InflateState* state, const Codes& codes, Registers& reg, const
 // The same rounds for processors with BMI2, whose shifts by a variable
 // count take no fixed register and set no flags: the loop is mostly such
 // shifts.
-[[gnu::target("bmi2")]] Step RunFastBmi2(InflateState* state, const Codes& codes, Registers& reg,
-                                             const uint8_t* start, int64_t available, const uint8_t* inLast,
-                                             int32_t& taken)
-{
+[[gnu::target("bmi2")]] Step RunFastBmi2(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start,
+                                         int64_t available, const uint8_t* inLast, int32_t& taken) {
     return RunFastBody(state, codes, reg, start, available, inLast, taken);
 }
 
-bool HasBmi2()
-{
+bool HasBmi2() {
     unsigned int eax = 0;
     unsigned int ebx = 0;
     unsigned int ecx = 0;
@@ -255,12 +244,11 @@ bool HasBmi2()
 #endif
 
 using RunFastFunction = Step (*)(InflateState*, const Codes&, Registers&, const uint8_t*, int64_t, const uint8_t*,
-                                     int32_t&);
+                                 int32_t&);
 
 // The rounds this processor runs best, chosen on the first call.
 Step RunFast(InflateState* state, const Codes& codes, Registers& reg, const uint8_t* start, int64_t available,
-             const uint8_t* inLast, int32_t& taken)
-{
+             const uint8_t* inLast, int32_t& taken) {
 #if defined(__x86_64__)
     static const RunFastFunction chosen = HasBmi2() ? RunFastBmi2 : RunFastPlain;
 #else
@@ -274,8 +262,7 @@ Step RunFast(InflateState* state, const Codes& codes, Registers& reg, const uint
 // bytes, so that only the last few bytes of the stream are left to the
 // careful path. Every bit a round looks at lies within what the feed would
 // hand out, so the rounds decode exactly what the careful path would.
-Step DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
-{
+Step DecodeFast(InflateState* state, const Codes& codes, Registers& reg) {
     InflateStream* stream = state->stream;
     int64_t available = EntryBytesAtHand(stream);
     // Rounds may read past the stream's bytes, up to the end of inputBuffer.
@@ -306,8 +293,7 @@ Step DecodeFast(InflateState* state, const Codes& codes, Registers& reg)
 // Looks a code up through the feed: the first level's bits, then those of
 // the sub-table if the code goes on. Null entry (0 is no slot's value: every
 // slot accounts for at least one bit) on an invalid code or an exhausted feed.
-HuffEntry LookUpCareful(InflateState* state, const HuffEntry* table, uint64_t mask, uint32_t width, Registers& reg)
-{
+HuffEntry LookUpCareful(InflateState* state, const HuffEntry* table, uint64_t mask, uint32_t width, Registers& reg) {
     if (!NeedBits(state, reg.buf, reg.count, width)) return 0;
     HuffEntry entry = table[reg.buf & mask];
     if (entry & ENTRY_LINK) {
@@ -319,8 +305,7 @@ HuffEntry LookUpCareful(InflateState* state, const HuffEntry* table, uint64_t ma
 }
 
 // Decodes one literal, match or end of block through the feed.
-Step DecodeCareful(InflateState* state, const Codes& codes, uint32_t litBits, uint32_t distBits, Registers& reg)
-{
+Step DecodeCareful(InflateState* state, const Codes& codes, uint32_t litBits, uint32_t distBits, Registers& reg) {
     HuffEntry entry = LookUpCareful(state, codes.litTable, codes.litMask, litBits, reg);
     if (entry == 0) return BAD_DATA;
     if (entry & ENTRY_LITERAL) {
@@ -348,9 +333,8 @@ Step DecodeCareful(InflateState* state, const Codes& codes, uint32_t litBits, ui
 
 }  // namespace
 
-InflateResult InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
-                           uint32_t litBits, uint32_t distBits)
-{
+InflateResult InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable, uint32_t litBits,
+                           uint32_t distBits) {
     // An empty literal/length code: not even the end of block can be read.
     if (litTable == nullptr) return InflateResult::BAD_DATA;
     // An empty distance code: a length code has no distance to go with it,

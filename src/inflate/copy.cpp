@@ -1,8 +1,7 @@
 // Back-reference copies that reach before the stream's first byte.
 #include "inflate/copy.h"
 
-void CopyFar(uint8_t* window, uint32_t pos, uint32_t distance, uint32_t length)
-{
+void CopyFar(uint8_t* window, uint32_t pos, uint32_t distance, uint32_t length) {
     // Nothing has been flushed yet, so the buffer's start is the stream's
     // first byte: what lies before it reads as zeros, and the copy goes on
     // from the first byte, repeating what it writes.

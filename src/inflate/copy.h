@@ -16,22 +16,19 @@ constexpr uint32_t COPY_OVERRUN = 48;
 // copy may be overwritten: they lie above everything written so far.
 void CopyFar(uint8_t* window, uint32_t pos, uint32_t distance, uint32_t length);
 
-inline void Move8(uint8_t* dst, const uint8_t* src)
-{
+inline void Move8(uint8_t* dst, const uint8_t* src) {
     uint64_t word;
     std::memcpy(&word, src, 8);
     std::memcpy(dst, &word, 8);
 }
 
-inline void Move16(uint8_t* dst, const uint8_t* src)
-{
+inline void Move16(uint8_t* dst, const uint8_t* src) {
     uint8_t bytes[16];
     std::memcpy(bytes, src, 16);
     std::memcpy(dst, bytes, 16);
 }
 
-inline void CopyMatch(uint8_t* window, uint32_t pos, uint32_t distance, uint32_t length)
-{
+inline void CopyMatch(uint8_t* window, uint32_t pos, uint32_t distance, uint32_t length) {
     if (__builtin_expect(distance > pos, 0)) {
         CopyFar(window, pos, distance, length);
         return;

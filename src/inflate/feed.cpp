@@ -2,16 +2,14 @@
 // the decoder's source INPUT_BUFFER_SIZE bytes at a time.
 #include "inflate/inflate_internal.h"
 
-void StartInflateFeed(InflateStream* stream, int32_t compressedSize)
-{
+void StartInflateFeed(InflateStream* stream, int32_t compressedSize) {
     stream->inputPos = 0;
     stream->inputFill = 0;
     stream->inputConsumed = 0;
     stream->inputLimit = compressedSize;
 }
 
-int16_t NextInputByte(InflateStream* stream, uint16_t* slot)
-{
+int16_t NextInputByte(InflateStream* stream, uint16_t* slot) {
     // 64-bit sums: inputLimit comes from the archive and may be near the
     // limits of its type.
     int64_t consumed = stream->inputConsumed;
@@ -35,8 +33,7 @@ int16_t NextInputByte(InflateStream* stream, uint16_t* slot)
     return 8;
 }
 
-void ReturnUnusedBytes(InflateStream* stream, uint64_t& buf, uint32_t& count)
-{
+void ReturnUnusedBytes(InflateStream* stream, uint64_t& buf, uint32_t& count) {
     while (count >= 8) {
         if (stream->inputConsumed > stream->inputLimit) {
             stream->inputConsumed--;  // one of the zero bytes past the data

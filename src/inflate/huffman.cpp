@@ -17,8 +17,7 @@ constexpr uint32_t MAX_SYMBOLS = FIXED_LIT_LEN_SYMBOLS;
 
 // The slot of a code of `length` bits for `symbol`.
 HuffEntry MakeEntry(uint32_t symbol, uint32_t length, uint32_t firstBaseSymbol, const uint16_t* base,
-                    const uint16_t* extra)
-{
+                    const uint16_t* extra) {
     if (symbol < firstBaseSymbol) {
         HuffEntry kind = symbol < LITERAL_SYMBOLS ? ENTRY_LITERAL : ENTRY_END_OF_BLOCK;
         return symbol << 16 | kind | length << 8 | length;
@@ -30,16 +29,14 @@ HuffEntry MakeEntry(uint32_t symbol, uint32_t length, uint32_t firstBaseSymbol, 
 
 // The next len-bit code in canonical order, with its bits reversed (the
 // stream order); 0 after the last one.
-uint32_t NextReversedCode(uint32_t code, uint32_t len)
-{
+uint32_t NextReversedCode(uint32_t code, uint32_t len) {
     uint32_t bit = 1u << (len - 1);
     while ((code & bit) != 0) bit >>= 1;
     if (bit == 0) return 0;
     return (code & (bit - 1)) + bit;
 }
 
-void FillInvalid(HuffEntry* slots, uint32_t count)
-{
+void FillInvalid(HuffEntry* slots, uint32_t count) {
     for (uint32_t i = 0; i < count; i++) slots[i] = ENTRY_INVALID;
 }
 
@@ -51,8 +48,7 @@ struct Codes {
 };
 
 // Slots of the sub-tables the codes longer than `width` need.
-uint32_t SubTableSlots(const Codes& codes, uint32_t width, uint32_t maxLen)
-{
+uint32_t SubTableSlots(const Codes& codes, uint32_t width, uint32_t maxLen) {
     uint32_t slots = 0;
     // Code space used so far within the current prefix, in units of the
     // longest code; a new prefix starts whenever it is full.
@@ -87,9 +83,8 @@ uint32_t SubTableSlots(const Codes& codes, uint32_t width, uint32_t maxLen)
 }  // namespace
 
 InflateResult BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t symbolCount,
-                             uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra,
-                             HuffEntry** table, uint32_t* lookupBits)
-{
+                             uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra, HuffEntry** table,
+                             uint32_t* lookupBits) {
     if (symbolCount > MAX_SYMBOLS) return InflateResult::BAD_LENGTHS;
     Codes codes;
     std::memset(codes.count, 0, sizeof codes.count);
@@ -188,7 +183,4 @@ InflateResult BuildHuffTable(InflateState* state, const uint32_t* lengths, uint3
     return left > 0 && maxLen != 1 ? InflateResult::INCOMPLETE_CODE : InflateResult::DONE;
 }
 
-void FreeHuffTable(HuffEntry* table)
-{
-    InflateFree(table);
-}
+void FreeHuffTable(HuffEntry* table) { InflateFree(table); }

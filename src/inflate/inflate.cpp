@@ -5,8 +5,7 @@
 // more on them than on its data.
 #include "inflate/inflate_internal.h"
 
-int16_t Inflate(InflateStream* stream)
-{
+int16_t Inflate(InflateStream* stream) {
     InflateState* state = &stream->state;
     state->stream = stream;
     state->window = stream->window;

@@ -102,5 +102,4 @@ int16_t NextInputByte(InflateStream* stream, uint16_t* slot);
 // A whole stream in memory into exactly `outputSize` bytes in memory,
 // through `record` (one not in use; its source, sink and context are set
 // here): false when the stream is damaged or gives another size.
-bool InflateBuffer(InflateStream* record, const uint8_t* input, size_t inputSize, uint8_t* output,
-                   size_t outputSize);
+bool InflateBuffer(InflateStream* record, const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize);

@@ -81,24 +81,14 @@ constexpr HuffEntry ENTRY_INVALID = 0x4000;  // a code that stands for no symbol
 constexpr HuffEntry ENTRY_LITERAL = 0x8000;  // a literal, or a plain symbol
 constexpr HuffEntry ENTRY_SPECIAL = ENTRY_END_OF_BLOCK | ENTRY_INVALID;
 
-constexpr uint32_t EntryBits(HuffEntry entry)
-{
-    return entry & 0xFF;
-}
-constexpr uint32_t EntryCodeLength(HuffEntry entry)
-{
-    return (entry >> 8) & 0xF;
-}
-constexpr uint32_t EntryValue(HuffEntry entry)
-{
-    return entry >> 16;
-}
+constexpr uint32_t EntryBits(HuffEntry entry) { return entry & 0xFF; }
+constexpr uint32_t EntryCodeLength(HuffEntry entry) { return (entry >> 8) & 0xF; }
+constexpr uint32_t EntryValue(HuffEntry entry) { return entry >> 16; }
 
 // The final slot for the stream bits `bits` (first bit lowest, at least the
 // code's length of them valid): the first-level slot, or the slot its link
 // leads to.
-inline HuffEntry LookUpEntry(const HuffEntry* table, uint64_t bits, uint64_t mask)
-{
+inline HuffEntry LookUpEntry(const HuffEntry* table, uint64_t bits, uint64_t mask) {
     HuffEntry entry = table[bits & mask];
     if (__builtin_expect((entry & ENTRY_LINK) != 0, 0)) {
         uint64_t subMask = (uint64_t{1} << EntryCodeLength(entry)) - 1;
@@ -109,8 +99,7 @@ inline HuffEntry LookUpEntry(const HuffEntry* table, uint64_t bits, uint64_t mas
 
 // The value of a length or distance slot: its base plus its extra bits,
 // which follow the code in `bits`.
-inline uint32_t EntryLengthOrDistance(HuffEntry entry, uint64_t bits)
-{
+inline uint32_t EntryLengthOrDistance(HuffEntry entry, uint64_t bits) {
     uint64_t field = bits & ((uint64_t{1} << EntryBits(entry)) - 1);
     // Such a slot has no flag, so bits 12-13 are clear: masking with 63 in
     // place of 15 gives the code's length all the same, and lets the
@@ -155,8 +144,8 @@ uint32_t FlushIfFull(InflateState* state, uint32_t pos);
 // after BAD_LENGTHS nothing was allocated, and after NO_MEMORY nothing
 // remains allocated: *table must not be used then.
 InflateResult BuildHuffTable(InflateState* state, const uint32_t* lengths, uint32_t symbolCount,
-                             uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra,
-                             HuffEntry** table, uint32_t* lookupBits);
+                             uint32_t firstBaseSymbol, const uint16_t* base, const uint16_t* extra, HuffEntry** table,
+                             uint32_t* lookupBits);
 // Releases a table BuildHuffTable made (none for null).
 void FreeHuffTable(HuffEntry* table);
 
@@ -169,8 +158,8 @@ InflateResult InflateFixed(InflateState* state);
 InflateResult InflateDynamic(InflateState* state);
 // Decodes codes with the tables of a block until its end of block: DONE,
 // or BAD_DATA. It neither builds nor releases tables.
-InflateResult InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable,
-                           uint32_t litBits, uint32_t distBits);
+InflateResult InflateCodes(InflateState* state, const HuffEntry* litTable, const HuffEntry* distTable, uint32_t litBits,
+                           uint32_t distBits);
 
 // Heap blocks of the decoder (its tables). Tests can make the n-th
 // allocation from now fail (0: none fails) and count the live blocks.
@@ -182,8 +171,7 @@ int32_t InflateLiveBlocks();
 // Fetches bytes through NextInputByte until `count` holds at least n bits;
 // false when the feed is exhausted first.
 template <typename Bits>
-inline bool NeedBits(InflateState* state, Bits& buf, uint32_t& count, uint32_t n)
-{
+inline bool NeedBits(InflateState* state, Bits& buf, uint32_t& count, uint32_t n) {
     while (count < n) {
         if (NextInputByte(state->stream, &state->inputByte) == 0) return false;
         buf |= static_cast<Bits>(state->inputByte) << count;
@@ -193,24 +181,21 @@ inline bool NeedBits(InflateState* state, Bits& buf, uint32_t& count, uint32_t n
 }
 
 template <typename Bits>
-inline void DropBits(Bits& buf, uint32_t& count, uint32_t n)
-{
+inline void DropBits(Bits& buf, uint32_t& count, uint32_t n) {
     buf >>= n;
     count -= n;
 }
 
 // Bytes of the stream that inputBuffer holds and the feed has not handed
 // out yet: those a reader may take from the buffer directly.
-inline int64_t EntryBytesAtHand(const InflateStream* stream)
-{
+inline int64_t EntryBytesAtHand(const InflateStream* stream) {
     int64_t inBuffer = stream->inputFill - stream->inputPos;
     int64_t inEntry = static_cast<int64_t>(stream->inputLimit) - stream->inputConsumed;
     return inBuffer < inEntry ? inBuffer : inEntry;
 }
 
 // Hands the next `count` bytes out of inputBuffer, which holds them.
-inline void TakeInputBytes(InflateStream* stream, uint32_t count)
-{
+inline void TakeInputBytes(InflateStream* stream, uint32_t count) {
     stream->inputPos = static_cast<int16_t>(static_cast<uint32_t>(stream->inputPos) + count);
     stream->inputConsumed += static_cast<int32_t>(count);
 }
@@ -220,8 +205,7 @@ inline void TakeInputBytes(InflateStream* stream, uint32_t count)
 // end of the data. The loaded bytes above the count are the stream's next
 // bytes, so whatever fills those bits later ORs the same values over them;
 // ReturnUnusedBytes hands the whole unused ones back.
-inline bool NeedBitsWide(InflateState* state, uint64_t& buf, uint32_t& count, uint32_t n)
-{
+inline bool NeedBitsWide(InflateState* state, uint64_t& buf, uint32_t& count, uint32_t n) {
     if (count >= n) return true;
     InflateStream* stream = state->stream;
     if (EntryBytesAtHand(stream) < 8) return NeedBits(state, buf, count, n);

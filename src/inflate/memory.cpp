@@ -23,21 +23,19 @@ constexpr size_t POOL_ENTRIES = 4096;
 #endif
 
 HuffEntry pool[POOL_ENTRIES + 1];  // one more, so that the array is never empty
-size_t poolUsed;  // entries handed out since the pool last started over
+size_t poolUsed;                   // entries handed out since the pool last started over
 
 int32_t allocationsUntilFailure;  // 0: no failure planned
 int32_t liveBlocks;
 
-bool InPool(const void* block)
-{
+bool InPool(const void* block) {
     const HuffEntry* entry = static_cast<const HuffEntry*>(block);
     return entry >= pool && entry < pool + POOL_ENTRIES;
 }
 
 }  // namespace
 
-void* InflateAlloc(size_t size)
-{
+void* InflateAlloc(size_t size) {
     if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) return nullptr;
     size_t entries = (size + sizeof(HuffEntry) - 1) / sizeof(HuffEntry);
     void* block;
@@ -52,20 +50,13 @@ void* InflateAlloc(size_t size)
     return block;
 }
 
-void InflateFree(void* block)
-{
+void InflateFree(void* block) {
     if (block == nullptr) return;
     liveBlocks--;
     if (!InPool(block)) std::free(block);
     if (liveBlocks == 0) poolUsed = 0;
 }
 
-void SetInflateAllocFailure(int32_t nth)
-{
-    allocationsUntilFailure = nth;
-}
+void SetInflateAllocFailure(int32_t nth) { allocationsUntilFailure = nth; }
 
-int32_t InflateLiveBlocks()
-{
-    return liveBlocks;
-}
+int32_t InflateLiveBlocks() { return liveBlocks; }

@@ -17,8 +17,7 @@ struct Buffers {
     bool tooLong;
 };
 
-int16_t ReadBuffer(InflateStream* stream, uint8_t* buffer, uint16_t count)
-{
+int16_t ReadBuffer(InflateStream* stream, uint8_t* buffer, uint16_t count) {
     Buffers* buffers = static_cast<Buffers*>(stream->context);
     size_t left = buffers->inputSize - buffers->inputRead;
     size_t n = left < count ? left : count;
@@ -28,8 +27,7 @@ int16_t ReadBuffer(InflateStream* stream, uint8_t* buffer, uint16_t count)
 }
 
 // Output past the buffer's end is not written, and stops the decoder.
-void WriteBuffer(InflateStream* stream, const uint8_t* buffer, int32_t offset, uint32_t count)
-{
+void WriteBuffer(InflateStream* stream, const uint8_t* buffer, int32_t offset, uint32_t count) {
     Buffers* buffers = static_cast<Buffers*>(stream->context);
     size_t at = static_cast<size_t>(offset);
     if (at > buffers->outputSize || count > buffers->outputSize - at) {
@@ -43,9 +41,7 @@ void WriteBuffer(InflateStream* stream, const uint8_t* buffer, int32_t offset, u
 
 }  // namespace
 
-bool InflateBuffer(InflateStream* record, const uint8_t* input, size_t inputSize, uint8_t* output,
-                   size_t outputSize)
-{
+bool InflateBuffer(InflateStream* record, const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize) {
     if (inputSize > INT32_MAX) return false;
     Buffers buffers = {input, inputSize, 0, output, outputSize, 0, false};
     record->readInput = ReadBuffer;

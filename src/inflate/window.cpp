@@ -3,15 +3,13 @@
 
 #include "inflate/inflate_internal.h"
 
-void FlushWindow(InflateState* state, uint32_t count)
-{
+void FlushWindow(InflateState* state, uint32_t count) {
     InflateStream* stream = state->stream;
     stream->writeOutput(stream, state->window + state->windowStart, state->outputOffset, count);
     state->outputOffset += static_cast<int32_t>(count);
 }
 
-uint32_t FlushIfFull(InflateState* state, uint32_t pos)
-{
+uint32_t FlushIfFull(InflateState* state, uint32_t pos) {
     if (pos - state->windowStart < WINDOW_SIZE) return pos;
     FlushWindow(state, WINDOW_SIZE);
     state->windowStart += WINDOW_SIZE;

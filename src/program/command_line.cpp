@@ -104,8 +104,12 @@ bool ParseShort(Parser* p, const char* argument) {
     CommandLine* line = p->line;
     for (const char* c = argument + 1; *c != '\0'; c++) {
         switch (*c) {
-            case 'l': if (!SetMode(p, RunMode::List, "-l")) return false; break;
-            case 't': if (!SetMode(p, RunMode::Test, "-t")) return false; break;
+            case 'l':
+                if (!SetMode(p, RunMode::List, "-l")) return false;
+                break;
+            case 't':
+                if (!SetMode(p, RunMode::Test, "-t")) return false;
+                break;
             case 'o': line->overwrite = OverwriteChoice::Always; break;
             case 'n': line->overwrite = OverwriteChoice::Never; break;
             case 'q': line->quiet = true; break;
@@ -166,7 +170,8 @@ bool AsksForHelp(int argc, char* const* argv, CommandLine* line) {
 bool CheckCombination(Parser* p) {
     const CommandLine* line = p->line;
     if (line->mode == RunMode::Wizard) {
-        return Fail(p, "choose what to do: -d DIR (--extract-to DIR), -l (--list) or -t (--test); no option shows the wizard");
+        return Fail(
+            p, "choose what to do: -d DIR (--extract-to DIR), -l (--list) or -t (--test); no option shows the wizard");
     }
     if (line->mode != RunMode::ExtractTo && line->launch) return Fail(p, "--launch goes with --extract-to");
     if (line->mode != RunMode::ExtractTo && line->overwrite != OverwriteChoice::Unset) {
@@ -211,13 +216,15 @@ int16_t RunCommandLine() {
     OpenArchive();
     // errno as the failed open of the program's own file left it.
     if (archiveFile < 0 && errno == EMFILE) {
-        std::fprintf(stderr, Say("%s: the program's own file cannot be opened: too many files are open (the limit of "
-                                 "open files, ulimit -n, is too low; raise it and try again)\n"),
+        std::fprintf(stderr,
+                     Say("%s: the program's own file cannot be opened: too many files are open (the limit of "
+                         "open files, ulimit -n, is too low; raise it and try again)\n"),
                      ProgramName().c_str());
         return EXIT_NO_ARCHIVE;
     }
     if (archiveFile < 0 || entryCount == 0) {
-        std::fprintf(stderr, Say("%s: no ZIP archive can be read in this file (it is damaged or was not made by sfx-pack)\n"),
+        std::fprintf(stderr,
+                     Say("%s: no ZIP archive can be read in this file (it is damaged or was not made by sfx-pack)\n"),
                      ProgramName().c_str());
         return EXIT_NO_ARCHIVE;
     }

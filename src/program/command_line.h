@@ -11,7 +11,7 @@ enum class RunMode : uint8_t { Wizard, ExtractTo, List, Test, Help, Version };
 
 // What --overwrite (or -o, -n) says to do with an existing file.
 enum class OverwriteChoice : uint8_t {
-    Unset,   // ask on a terminal when the archive asks, else never
+    Unset,  // ask on a terminal when the archive asks, else never
     Ask,
     Always,
     Never,

@@ -102,10 +102,14 @@ enum class Answer { Yes, No, All, None, Unknown };
 
 // y, yes, o, oui; n, no, non; A, all, T, tous; N, none, a, aucun.
 Answer AnswerOf(const std::string& typed) {
-    for (const char* word : {"y", "yes", "o", "oui"}) if (typed == word) return Answer::Yes;
-    for (const char* word : {"n", "no", "non"}) if (typed == word) return Answer::No;
-    for (const char* word : {"A", "all", "T", "tous"}) if (typed == word) return Answer::All;
-    for (const char* word : {"N", "none", "a", "aucun"}) if (typed == word) return Answer::None;
+    for (const char* word : {"y", "yes", "o", "oui"})
+        if (typed == word) return Answer::Yes;
+    for (const char* word : {"n", "no", "non"})
+        if (typed == word) return Answer::No;
+    for (const char* word : {"A", "all", "T", "tous"})
+        if (typed == word) return Answer::All;
+    for (const char* word : {"N", "none", "a", "aucun"})
+        if (typed == word) return Answer::None;
     return Answer::Unknown;
 }
 
@@ -178,29 +182,40 @@ void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const 
 const ConsoleTally& ConsoleRunTally() { return tally; }
 
 std::string EntryFailureText(const EntryReport& entry) {
-    bool refusedName =
-        (entry.failure == FAIL_CREATE || entry.failure == FAIL_FOLDER) && NameHoldsControlCharacter(entry.name);
-    if (refusedName) return Say("its name holds a control character (ESC, CR, LF...), which DOS file names cannot hold");
+    bool refusedName = (entry.failure == FAIL_CREATE || entry.failure == FAIL_FOLDER) &&
+                       NameHoldsControlCharacter(entry.name);
+    if (refusedName)
+        return Say("its name holds a control character (ESC, CR, LF...), which DOS file names cannot hold");
     switch (entry.failure) {
         case FAIL_NAME_TOO_LONG: return Say("its path is longer than the 259 characters the extractor can make");
-        case FAIL_CREATE: return Say("the file cannot be created (a folder or a read-only file of that name, or no right to write there)");
+        case FAIL_CREATE:
+            return Say(
+                "the file cannot be created (a folder or a read-only file of that name, or no right to write there)");
         case FAIL_WRITE: return Say("the file could not be written whole (is the disk full?)");
-        case FAIL_FOLDER_MOVED: return Say("its folder was moved or replaced during the extraction; nothing was written through it (run the extraction again)");
+        case FAIL_FOLDER_MOVED:
+            return Say(
+                "its folder was moved or replaced during the extraction; nothing was written through it (run the "
+                "extraction again)");
         case FAIL_ARCHIVE_ENDS: return Say("the archive ends inside the entry's data (the file is cut short)");
         case FAIL_BAD_DATA: return Say("its compressed data is damaged");
         case FAIL_BAD_CRC: return Say("its CRC-32 does not match: the data is damaged");
         case FAIL_BAD_SIZE: return Say("its data does not give the size the archive records: the data is damaged");
-        case FAIL_LINK: return Say("it is a symbolic link that would lead outside the folder (or cannot be made there); it was not made");
+        case FAIL_LINK:
+            return Say(
+                "it is a symbolic link that would lead outside the folder (or cannot be made there); it was not made");
         case FAIL_FOLDER: return Say("the folder cannot be made (a read-only disk, or no right to write there)");
         case FAIL_ENCRYPTED: return Say("it is encrypted, and the extractor cannot ask for a password");
         case FAIL_METHOD: {
             const char* name = MethodName(entry.method);
             char text[200];
             if (name != nullptr) {
-                std::snprintf(text, sizeof text, Say("method %d (%s) is not supported: the extractor reads stored and deflated entries only"),
+                std::snprintf(text, sizeof text,
+                              Say("method %d (%s) is not supported: the extractor reads stored and deflated entries "
+                                  "only"),
                               int{entry.method}, name);
             } else {
-                std::snprintf(text, sizeof text, Say("method %d is not supported: the extractor reads stored and deflated entries only"),
+                std::snprintf(text, sizeof text,
+                              Say("method %d is not supported: the extractor reads stored and deflated entries only"),
                               int{entry.method});
             }
             return text;

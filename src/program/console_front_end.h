@@ -16,11 +16,11 @@ void InstallConsoleFrontEnd(OverwriteChoice overwrite, bool showProgress, const 
 
 // What the run came to.
 struct ConsoleTally {
-    int32_t begun;   // entries begun
-    int32_t failed;  // entries that failed and were skipped
-    int32_t kept;    // existing files kept on the overwrite answer
-    int32_t stopped; // the entry in hand when a stop came (its file removed)
-    bool completed;  // every entry was processed
+    int32_t begun;    // entries begun
+    int32_t failed;   // entries that failed and were skipped
+    int32_t kept;     // existing files kept on the overwrite answer
+    int32_t stopped;  // the entry in hand when a stop came (its file removed)
+    bool completed;   // every entry was processed
 };
 const ConsoleTally& ConsoleRunTally();
 

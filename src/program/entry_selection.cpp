@@ -157,8 +157,9 @@ int32_t ReportUnmatchedNames() {
     int32_t unmatched = 0;
     for (const NameUse& use : names) {
         if (use.used) continue;
-        std::fprintf(stderr, use.excluded ? Say("%s: no entry of the archive matches it (after -x)\n")
-                                          : Say("%s: no entry of the archive matches it\n"),
+        std::fprintf(stderr,
+                     use.excluded ? Say("%s: no entry of the archive matches it (after -x)\n")
+                                  : Say("%s: no entry of the archive matches it\n"),
                      HostTextEscaped(use.name).c_str());
         unmatched++;
     }

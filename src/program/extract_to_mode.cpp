@@ -43,7 +43,8 @@ bool SetDosDestination(const char* folder, char* error) {
     std::string oem;
     if (!Utf8ToOem(folder, &oem)) {
         std::snprintf(error, USAGE_ERROR_SIZE,
-                      Say("the DOS folder '%s' holds a character that DOS names cannot (code page 437); give it as a host folder"),
+                      Say("the DOS folder '%s' holds a character that DOS names cannot (code page 437); give it as a "
+                          "host folder"),
                       HostTextEscaped(folder).c_str());
         return false;
     }
@@ -107,10 +108,11 @@ void PrintSummary(const char* folder) {
     const ConsoleTally& tally = ConsoleRunTally();
     std::string shown = HostTextEscaped(folder);
     if (ConsoleStopped()) std::fprintf(stderr, Say("Stopped by %s: "), StopSignalName(StopSignal()));
-    std::fprintf(stderr, Say("%d of %d entries extracted to %s"), tally.begun - tally.failed - tally.kept - tally.stopped,
-                 ChosenEntryCount(), shown.c_str());
+    std::fprintf(stderr, Say("%d of %d entries extracted to %s"),
+                 tally.begun - tally.failed - tally.kept - tally.stopped, ChosenEntryCount(), shown.c_str());
     if (tally.failed > 0) std::fprintf(stderr, Say("; %d failed"), tally.failed);
-    if (tally.kept > 0) std::fprintf(stderr, Say("; %d existing files kept (--overwrite=always replaces them)"), tally.kept);
+    if (tally.kept > 0)
+        std::fprintf(stderr, Say("; %d existing files kept (--overwrite=always replaces them)"), tally.kept);
     std::fprintf(stderr, ".\n");
 }
 
@@ -161,7 +163,9 @@ bool MakeDestination(const CommandLine& line, int16_t* status) {
         return false;
     }
     if (!AcceptFolder()) {
-        std::fprintf(stderr, Say("%s: the folder %s cannot be made (a file of that name, or no right to write there): choose another one\n"),
+        std::fprintf(stderr,
+                     Say("%s: the folder %s cannot be made (a file of that name, or no right to write there): choose "
+                         "another one\n"),
                      ProgramName().c_str(), HostTextEscaped(line.folder).c_str());
         *status = EXIT_ENTRIES_FAILED;
         return false;

@@ -11,7 +11,9 @@ extern "C" {
 
 // glibc 2.33 made the stat family functions; before, they were inline calls
 // of __xstat and its kin. The kernel's own calls fill in the same structure.
-int stat(const char* path, struct stat* result) { return static_cast<int>(syscall(SYS_newfstatat, AT_FDCWD, path, result, 0)); }
+int stat(const char* path, struct stat* result) {
+    return static_cast<int>(syscall(SYS_newfstatat, AT_FDCWD, path, result, 0));
+}
 
 int lstat(const char* path, struct stat* result) {
     return static_cast<int>(syscall(SYS_newfstatat, AT_FDCWD, path, result, AT_SYMLINK_NOFOLLOW));

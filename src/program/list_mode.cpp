@@ -24,7 +24,8 @@ void PrintSettings() {
     PrintSetting("Title:", welcomeTitle, "(none)");
     PrintSetting("Folder:", defaultFolder, "(none: TEMP, else C:\\)");
     PrintSetting("Program:", launchProgram, "(none)");
-    std::printf("%-9s %s\n", Say("Replace:"), confirmOverwrite ? Say("asks before replacing a file") : Say("without asking"));
+    std::printf("%-9s %s\n", Say("Replace:"),
+                confirmOverwrite ? Say("asks before replacing a file") : Say("without asking"));
 }
 
 // " -> target" behind a symbolic link's name, its target as the link will
@@ -59,8 +60,8 @@ int16_t ListEntries(const CommandLine& line) {
         if (!EntryChosen(i)) continue;
         total += entry.header.uncompressedSize;
         std::printf("%9" PRIu32 "  %s   %s%s\n", entry.header.uncompressedSize,
-                    DosDateTimeText(entry.header.modDate, entry.header.modTime).c_str(),
-                    HostNameOf(entry.name).c_str(), LinkArrow(entry).c_str());
+                    DosDateTimeText(entry.header.modDate, entry.header.modTime).c_str(), HostNameOf(entry.name).c_str(),
+                    LinkArrow(entry).c_str());
     }
     std::printf("---------                     -------\n");
     int32_t listed = ChosenEntryCount();

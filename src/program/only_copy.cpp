@@ -121,12 +121,12 @@ Claim TryClaim(int folder, const std::string& folderPath, const std::string& nam
     // O_NONBLOCK: a FIFO in the lock's place must not hold the start up.
     int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     struct stat lock;
-    std::string fault = fd < 0 && errno == ELOOP     ? "is a symbolic link"
-                        : fd < 0                     ? std::string("cannot be opened: ") + std::strerror(errno)
-                        : fstat(fd, &lock) != 0      ? std::strerror(errno)
-                        : !S_ISREG(lock.st_mode)     ? "is not a regular file"
-                        : lock.st_uid != geteuid()   ? "belongs to another user"
-                                                     : "";
+    std::string fault = fd < 0 && errno == ELOOP   ? "is a symbolic link"
+                        : fd < 0                   ? std::string("cannot be opened: ") + std::strerror(errno)
+                        : fstat(fd, &lock) != 0    ? std::strerror(errno)
+                        : !S_ISREG(lock.st_mode)   ? "is not a regular file"
+                        : lock.st_uid != geteuid() ? "belongs to another user"
+                                                   : "";
     if (!fault.empty()) {
         ReportNoGuard(path, fault);
         if (fd >= 0) close(fd);
@@ -174,10 +174,8 @@ bool ClaimOnlyCopy() {
                              "This program is already running (%s/%s is locked by the first copy); this copy ends.\n",
                              folderPath.c_str(), name.c_str());
                 return false;
-            case Claim::RemovedMeanwhile:
-                continue;
-            case Claim::NoGuard:
-                break;
+            case Claim::RemovedMeanwhile: continue;
+            case Claim::NoGuard: break;
         }
         break;
     }

@@ -60,8 +60,8 @@ void MakeTitleFont() {
 
 HWND CreateWizardWindow() {
     // The window is sized, centred and shown by its own WM_CREATE.
-    hwndMain = CreateWindow(STR_PROGRAM_TITLE, STR_PROGRAM_TITLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                            0, 0, 10, 10, 0, 0, hInst, nullptr);
+    hwndMain = CreateWindow(STR_PROGRAM_TITLE, STR_PROGRAM_TITLE, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0,
+                            0, 10, 10, 0, 0, hInst, nullptr);
     return hwndMain;
 }
 

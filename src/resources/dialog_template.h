@@ -26,8 +26,8 @@
 struct DialogItemTable {
     BYTE classCode;
     int16_t id;
-    const char* text;    // ignored when iconResource is set
-    WORD iconResource;   // nonzero: the text is this resource id
+    const char* text;   // ignored when iconResource is set
+    WORD iconResource;  // nonzero: the text is this resource id
     DWORD style;
     int16_t x;
     int16_t y;
@@ -36,23 +36,22 @@ struct DialogItemTable {
 };
 
 constexpr DialogItemTable DialogButton(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
-                                      int16_t cy) {
+                                       int16_t cy) {
     return {DIALOG_CLASS_BUTTON, id, text, 0, style, x, y, cx, cy};
 }
 
 constexpr DialogItemTable DialogEdit(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
-                                    int16_t cy) {
+                                     int16_t cy) {
     return {DIALOG_CLASS_EDIT, id, text, 0, style, x, y, cx, cy};
 }
 
 constexpr DialogItemTable DialogStatic(int16_t id, const char* text, DWORD style, int16_t x, int16_t y, int16_t cx,
-                                      int16_t cy) {
+                                       int16_t cy) {
     return {DIALOG_CLASS_STATIC, id, text, 0, style, x, y, cx, cy};
 }
 
 // An SS_ICON static showing icon resource `icon`.
-constexpr DialogItemTable DialogIcon(int16_t id, WORD icon, DWORD style, int16_t x, int16_t y, int16_t cx,
-                                    int16_t cy) {
+constexpr DialogItemTable DialogIcon(int16_t id, WORD icon, DWORD style, int16_t x, int16_t y, int16_t cx, int16_t cy) {
     return {DIALOG_CLASS_STATIC, id, "", icon, style, x, y, cx, cy};
 }
 

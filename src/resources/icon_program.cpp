@@ -18,16 +18,18 @@ constexpr BYTE PixelOf(char c) {
 }  // namespace
 
 // The 32 pixels of one row of the drawing.
-#define ICON_ROW(r)                                                                                           \
-    PixelOf(r[0]), PixelOf(r[1]), PixelOf(r[2]), PixelOf(r[3]), PixelOf(r[4]), PixelOf(r[5]), PixelOf(r[6]),    \
-        PixelOf(r[7]), PixelOf(r[8]), PixelOf(r[9]), PixelOf(r[10]), PixelOf(r[11]), PixelOf(r[12]),            \
-        PixelOf(r[13]), PixelOf(r[14]), PixelOf(r[15]), PixelOf(r[16]), PixelOf(r[17]), PixelOf(r[18]),         \
-        PixelOf(r[19]), PixelOf(r[20]), PixelOf(r[21]), PixelOf(r[22]), PixelOf(r[23]), PixelOf(r[24]),         \
-        PixelOf(r[25]), PixelOf(r[26]), PixelOf(r[27]), PixelOf(r[28]), PixelOf(r[29]), PixelOf(r[30]),         \
-        PixelOf(r[31])
+#define ICON_ROW(r)                                                                                                  \
+    PixelOf(r[0]), PixelOf(r[1]), PixelOf(r[2]), PixelOf(r[3]), PixelOf(r[4]), PixelOf(r[5]), PixelOf(r[6]),         \
+        PixelOf(r[7]), PixelOf(r[8]), PixelOf(r[9]), PixelOf(r[10]), PixelOf(r[11]), PixelOf(r[12]), PixelOf(r[13]), \
+        PixelOf(r[14]), PixelOf(r[15]), PixelOf(r[16]), PixelOf(r[17]), PixelOf(r[18]), PixelOf(r[19]),              \
+        PixelOf(r[20]), PixelOf(r[21]), PixelOf(r[22]), PixelOf(r[23]), PixelOf(r[24]), PixelOf(r[25]),              \
+        PixelOf(r[26]), PixelOf(r[27]), PixelOf(r[28]), PixelOf(r[29]), PixelOf(r[30]), PixelOf(r[31])
 
 extern const BYTE programIconPicture[] = {
-    ICON_SIZE, ICON_SIZE, ICON_PICTURE_VERSION, 0,
+    ICON_SIZE,
+    ICON_SIZE,
+    ICON_PICTURE_VERSION,
+    0,
     ICON_ROW("................................"),
     ICON_ROW("...............22..............."),
     ICON_ROW("..............2AA2.............."),

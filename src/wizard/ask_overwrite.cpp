@@ -46,7 +46,6 @@ BOOL OVERWRITEDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
             if (wParam == IDC_OW_YESALL) Answer(hDlg, OW_YESALL);
             if (wParam == IDC_OW_NO) Answer(hDlg, OW_NO);
             return FALSE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }

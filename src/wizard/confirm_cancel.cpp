@@ -18,7 +18,6 @@ BOOL CANCELDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
         case WM_COMMAND:
             if (wParam == IDC_ABORT || wParam == IDC_CONTINUE) EndDialog(hDlg, static_cast<int16_t>(wParam));
             return FALSE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }

@@ -7,8 +7,8 @@
 int32_t entriesNotExtracted;
 
 void CreateExtractPage() {
-    hwndCancel = CreatePageControl("BUTTON", STR_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                   DluX(186), DluY(133), DluX(50), DluY(14), IDC_CANCEL);
+    hwndCancel = CreatePageControl("BUTTON", STR_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, DluX(186),
+                                   DluY(133), DluX(50), DluY(14), IDC_CANCEL);
     hwndProgress = CreatePageControl("STATIC", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | SS_BLACKFRAME, DluX(20),
                                      DluY(83), DluX(200), DluY(12), IDC_PROGRESS);
     hwndPageText = CreatePageControl("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_LEFTNOWORDWRAP, DluX(20),

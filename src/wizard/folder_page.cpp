@@ -7,10 +7,10 @@
 void CreateFolderPage() {
     hwndBack = CreatePageControl("BUTTON", STR_BACK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, DluX(76),
                                  DluY(133), DluX(50), DluY(14), IDC_BACK);
-    hwndNext = CreatePageControl("BUTTON", STR_NEXT, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                 DluX(131), DluY(133), DluX(50), DluY(14), IDC_NEXT);
-    hwndCancel = CreatePageControl("BUTTON", STR_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                   DluX(186), DluY(133), DluX(50), DluY(14), IDC_CANCEL);
+    hwndNext = CreatePageControl("BUTTON", STR_NEXT, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, DluX(131),
+                                 DluY(133), DluX(50), DluY(14), IDC_NEXT);
+    hwndCancel = CreatePageControl("BUTTON", STR_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, DluX(186),
+                                   DluY(133), DluX(50), DluY(14), IDC_CANCEL);
     hwndFolderEdit = CreatePageControl("EDIT", destPath, WS_CHILD | WS_VISIBLE | WS_BORDER, DluX(10), DluY(46),
                                        DluX(220), DluY(13), IDC_TEXT);
 }

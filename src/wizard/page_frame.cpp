@@ -11,10 +11,9 @@ int16_t DluX(int16_t units) { return static_cast<int16_t>(dlgBaseX * units / 4);
 
 int16_t DluY(int16_t units) { return static_cast<int16_t>(dlgBaseY * units / 8); }
 
-HWND CreatePageControl(LPCSTR className, LPCSTR text, DWORD style, int16_t x, int16_t y, int16_t width,
-                       int16_t height, int16_t id) {
-    return CreateWindow(className, text, style, x, y, width, height, hwndMain, static_cast<HMENU>(id), hInst,
-                        nullptr);
+HWND CreatePageControl(LPCSTR className, LPCSTR text, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                       int16_t id) {
+    return CreateWindow(className, text, style, x, y, width, height, hwndMain, static_cast<HMENU>(id), hInst, nullptr);
 }
 
 HFONT BeginPageFrame(HDC hdc, LPCSTR title) {
@@ -33,9 +32,7 @@ HFONT BeginPageFrame(HDC hdc, LPCSTR title) {
 
 void EndPageFrame(HDC hdc, HFONT previous) { SelectObject(hdc, previous); }
 
-DWORD MeasureText(HDC hdc, LPCSTR text) {
-    return GetTextExtent(hdc, text, static_cast<int16_t>(std::strlen(text)));
-}
+DWORD MeasureText(HDC hdc, LPCSTR text) { return GetTextExtent(hdc, text, static_cast<int16_t>(std::strlen(text))); }
 
 void DrawCentred(HDC hdc, LPCSTR text, int16_t y, DWORD extent) {
     RECT client;

@@ -9,8 +9,8 @@ int16_t DluX(int16_t units);
 int16_t DluY(int16_t units);
 
 // A child control of hwndMain, placed in dialog units, with its id.
-HWND CreatePageControl(LPCSTR className, LPCSTR text, DWORD style, int16_t x, int16_t y, int16_t width,
-                       int16_t height, int16_t id);
+HWND CreatePageControl(LPCSTR className, LPCSTR text, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                       int16_t id);
 
 // The separator rule and the title, centred at y 10 in the title font; then
 // the system font is selected for the page's own texts. Returns the font

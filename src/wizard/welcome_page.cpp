@@ -7,18 +7,18 @@
 #include "wizard/wizard.h"
 
 void CreateWelcomePage() {
-    hwndNext = CreatePageControl("BUTTON", STR_NEXT, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                 DluX(131), DluY(133), DluX(50), DluY(14), IDC_NEXT);
-    hwndCancel = CreatePageControl("BUTTON", STR_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                   DluX(186), DluY(133), DluX(50), DluY(14), IDC_CANCEL);
+    hwndNext = CreatePageControl("BUTTON", STR_NEXT, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, DluX(131),
+                                 DluY(133), DluX(50), DluY(14), IDC_NEXT);
+    hwndCancel = CreatePageControl("BUTTON", STR_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, DluX(186),
+                                   DluY(133), DluX(50), DluY(14), IDC_CANCEL);
     // The edit ends 20 pixels above the hint line that the painter draws
     // under it.
     int16_t top = static_cast<int16_t>(titleTextHeight + 30);
     int16_t height = static_cast<int16_t>(dlgBaseY * 126 / 8 - 2 * systemTextHeight - titleTextHeight - 73);
-    hwndPageText = CreatePageControl(
-        "EDIT", description,
-        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, DluX(10), top,
-        DluX(220), height, IDC_TEXT);
+    hwndPageText = CreatePageControl("EDIT", description,
+                                     WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                         ES_READONLY,
+                                     DluX(10), top, DluX(220), height, IDC_TEXT);
 }
 
 void DestroyWelcomePage() {

@@ -20,8 +20,8 @@ LRESULT OnCreate(HWND hwnd) {
     GetWindowRect(hwnd, &window);
     GetClientRect(hwnd, &client);
     int16_t width = static_cast<int16_t>(60 * dlgBaseX + (window.right - window.left) - (client.right - client.left));
-    int16_t height =
-        static_cast<int16_t>(150 * dlgBaseY / 8 + (window.bottom - window.top) - (client.bottom - client.top));
+    int16_t height = static_cast<int16_t>(150 * dlgBaseY / 8 + (window.bottom - window.top) -
+                                          (client.bottom - client.top));
     MoveWindow(hwnd, 0, 0, width, height, FALSE);
     CentreWindow(hwnd);
     ShowWindow(hwnd, SW_SHOW);

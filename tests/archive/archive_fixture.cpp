@@ -27,13 +27,9 @@ void ResetArchiveGlobals() {
 
 }  // namespace
 
-void ArchiveTest::SetUp() {
-    ResetArchiveGlobals();
-}
+void ArchiveTest::SetUp() { ResetArchiveGlobals(); }
 
-void ArchiveTest::TearDown() {
-    ResetArchiveGlobals();
-}
+void ArchiveTest::TearDown() { ResetArchiveGlobals(); }
 
 void ArchiveTest::OpenProgram(const std::string& hostPath) {
     std::string dos = DosPath(hostPath);

@@ -28,9 +28,7 @@ struct ProofArchive {
     bool refusedThoughReadable = false;
 };
 
-void PrintTo(const ProofArchive& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ProofArchive& c, std::ostream* out) { *out << c.name; }
 
 // What zipfile reads of a file when it can open it and read every entry
 // whole; entries -1 otherwise.
@@ -80,8 +78,8 @@ void SampleByInfoZip(const ScratchFolder& folder, const std::string& zip) {
 // record lies a few hundred bytes before the outer one's.
 void NestedStoredZip(const ScratchFolder& folder, const std::string& zip) {
     std::string tree = MakeTree(folder, {"lisezmoi.txt", "docs/notes.txt"});
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -q -r -X ../inner.zip . && zip -q -X " +
-                         ShellQuote(zip) + " lisezmoi.txt ../inner.zip"),
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -q -r -X ../inner.zip . && zip -q -X " + ShellQuote(zip) +
+                         " lisezmoi.txt ../inner.zip"),
               0);
 }
 
@@ -99,9 +97,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
               0);
 }
 
-size_t EndOf(const std::string& data) {
-    return data.rfind(END_SIGNATURE_BYTES);
-}
+size_t EndOf(const std::string& data) { return data.rfind(END_SIGNATURE_BYTES); }
 
 std::function<void(std::string*)> SetCount(int change, bool absolute = false) {
     return [=](std::string* data) {
@@ -122,8 +118,7 @@ std::function<void(std::string*)> SetDirectoryOffset(std::function<uint32_t(uint
 void NoDamage(std::string*) {}
 
 const ProofArchive PROOF_ARCHIVES[] = {
-    {"AccentedNamesByPython", [](auto& f, auto& z) { AccentedBy(ZipTool::PythonZipfile, f, z); }, NoDamage,
-     NoDamage},
+    {"AccentedNamesByPython", [](auto& f, auto& z) { AccentedBy(ZipTool::PythonZipfile, f, z); }, NoDamage, NoDamage},
     {"AccentedNamesBy7zz", [](auto& f, auto& z) { AccentedBy(ZipTool::SevenZip, f, z); }, NoDamage, NoDamage},
     {"AccentedNamesByInfoZip", [](auto& f, auto& z) { AccentedBy(ZipTool::InfoZip, f, z); }, NoDamage, NoDamage},
     {"NestedStoredZipLast", NestedStoredZip, NoDamage, NoDamage},

@@ -96,8 +96,7 @@ TEST_F(CatalogueTest, SignatureInLastEntryDataIsPassedOver) {
 
 TEST_F(CatalogueTest, ArchiveWithoutEntries) {
     std::string zip = folder.Path("empty.zip");
-    ASSERT_EQ(RunPython(folder, "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').close()", ShellQuote(zip)),
-              0);
+    ASSERT_EQ(RunPython(folder, "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').close()", ShellQuote(zip)), 0);
     OpenProgram(Pack(zip, "--title Vide"));
     EXPECT_STREQ(welcomeTitle, "Vide");
     ExpectEmptyCatalogue();
@@ -154,9 +153,7 @@ struct BigSizes {
     int32_t expectedTotal;
 };
 
-void PrintTo(const BigSizes& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const BigSizes& c, std::ostream* out) { *out << c.name; }
 
 class CatalogueTotalTest : public ArchiveTest, public ::testing::WithParamInterface<BigSizes> {};
 
@@ -183,11 +180,11 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     EXPECT_EQ(totalBytes, GetParam().expectedTotal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CatalogueTotalTest,
-                         ::testing::Values(BigSizes{"PastTwoGigabytes", {0x60000000, 0x60000000}, -1073741824},
-                                           BigSizes{"PastFourGigabytes", {0x60000000, 0x60000000, 0x60000000},
-                                                    0x20000000}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CatalogueTotalTest,
+    ::testing::Values(BigSizes{"PastTwoGigabytes", {0x60000000, 0x60000000}, -1073741824},
+                      BigSizes{"PastFourGigabytes", {0x60000000, 0x60000000, 0x60000000}, 0x20000000}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ScanCatalogue straight on files shorter than one search window.
 struct ShortFile {
@@ -196,9 +193,7 @@ struct ShortFile {
     int32_t expectedEntries;
 };
 
-void PrintTo(const ShortFile& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ShortFile& c, std::ostream* out) { *out << c.name; }
 
 class CatalogueShortFileTest : public ArchiveTest, public ::testing::WithParamInterface<ShortFile> {};
 

@@ -11,9 +11,7 @@
 
 namespace {
 
-std::string OwnFileProbe() {
-    return SFX_BINARY_DIR "/tests/own-file-probe";
-}
+std::string OwnFileProbe() { return SFX_BINARY_DIR "/tests/own-file-probe"; }
 
 class OwnFileTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -48,8 +46,8 @@ TEST_P(OwnFileTest, PackedFileFindsItsEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, OwnFileTest,
-                         ::testing::Values("€uro/Archive.exe", "Łódź/Archive de Łódź.exe",
-                                           "back\\slash/Archive.exe", "Données/Archive élève.exe",
+                         ::testing::Values("€uro/Archive.exe", "Łódź/Archive de Łódź.exe", "back\\slash/Archive.exe",
+                                           "Données/Archive élève.exe",
                                            "un dossier au nom très long qui ne finit pas de s'allonger encore et "
                                            "encore/un deuxième dossier au nom très long lui aussi, qui s'allonge/"
                                            "un troisième, pour passer les 259 caractères d'un chemin DOS/"

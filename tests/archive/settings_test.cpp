@@ -9,9 +9,7 @@ namespace {
 
 using OpenArchiveTest = ArchiveTest;
 
-std::string Bytes(const char* text, size_t size) {
-    return std::string(text, size);
-}
+std::string Bytes(const char* text, size_t size) { return std::string(text, size); }
 
 TEST_F(OpenArchiveTest, ReadsTheExampleBlock) {
     std::string text;
@@ -21,9 +19,11 @@ TEST_F(OpenArchiveTest, ReadsTheExampleBlock) {
     text.resize(955);
     std::string descriptionFile = folder.Path("description.txt");
     WriteFile(descriptionFile, text);
-    std::string packed = Pack(SampleZip(), "--folder 'C:\\Windows\\Temp' --launch Install.exe "
-                                           "--title \"Extraction des fichiers de l'archive\" "
-                                           "--description-file " + ShellQuote(descriptionFile));
+    std::string packed = Pack(SampleZip(),
+                              "--folder 'C:\\Windows\\Temp' --launch Install.exe "
+                              "--title \"Extraction des fichiers de l'archive\" "
+                              "--description-file " +
+                                  ShellQuote(descriptionFile));
     OpenProgram(packed);
 
     EXPECT_GE(archiveFile, 0);
@@ -54,8 +54,7 @@ const BlockCase BLOCK_CASES[] = {
     {"BlockCutShortByEndOfFile", Bytes("\0C:\\Dos", 7), false, "C:\\Dos", "", "", ""},
     {"DescriptionRunsToEndOfFile", Bytes("\0F\0L\0T\0Description sans fin", 27), false, "F", "L", "T",
      "Description sans fin"},
-    {"TitlePastTheBytesRead", Bytes("\0F\0L\0", 5) + std::string(2000, 'T'), true, "F", "L", std::string(79, 'T'),
-     ""},
+    {"TitlePastTheBytesRead", Bytes("\0F\0L\0", 5) + std::string(2000, 'T'), true, "F", "L", std::string(79, 'T'), ""},
     // The description ends with the 1700th byte, without a NUL; the
     // strings before it are cut to their fields but keep their places.
     {"StringsLongerThanFields",
@@ -66,9 +65,7 @@ const BlockCase BLOCK_CASES[] = {
      std::string(999, 'D')},
 };
 
-void PrintTo(const BlockCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsBlockTest : public ArchiveTest, public ::testing::WithParamInterface<BlockCase> {};
 

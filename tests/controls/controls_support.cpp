@@ -51,7 +51,8 @@ HWND MakeParentWindow(int16_t width, int16_t height) {
     windowClass.lpszClassName = "ControlsParent";
     RegisterClass(&windowClass);
     SetInputSource(ScheduledInput);
-    HWND hwnd = CreateWindow("ControlsParent", "Parent", WS_POPUP | WS_CAPTION, 40, 40, width, height, 0, 0, 1, nullptr);
+    HWND hwnd = CreateWindow("ControlsParent", "Parent", WS_POPUP | WS_CAPTION, 40, 40, width, height, 0, 0, 1,
+                             nullptr);
     ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
@@ -62,9 +63,7 @@ HWND MakeControl(HWND parent, LPCSTR className, LPCSTR text, DWORD style, int16_
                         static_cast<HMENU>(id), 1, nullptr);
 }
 
-void ScheduleInput(std::function<void()> action) {
-    Pending().push_back(std::move(action));
-}
+void ScheduleInput(std::function<void()> action) { Pending().push_back(std::move(action)); }
 
 void MouseAt(HWND hwnd, int16_t x, int16_t y, bool down) {
     POINT point = {x, y};

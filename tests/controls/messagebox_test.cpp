@@ -51,8 +51,19 @@ TEST_F(MessageBoxTest, KeysAnswerAsOnWindows) {
         {MB_YESNOCANCEL | MB_ICONEXCLAMATION, VK_RETURN, IDYES, {"Annuler", "Oui", "Non"}},
         {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL, {"Annuler", "Oui", "Non"}},
         {MB_YESNO | MB_DEFBUTTON2 | MB_ICONASTERISK, VK_RETURN, IDNO, {"Oui", "Non"}},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, VK_RETURN, IDIGNORE, {"Abandonner", "R\xE9" "essayer", "Ignorer"}},
-        {MB_RETRYCANCEL, VK_RETURN, IDRETRY, {"Annuler", "R\xE9" "essayer"}},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+         VK_RETURN,
+         IDIGNORE,
+         {"Abandonner",
+          "R\xE9"
+          "essayer",
+          "Ignorer"}},
+        {MB_RETRYCANCEL,
+         VK_RETURN,
+         IDRETRY,
+         {"Annuler",
+          "R\xE9"
+          "essayer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
@@ -146,14 +157,19 @@ TEST(MessageBoxScript, AnsweredByTheScriptedUser) {
     std::string trace = ::testing::TempDir() + "box-trace-" + std::to_string(getpid()) + ".txt";
     std::remove(trace.c_str());
     // "Réessayer ?" in Windows-1252, style MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL.
-    int status = RunBoxProgram("answer yes\n", trace, {"R\xE9" "essayer", "?|Erreur|0x2033"});
+    int status = RunBoxProgram("answer yes\n", trace,
+                               {"R\xE9"
+                                "essayer",
+                                "?|Erreur|0x2033"});
     EXPECT_EQ(status, IDYES);
     std::vector<std::string> lines = ReadLines(trace);
     std::vector<std::string> mine;
     for (const std::string& line : lines) {
         if (line.rfind("messagebox ", 0) == 0 || line.rfind("answer ", 0) == 0) mine.push_back(line);
     }
-    EXPECT_EQ(mine, (std::vector<std::string>{"messagebox \"Erreur\" \"R\xC3\xA9" "essayer ?\" 0x2033", "answer yes"}));
+    EXPECT_EQ(mine, (std::vector<std::string>{"messagebox \"Erreur\" \"R\xC3\xA9"
+                                              "essayer ?\" 0x2033",
+                                              "answer yes"}));
     std::remove(trace.c_str());
 
     EXPECT_EQ(RunBoxProgram("answer ok\n", trace, {"Fin|Titre|0x0010"}), IDOK);

@@ -43,7 +43,8 @@ BOOL OverwriteLikeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         SendDlgItemMessage(dialog, IDC_OW_TEXT, WM_SETTEXT, 0,
                            reinterpret_cast<LPARAM>("Le fichier \"C:\\OUT\\LISEZMOI.TXT\" existe d\xE9j\xE0.  "
-                                                    "Faut-il l'\xE9" "craser ?"));
+                                                    "Faut-il l'\xE9"
+                                                    "craser ?"));
         SetWindowPos(dialog, 0, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return TRUE;
     }
@@ -74,12 +75,14 @@ TEST(DialogSnapshot, OverwriteQuestionLooksAsItShould) {
     ASSERT_EQ(shown.width, expected.width);
     ASSERT_EQ(shown.height, expected.height);
     size_t differing = 0;
-    for (size_t i = 0; i < shown.pixels.size(); ++i) differing += ChannelDistance(shown.pixels[i], expected.pixels[i]) > 96;
+    for (size_t i = 0; i < shown.pixels.size(); ++i)
+        differing += ChannelDistance(shown.pixels[i], expected.pixels[i]) > 96;
     std::string actual = ::testing::TempDir() + "overwrite-dialog-actual.png";
     if (differing * 100 > shown.pixels.size() * 2) SavePng(shown, actual.c_str());
     EXPECT_LE(differing * 100, shown.pixels.size() * 2) << differing << " pixels differ; the picture is in " << actual;
     // The caption bar and the frame are exact: no text there.
-    EXPECT_EQ(shown.pixels[static_cast<size_t>(shown.width) * 1 + 1], expected.pixels[static_cast<size_t>(shown.width) + 1]);
+    EXPECT_EQ(shown.pixels[static_cast<size_t>(shown.width) * 1 + 1],
+              expected.pixels[static_cast<size_t>(shown.width) + 1]);
 }
 
 }  // namespace

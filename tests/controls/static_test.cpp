@@ -86,7 +86,9 @@ int InkRows(HWND control, uint32_t background) {
 
 TEST(Static, LeftWrapsAndLeftNoWordWrapKeepsOneLine) {
     HWND parent = MakeParentWindow(400, 300);
-    const char* text = "Le fichier existe d\xE9j\xE0.  Faut-il l'\xE9" "craser ? Oui, non, ou pour tous.";
+    const char* text =
+        "Le fichier existe d\xE9j\xE0.  Faut-il l'\xE9"
+        "craser ? Oui, non, ou pour tous.";
     HWND wrapped = MakeControl(parent, "STATIC", text, SS_LEFT, 10, 10, 150, 120, -1);
     HWND single = MakeControl(parent, "STATIC", text, SS_LEFTNOWORDWRAP, 10, 140, 150, 120, -1);
     Drain();
@@ -122,16 +124,23 @@ TEST(Static, AOneLineTextThatKeepsItsStartLooksAsIfPaintedWhole) {
     // glyphs that reach out of their cells, longer and shorter ones, one
     // with a prefix character.
     const char* texts[] = {
-        "Copie de C:\\DOSSIER\\fichier-00001.txt", "Copie de C:\\DOSSIER\\fichier-00002.txt",
-        "Copie de C:\\DOSSIER\\fjord\\jwf.txt",   "Copie de C:\\DOSSIER\\f",
+        "Copie de C:\\DOSSIER\\fichier-00001.txt",
+        "Copie de C:\\DOSSIER\\fichier-00002.txt",
+        "Copie de C:\\DOSSIER\\fjord\\jwf.txt",
+        "Copie de C:\\DOSSIER\\f",
         "Copie de C:\\DOSSIER\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
-        "Copie de C:\\DOSSIER\\W&V.txt",           "Copie de C:\\DOSSIER\\Wj.txt",
-        "Co",                                           "Copie de C:\\AUTRE\\fichier-00003.txt",
+        "Copie de C:\\DOSSIER\\W&V.txt",
+        "Copie de C:\\DOSSIER\\Wj.txt",
+        "Co",
+        "Copie de C:\\AUTRE\\fichier-00003.txt",
         // The same end behind a middle of the same width, a different one, or
         // one of other letters; a middle change in a text wider than the line.
-        "Copie de C:\\AUTRE\\fichier-00004.txt",        "Copie de C:\\AUTRE\\fichier-0000W.txt",
-        "Copie de C:\\AUTRE\\fichier-000jj.txt",        "Copie de C:\\BUTRE\\fichier-000jj.txt",
-        "Copie de C:\\BUTRE\\fichier-000jj.tx",         "Copie de C:\\BUTRE\\fichier-000jj.txt.txt",
+        "Copie de C:\\AUTRE\\fichier-00004.txt",
+        "Copie de C:\\AUTRE\\fichier-0000W.txt",
+        "Copie de C:\\AUTRE\\fichier-000jj.txt",
+        "Copie de C:\\BUTRE\\fichier-000jj.txt",
+        "Copie de C:\\BUTRE\\fichier-000jj.tx",
+        "Copie de C:\\BUTRE\\fichier-000jj.txt.txt",
         "Copie de C:\\B\\1\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
         "Copie de C:\\B\\2\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
         "Copie de C:\\B\\22\\fichier tr\xE8s long qui d\xE9passe la largeur de la ligne.txt",
@@ -157,11 +166,12 @@ TEST(Static, OneLineTextsChangedTwiceBeforeAPaintOrWithoutPrefixes) {
         LONG style;
         std::vector<std::string> texts;
     } cases[] = {
-        {0, {"Copie de C:\\DOSSIER\\fichier-00001.txt", "Copie de C:\\DOSSIER\\fichier-11111.txt",
-             "Copie de C:\\DOSSIER\\fichier-11112.txt"}},
+        {0,
+         {"Copie de C:\\DOSSIER\\fichier-00001.txt", "Copie de C:\\DOSSIER\\fichier-11111.txt",
+          "Copie de C:\\DOSSIER\\fichier-11112.txt"}},
         {0, {"Copie de C:\\DOSSIER\\ab.txt", "Copie de C:\\DOSSIER\\abWWWW.txt", "Copie de C:\\DOSSIER\\ab.txt.txt"}},
-        {SS_NOPREFIX, {"Copie de C:\\D&S\\R&D-00001.txt", "Copie de C:\\D&S\\R&D-00002.txt",
-                       "Copie de C:\\D&S\\R&&D-00002.txt"}},
+        {SS_NOPREFIX,
+         {"Copie de C:\\D&S\\R&D-00001.txt", "Copie de C:\\D&S\\R&D-00002.txt", "Copie de C:\\D&S\\R&&D-00002.txt"}},
     };
     HWND parent = MakeParentWindow(400, 300);
     for (const Case& c : cases) {
@@ -170,8 +180,8 @@ TEST(Static, OneLineTextsChangedTwiceBeforeAPaintOrWithoutPrefixes) {
         Drain();
         for (const std::string& text : c.texts) SetWindowText(changing, text.c_str());
         Drain();
-        HWND fresh = MakeControl(parent, "STATIC", c.texts.back().c_str(), WS_BORDER | SS_LEFTNOWORDWRAP | c.style,
-                                 10, 40, 300, 20, -1);
+        HWND fresh = MakeControl(parent, "STATIC", c.texts.back().c_str(), WS_BORDER | SS_LEFTNOWORDWRAP | c.style, 10,
+                                 40, 300, 20, -1);
         Drain();
         EXPECT_EQ(ClientPixels(changing), ClientPixels(fresh)) << c.texts.back();
         DestroyWindow(fresh);

@@ -64,12 +64,16 @@ TEST(ProgramTemplates, CancelConfirmation) {
     EXPECT_EQ(t.pointSize, 8);
     EXPECT_EQ(t.faceName, "MS Sans Serif");
     ExpectItems(t, {
-        {"BUTTON", 109, "&Continuer", BUTTON | BS_DEFPUSHBUTTON, 50, 80, 50, 14},
-        {"BUTTON", 108, "An&nuler", BUTTON | BS_PUSHBUTTON, 133, 80, 50, 14},
-        {"STATIC", -1, "#100", WS_CHILD | WS_VISIBLE | SS_ICON, 11, 10, 18, 20},
-        {"STATIC", -1, "L'archive n'a pas \xE9t\xE9 compl\xE8tement d\xE9" "compact\xE9" "e.", TEXT, 45, 16, 173, 14},
-        {"STATIC", -1, STR_CANCEL_EXPLANATION, TEXT, 12, 45, 210, 30},
-    });
+                       {"BUTTON", 109, "&Continuer", BUTTON | BS_DEFPUSHBUTTON, 50, 80, 50, 14},
+                       {"BUTTON", 108, "An&nuler", BUTTON | BS_PUSHBUTTON, 133, 80, 50, 14},
+                       {"STATIC", -1, "#100", WS_CHILD | WS_VISIBLE | SS_ICON, 11, 10, 18, 20},
+                       {"STATIC", -1,
+                        "L'archive n'a pas \xE9t\xE9 compl\xE8tement d\xE9"
+                        "compact\xE9"
+                        "e.",
+                        TEXT, 45, 16, 173, 14},
+                       {"STATIC", -1, STR_CANCEL_EXPLANATION, TEXT, 12, 45, 210, 30},
+                   });
     EXPECT_EQ(t.items[2].resourceId, IDI_PROGRAM);
 }
 
@@ -81,11 +85,11 @@ TEST(ProgramTemplates, OverwriteQuestion) {
     EXPECT_EQ(t.caption, "");
     EXPECT_EQ(t.faceName, "MS Sans Serif");
     ExpectItems(t, {
-        {"BUTTON", 113, "&Oui", BUTTON | BS_DEFPUSHBUTTON, 8, 46, 50, 14},
-        {"BUTTON", 114, "Oui pour &tous", BUTTON | BS_PUSHBUTTON, 85, 45, 50, 14},
-        {"STATIC", 112, "", TEXT, 8, 7, 210, 30},
-        {"BUTTON", 115, "&Non", BUTTON | BS_PUSHBUTTON, 162, 45, 50, 14},
-    });
+                       {"BUTTON", 113, "&Oui", BUTTON | BS_DEFPUSHBUTTON, 8, 46, 50, 14},
+                       {"BUTTON", 114, "Oui pour &tous", BUTTON | BS_PUSHBUTTON, 85, 45, 50, 14},
+                       {"STATIC", 112, "", TEXT, 8, 7, 210, 30},
+                       {"BUTTON", 115, "&Non", BUTTON | BS_PUSHBUTTON, 162, 45, 50, 14},
+                   });
 }
 
 TEST(ProgramTemplates, IconResourceIsThere) {
@@ -102,8 +106,8 @@ TEST(TemplateReader, RefusesTruncatedOrDamagedData) {
     for (uint32_t size = 0; size < entry->size; ++size)
         EXPECT_FALSE(ParseDialogTemplate(entry->data, size, &t)) << size;
     // An unknown class byte.
-    std::vector<BYTE> bytes = {0xC0, 0x00, 0xC0, 0x90, 1, 0, 0, 0, 0, 10, 0, 10, 0, 0, 0, 'C', 0, 8, 0, 'F', 0,
-                               1, 0, 1, 0, 5, 0, 5, 0, 7, 0, 0, 0, 0, 0x50, 0x86, 'x', 0, 0};
+    std::vector<BYTE> bytes = {0xC0, 0x00, 0xC0, 0x90, 1, 0, 0, 0, 0, 10, 0, 10, 0, 0, 0,    'C',  0,   8, 0, 'F',
+                               0,    1,    0,    1,    0, 5, 0, 5, 0, 7,  0, 0,  0, 0, 0x50, 0x86, 'x', 0, 0};
     EXPECT_FALSE(ParseDialogTemplate(bytes.data(), static_cast<uint32_t>(bytes.size()), &t));
     bytes[35] = 0x80;  // a button instead: the same bytes parse
     EXPECT_TRUE(ParseDialogTemplate(bytes.data(), static_cast<uint32_t>(bytes.size()), &t));

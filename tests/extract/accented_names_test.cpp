@@ -48,8 +48,12 @@ INSTANTIATE_TEST_SUITE_P(Tools, AccentedNamesTest,
 // character set it is created in, not the code page 437 bytes stored.
 TEST(AccentedTextsTest, TheTextsShowTheNamesOfTheFiles) {
     ScratchFolder folder;
-    const std::string sub = "Donn\xC3\xA9" "es";
-    const std::string creme = "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e.txt";
+    const std::string sub =
+        "Donn\xC3\xA9"
+        "es";
+    const std::string creme =
+        "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+        "e.txt";
     const std::string gateau = "G\xC3\xA2teau \xC3\xA0 l'orange.txt";
     std::string tree = folder.Path("tree");
     std::filesystem::create_directories(tree + "/" + sub);
@@ -72,8 +76,9 @@ TEST(AccentedTextsTest, TheTextsShowTheNamesOfTheFiles) {
               (std::vector<std::string>{CopyingText(shown), CopyingText(shown + "\\" + creme), "dialog 108",
                                         "enddialog 108 0", CopyingText(shown + "\\" + gateau),
                                         RetryBoxLine(shown + "\\" + gateau), "answer no", "done 1"}));
-    std::string question =
-        "Le fichier \"" + shown + "\\" + creme + "\" existe d\xC3\xA9j\xC3\xA0.  Faut-il l'\xC3\xA9" "craser ?";
+    std::string question = "Le fichier \"" + shown + "\\" + creme +
+                           "\" existe d\xC3\xA9j\xC3\xA0.  Faut-il l'\xC3\xA9"
+                           "craser ?";
     EXPECT_TRUE(run.Has("settext 112 \"" + Quoted(question) + "\"")) << ::testing::PrintToString(run.trace);
 }
 

@@ -155,8 +155,8 @@ TEST(DamagedEntriesTest, EachFailureOfAFileEndsInTheRetryBox) {
 // of it written, and the retry box comes at once.
 TEST(DamagedEntriesTest, AnEntryGivingFarMoreThanItsSizeStopsAtOnce) {
     ScratchFolder folder;
-    std::string packed = PackZip(folder, MakeRawZip(folder, {{"bomb.bin", 8, 0x20, std::string(10000000, '\0')}},
-                                                    "bomb.zip"));
+    std::string packed = PackZip(folder,
+                                 MakeRawZip(folder, {{"bomb.bin", 8, 0x20, std::string(10000000, '\0')}}, "bomb.zip"));
     ResizeLastEntry(packed, 1000 - 10000000);
     std::string dest = folder.Path("out");
     std::filesystem::create_directory(dest);
@@ -197,7 +197,8 @@ TEST(DamagedEntriesTest, AFullDiskFailsStoredAndDeflatedEntries) {
     std::string zip = MakeRawZip(folder,
                                  {{"small.txt", 8, 0x20, "fits"},
                                   {"stored.bin", 0, 0x20, big},
-                                  {"deflated.txt", 8, 0x20, Repeated("une ligne de plus pour remplir le disque", 80000)}},
+                                  {"deflated.txt", 8, 0x20,
+                                   Repeated("une ligne de plus pour remplir le disque", 80000)}},
                                  "big.zip");
     DriverOptions options;
     options.script = "answer no\nanswer no\n";
@@ -218,7 +219,8 @@ TEST(DamagedEntriesTest, AFolderThatCannotBeMadeEndsInTheRetryBox) {
     std::filesystem::create_directory(dest);
     std::string why;
     std::string wrapper = SmallDiskWrapper(dest, &why, "ro");
-    if (wrapper.empty()) GTEST_SKIP() << "no way to mount a read-only tmpfs here (needs root or user namespaces): " << why;
+    if (wrapper.empty())
+        GTEST_SKIP() << "no way to mount a read-only tmpfs here (needs root or user namespaces): " << why;
     std::string zip = MakeRawZip(folder, {{"docs/", 0, 0x10, ""}, {"docs/notes/", 0, 0x10, ""}}, "folders.zip");
     DriverOptions options;
     options.script = "answer no\nanswer no\n";
@@ -238,7 +240,8 @@ TEST(DamagedEntriesTest, AFileSizeLimitLeavesOnlyWholeFiles) {
     std::string zip = MakeRawZip(folder,
                                  {{"small.txt", 8, 0x20, "fits"},
                                   {"big.bin", 0, 0x20, big},
-                                  {"deflated.txt", 8, 0x20, Repeated("une ligne de plus pour remplir le disque", 80000)},
+                                  {"deflated.txt", 8, 0x20,
+                                   Repeated("une ligne de plus pour remplir le disque", 80000)},
                                   {"last.txt", 8, 0x20, "fits too"}},
                                  "limited.zip");
     std::string dest = folder.Path("limited");

@@ -73,8 +73,8 @@ bool DriverRun::Has(const std::string& line) const {
 }
 
 int DriverRun::Count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(trace.begin(), trace.end(),
-                                          [&](const std::string& line) { return StartsWith(line, prefix); }));
+    return static_cast<int>(
+        std::count_if(trace.begin(), trace.end(), [&](const std::string& line) { return StartsWith(line, prefix); }));
 }
 
 DriverRun RunDriver(const ScratchFolder& folder, const std::string& packed, const std::string& dest,
@@ -85,9 +85,9 @@ DriverRun RunDriver(const ScratchFolder& folder, const std::string& packed, cons
     std::string trace = folder.Path("run" + tag + ".trace");
     WriteFile(script, options.script);
     std::string command = "env SFX_DISPLAY=headless SFX_SCRIPT=" + ShellQuote(script) +
-                          " SFX_TRACE=" + ShellQuote(trace) + " " + options.environment + " " + options.wrapper +
-                          " " + ShellQuote(Program()) + (options.shortNames ? " --short-names " : " ") +
-                          ShellQuote(packed) + " " + ShellQuote(dest);
+                          " SFX_TRACE=" + ShellQuote(trace) + " " + options.environment + " " + options.wrapper + " " +
+                          ShellQuote(Program()) + (options.shortNames ? " --short-names " : " ") + ShellQuote(packed) +
+                          " " + ShellQuote(dest);
     DriverRun run;
     run.status = RunCommand(command, &run.output);
     run.trace = ReadLines(trace);
@@ -113,7 +113,8 @@ std::string CopyingLine(int progress, const std::string& dosPath) {
 std::string RetryBoxLine(const std::string& dosPath) {
     return "messagebox \"Erreur lors de l'extraction\" \"Une erreur s'est produite lors de l'extraction de " +
            Quoted(dosPath) +
-           " (ce fichier est peut-\xC3\xAAtre en service).  Voulez-vous r\xC3\xA9" "essayer de copier le "
+           " (ce fichier est peut-\xC3\xAAtre en service).  Voulez-vous r\xC3\xA9"
+           "essayer de copier le "
            "fichier ?\" 0x2033";
 }
 
@@ -153,4 +154,3 @@ std::string Repeated(const std::string& line, int times) {
     for (int i = 0; i < times; i++) text += std::to_string(i) + " " + line + "\n";
     return text;
 }
-

@@ -105,8 +105,8 @@ TEST_F(DriverTest, ADestinationWithATrailingBackslashKeepsItsLength) {
     options.environment = "SFX_DRIVE_D=" + ShellQuote(out);
     DriverRun run = RunDriver(folder, PackZip(folder, zip), "D:\\", options);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.Events(), (std::vector<std::string>{CopyingLine(0, "D:\\a.txt"), CopyingLine(0, "D:\\sub\\b.txt"),
-                                                      "done 1"}));
+    EXPECT_EQ(run.Events(),
+              (std::vector<std::string>{CopyingLine(0, "D:\\a.txt"), CopyingLine(0, "D:\\sub\\b.txt"), "done 1"}));
     EXPECT_TRUE(run.Has("destpath \"D:\\\\\""));
     // The stored copy accounts nothing; the deflated entry's one flush does.
     EXPECT_EQ(run.Count("progress "), 3);
@@ -153,7 +153,8 @@ TEST_F(DriverTest, TheOverwriteQuestionKeepsReplacesOrStopsAsking) {
     }
     auto question = [&](const std::string& name) {
         return "wait 112 Le fichier \"" + DosPath(out) + "\\" + name +
-               "\" existe d\xC3\xA9j\xC3\xA0.  Faut-il l'\xC3\xA9" "craser ?\n";
+               "\" existe d\xC3\xA9j\xC3\xA0.  Faut-il l'\xC3\xA9"
+               "craser ?\n";
     };
     DriverOptions options;
     options.script = question("e1.txt") + "key Escape\nclick 115\n" + question("D\xC3\xA9tails.txt") +
@@ -233,8 +234,7 @@ TEST_F(DriverTest, AnEntryWithoutANameGetsTheRetryBoxAndTheOthersGoOn) {
                                             "answer yes", CopyingText(shown), RetryBoxLine(shown), "answer no",
                                             CopyingText(shown + "b.txt"), CopyingText(shown), RetryBoxLine(shown),
                                             "answer no", CopyingText(shown + "sub\\c.txt"), CopyingText(shown),
-                                            RetryBoxLine(shown), "answer no", CopyingText(shown + "d.txt"),
-                                            "done 1"}));
+                                            RetryBoxLine(shown), "answer no", CopyingText(shown + "d.txt"), "done 1"}));
         EXPECT_EQ(ListTree(out), (std::vector<std::string>{"a.txt", "b.txt", "d.txt", "sub", "sub/c.txt"}));
         EXPECT_EQ(ReadFile(out + "/b.txt"), "bb");
         EXPECT_EQ(ReadFile(out + "/sub/c.txt"), "c");
@@ -268,7 +268,9 @@ TEST_F(DriverTest, TheRetryBoxRetriesSkipsOrCancels) {
     EXPECT_EQ(run.status, 1) << run.output;
     events = run.Events();
     ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2], "progress 0 \" Copie annul\xC3\xA9" "e\"");
+    EXPECT_EQ(events[events.size() - 2],
+              "progress 0 \" Copie annul\xC3\xA9"
+              "e\"");
     EXPECT_EQ(events.back(), "done 0");
     EXPECT_FALSE(FileExists(out + "/good.txt"));
 }
@@ -280,9 +282,7 @@ TEST_F(DriverTest, ACancelConfirmedDuringTheLastEntryStopsIt) {
     std::string text = Repeated("le renard brun saute par-dessus le chien paresseux", 20000);
     std::string zip = MakeRawZip(folder, {{"big1.txt", 8, 0x20, text}, {"big2.txt", 8, 0x21, text}}, "big.zip");
     std::string out = Dest("out");
-    auto status = [&](const char* name) {
-        return "wait 106 \" Copie de : " + DosPath(out) + "\\" + name + "\"\n";
-    };
+    auto status = [&](const char* name) { return "wait 106 \" Copie de : " + DosPath(out) + "\\" + name + "\"\n"; };
     DriverOptions options;
     options.script = status("big1.txt") + "click 102\nwait 109\nkey Escape\nkey Return\n" + status("big2.txt") +
                      "click 102\nclick 108\n";

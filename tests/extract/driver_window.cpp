@@ -30,8 +30,7 @@ LRESULT DriverWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_COMMAND:
             if (wParam == IDC_CANCEL && ConfirmCancel()) cancelRequested = 1;
             return 0;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -44,11 +43,11 @@ HWND CreateDriverWindow(HINSTANCE instance) {
     wc.hbrBackground = static_cast<HBRUSH>(15 + 1);  // COLOR_BTNFACE
     wc.lpszClassName = "ExtractDriverWindow";
     RegisterClass(&wc);
-    hwndMain = CreateWindow("ExtractDriverWindow", "Extraction", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 500,
-                            120, 0, 0, instance, nullptr);
+    hwndMain = CreateWindow("ExtractDriverWindow", "Extraction", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 500, 120,
+                            0, 0, instance, nullptr);
     CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 10, 10, 480, 20, hwndMain,
                  static_cast<HMENU>(IDC_STATUS), instance, nullptr);
-    CreateWindow("BUTTON", "Annuler", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 200, 50, 100, 24,
-                 hwndMain, static_cast<HMENU>(IDC_CANCEL), instance, nullptr);
+    CreateWindow("BUTTON", "Annuler", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 200, 50, 100, 24, hwndMain,
+                 static_cast<HMENU>(IDC_CANCEL), instance, nullptr);
     return hwndMain;
 }

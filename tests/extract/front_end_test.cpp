@@ -107,9 +107,10 @@ TEST_F(FrontEndTest, TheOverwriteQuestionIsAboutTheEntryAndItsAnswersHold) {
 // more, Skip ends it with that failure (its damaged file removed), Stop
 // ends the run.
 TEST_F(FrontEndTest, TheRetryQuestionCarriesTheFailureAndItsAnswersHold) {
-    std::string packed = PackZip(
-        folder, MakeRawZip(folder, {{"damaged.txt", 0, 0x20, "stored bytes"}, {"after.txt", 0, 0x20, "after"}},
-                           "damaged.zip"));
+    std::string packed = PackZip(folder,
+                                 MakeRawZip(folder,
+                                            {{"damaged.txt", 0, 0x20, "stored bytes"}, {"after.txt", 0, 0x20, "after"}},
+                                            "damaged.zip"));
     DamageFirst(packed, "stored bytes");
     frontEndRecording.retryAnswers = {RETRY_AGAIN, RETRY_SKIP};
     ExtractPacked(packed);

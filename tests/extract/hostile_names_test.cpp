@@ -53,7 +53,9 @@ TEST_P(HostileNamesTest, NothingAppearsOutsideTheDestination) {
     // Every entry was announced, the passed-over ones included.
     int announced = 0;
     for (const std::string& line : run.trace) {
-        announced += line.rfind("progress ", 0) == 0 && line.find("\" Copie de : D:\\\\dest\\\\") != std::string::npos ? 1 : 0;
+        announced += line.rfind("progress ", 0) == 0 && line.find("\" Copie de : D:\\\\dest\\\\") != std::string::npos
+                         ? 1
+                         : 0;
     }
     EXPECT_EQ(announced, 11 + 1);  // one retry
 }

@@ -103,12 +103,10 @@ TEST_F(OutputWriterTest, ProgressIsPerMilleWithTheFormulaOfEachSideOfOneMillion)
         int32_t perMille;
     };
     const Case cases[] = {
-        {1000000, 999999, 999},    // (done * 1000) / total
-        {1000000, 1000000, 1000},
-        {999, 333, 333},
-        {1999999, 1999000, 1000},  // done / (total / 1000): 1999000 / 1999
-        {1000001, 999, 0},
-        {1000000, 1500000, 1500},  // a retried entry counts twice
+        {1000000, 999999, 999},  // (done * 1000) / total
+        {1000000, 1000000, 1000}, {999, 333, 333},
+        {1999999, 1999000, 1000},                            // done / (total / 1000): 1999000 / 1999
+        {1000001, 999, 0},        {1000000, 1500000, 1500},  // a retried entry counts twice
     };
     for (const Case& c : cases) {
         frontEndRecording.calls.clear();

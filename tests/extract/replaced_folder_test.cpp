@@ -104,14 +104,14 @@ TEST_P(ReplacedFolderTest, NothingAppearsOutsideTheDestination) {
     EXPECT_GT(run.Count("messagebox"), 0) << replacement.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    During, ReplacedFolderTest,
-    ::testing::Values(Replacement{"the entries' folder moved aside", "sub/in", "sub/in-before"},
-                      Replacement{"a folder above it moved aside", "sub", "sub-before"},
-                      Replacement{"the entries' folder removed", "sub/in", ""}),
-    [](const ::testing::TestParamInfo<Replacement>& test) {
-        return std::string(test.index == 0 ? "EntriesFolderMoved" : test.index == 1 ? "FolderAboveMoved"
-                                                                                     : "EntriesFolderRemoved");
-    });
+INSTANTIATE_TEST_SUITE_P(During, ReplacedFolderTest,
+                         ::testing::Values(Replacement{"the entries' folder moved aside", "sub/in", "sub/in-before"},
+                                           Replacement{"a folder above it moved aside", "sub", "sub-before"},
+                                           Replacement{"the entries' folder removed", "sub/in", ""}),
+                         [](const ::testing::TestParamInfo<Replacement>& test) {
+                             return std::string(test.index == 0   ? "EntriesFolderMoved"
+                                                : test.index == 1 ? "FolderAboveMoved"
+                                                                  : "EntriesFolderRemoved");
+                         });
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(GdiFills, ClipAndOriginOfASurfaceContext) {
         }
     }
     EXPECT_EQ(painted, 9);
-    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));         // logical (0, 0) is surface (3, 2)
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));               // logical (0, 0) is surface (3, 2)
     EXPECT_EQ(GetPixel(dc, 5, 5), static_cast<COLORREF>(-1));  // outside the clip
     GdiCloseSurfaceDC(dc);
 }
@@ -122,7 +122,7 @@ TEST(GdiObjects, SelectReturnsThePreviousObjectAndDeleteRefusesSelectedOnes) {
     EXPECT_FALSE(DeleteObject(pen));  // still selected
     EXPECT_EQ(SelectObject(dc, GetStockObject(NULL_PEN)), pen);
     EXPECT_TRUE(DeleteObject(pen));
-    EXPECT_FALSE(DeleteObject(pen));  // gone
+    EXPECT_FALSE(DeleteObject(pen));                       // gone
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects stay
     EXPECT_NE(SelectObject(dc, GetStockObject(BLACK_PEN)), 0);
     EXPECT_TRUE(DeleteDC(dc));
@@ -168,14 +168,22 @@ TEST(GdiColours, Windows31DefaultsAndSetSysColors) {
         int16_t index;
         COLORREF colour;
     } defaults[] = {
-        {COLOR_BTNFACE, RGB(0xC0, 0xC0, 0xC0)},   {COLOR_BTNSHADOW, RGB(0x80, 0x80, 0x80)},
-        {COLOR_BTNTEXT, RGB(0, 0, 0)},            {COLOR_WINDOW, RGB(0xFF, 0xFF, 0xFF)},
-        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},         {COLOR_ACTIVECAPTION, RGB(0, 0, 0x80)},
-        {COLOR_INACTIVECAPTION, RGB(255, 255, 255)}, {COLOR_CAPTIONTEXT, RGB(255, 255, 255)},
-        {COLOR_INACTIVECAPTIONTEXT, RGB(0, 0, 0)}, {COLOR_WINDOWFRAME, RGB(0, 0, 0)},
-        {COLOR_HIGHLIGHT, RGB(0, 0, 0x80)},       {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
-        {COLOR_GRAYTEXT, RGB(0x80, 0x80, 0x80)},  {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
-        {COLOR_SCROLLBAR, RGB(0xC0, 0xC0, 0xC0)}, {COLOR_MENU, RGB(255, 255, 255)},
+        {COLOR_BTNFACE, RGB(0xC0, 0xC0, 0xC0)},
+        {COLOR_BTNSHADOW, RGB(0x80, 0x80, 0x80)},
+        {COLOR_BTNTEXT, RGB(0, 0, 0)},
+        {COLOR_WINDOW, RGB(0xFF, 0xFF, 0xFF)},
+        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+        {COLOR_ACTIVECAPTION, RGB(0, 0, 0x80)},
+        {COLOR_INACTIVECAPTION, RGB(255, 255, 255)},
+        {COLOR_CAPTIONTEXT, RGB(255, 255, 255)},
+        {COLOR_INACTIVECAPTIONTEXT, RGB(0, 0, 0)},
+        {COLOR_WINDOWFRAME, RGB(0, 0, 0)},
+        {COLOR_HIGHLIGHT, RGB(0, 0, 0x80)},
+        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+        {COLOR_GRAYTEXT, RGB(0x80, 0x80, 0x80)},
+        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+        {COLOR_SCROLLBAR, RGB(0xC0, 0xC0, 0xC0)},
+        {COLOR_MENU, RGB(255, 255, 255)},
     };
     for (const auto& expected : defaults) EXPECT_EQ(GetSysColor(expected.index), expected.colour) << expected.index;
     const int16_t index = COLOR_APPWORKSPACE;

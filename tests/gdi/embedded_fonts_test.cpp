@@ -125,7 +125,11 @@ TEST(EmbeddedFonts, WithoutFontLibrariesTheNearestCarriedFontStandsIn) {
     HFONT font = CreateFont(-19, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
     SelectObject(canvas.dc, font);
     SetBkMode(canvas.dc, TRANSPARENT);
-    TextOut(canvas.dc, 4, 4, "Pr\xE9""c\xE9""dent", 9);
+    TextOut(canvas.dc, 4, 4,
+            "Pr\xE9"
+            "c\xE9"
+            "dent",
+            9);
     int ink = 0;
     for (uint32_t pixel : canvas.surface.pixels) ink += pixel != 0xFFFFFF;
     EXPECT_GT(ink, 100);

@@ -32,8 +32,11 @@ TEST(GdiIcons, SystemIconsHaveTheirColours) {
     const struct {
         LPCSTR name;
         uint32_t colour;  // the main colour of the picture
-    } icons[] = {{IDI_HAND, 0xFF0000}, {IDI_EXCLAMATION, 0xFFFF00}, {IDI_QUESTION, 0x0000FF},
-                 {IDI_ASTERISK, 0x0000FF}, {IDI_APPLICATION, 0x000080}};
+    } icons[] = {{IDI_HAND, 0xFF0000},
+                 {IDI_EXCLAMATION, 0xFFFF00},
+                 {IDI_QUESTION, 0x0000FF},
+                 {IDI_ASTERISK, 0x0000FF},
+                 {IDI_APPLICATION, 0x000080}};
     std::set<HICON> handles;
     for (const auto& expected : icons) {
         HICON icon = LoadIcon(0, expected.name);

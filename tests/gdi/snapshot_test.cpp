@@ -58,7 +58,10 @@ void DrawScene(HDC dc) {
     HGDIOBJ oldFont = SelectObject(dc, title);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 128));
-    TextOut(dc, 4, 76, "Cr\xE9\xE9r \xE9""craser", 12);
+    TextOut(dc, 4, 76,
+            "Cr\xE9\xE9r \xE9"
+            "craser",
+            12);
     SelectObject(dc, oldFont);
     DeleteObject(title);
 }

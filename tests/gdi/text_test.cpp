@@ -72,14 +72,21 @@ TEST(GdiText, TitleFontHasASensibleSizeAndBoldIsWider) {
     HFONT title = TitleFont();
     HFONT regular = CreateFont(-21, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
     HGDIOBJ old = SelectObject(dc, title);
-    DWORD bold = GetTextExtent(dc, "Extraction achev\xE9""e", 18);
+    DWORD bold = GetTextExtent(dc,
+                               "Extraction achev\xE9"
+                               "e",
+                               18);
     // Arial at a 21-pixel em has a cell of about 24 pixels.
     EXPECT_GE(HIWORD(bold), 22);
     EXPECT_LE(HIWORD(bold), 26);
     EXPECT_GT(LOWORD(bold), 150);
     EXPECT_LT(LOWORD(bold), 260);
     SelectObject(dc, regular);
-    EXPECT_LT(LOWORD(GetTextExtent(dc, "Extraction achev\xE9""e", 18)), LOWORD(bold));
+    EXPECT_LT(LOWORD(GetTextExtent(dc,
+                                   "Extraction achev\xE9"
+                                   "e",
+                                   18)),
+              LOWORD(bold));
     // A positive height is the cell height.
     HFONT cell = CreateFont(20, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
     SelectObject(dc, cell);
@@ -97,7 +104,9 @@ TEST(GdiText, GlyphsLieInsideTheMeasuredBoxInTheTextColour) {
     SelectObject(canvas.dc, title);
     SetBkMode(canvas.dc, TRANSPARENT);
     SetTextColor(canvas.dc, RGB(0, 0, 128));
-    const char* text = "Archive auto-d\xE9""compactable";
+    const char* text =
+        "Archive auto-d\xE9"
+        "compactable";
     const int16_t length = static_cast<int16_t>(std::strlen(text));
     DWORD extent = GetTextExtent(canvas.dc, text, length);
     TextOut(canvas.dc, 10, 20, text, length);
@@ -174,7 +183,10 @@ TEST(GdiText, ExtTextOutClipsToItsRectangle) {
     TestCanvas canvas(200, 40, 0xFFFFFF);
     SetBkMode(canvas.dc, TRANSPARENT);
     RECT clip = {0, 0, 20, 40};
-    ExtTextOut(canvas.dc, 2, 2, ETO_CLIPPED, &clip, "Copie annul\xE9""e", 13, nullptr);
+    ExtTextOut(canvas.dc, 2, 2, ETO_CLIPPED, &clip,
+               "Copie annul\xE9"
+               "e",
+               13, nullptr);
     Box box = InkBox(canvas, 0xFFFFFF);
     ASSERT_GT(box.count, 0);
     EXPECT_LE(box.right, 20);
@@ -191,7 +203,7 @@ TEST(GdiText, TextOnAFreshFillIsTheSamePictureAsOnAnyOther) {
         RECT fill;
         int16_t x, y;
         const char* text;
-        bool again;  // the text drawn once more, a pixel to the right
+        bool again;   // the text drawn once more, a pixel to the right
         RECT refill;  // then filled again there and the text drawn anew
     } cases[] = {
         {"inside", {0, 0, 300, 40}, 4, 10, " Copie de : Z:\\sortie\\fichier-01234.txt", false, {}},
@@ -210,7 +222,8 @@ TEST(GdiText, TextOnAFreshFillIsTheSamePictureAsOnAnyOther) {
         FillRect(filled.dc, &c.fill, brush);
         DeleteObject(brush);
         for (int y = c.fill.top; y < c.fill.bottom; ++y) {
-            for (int x = c.fill.left; x < c.fill.right; ++x) written.surface.pixels[static_cast<size_t>(y) * 300 + x] = inside;
+            for (int x = c.fill.left; x < c.fill.right; ++x)
+                written.surface.pixels[static_cast<size_t>(y) * 300 + x] = inside;
         }
         ASSERT_EQ(filled.surface.pixels, written.surface.pixels) << c.name;
         const int16_t length = static_cast<int16_t>(std::strlen(c.text));
@@ -225,12 +238,14 @@ TEST(GdiText, TextOnAFreshFillIsTheSamePictureAsOnAnyOther) {
             FillRect(filled.dc, &c.refill, brush);
             DeleteObject(brush);
             for (int y = c.refill.top; y < c.refill.bottom; ++y) {
-                for (int x = c.refill.left; x < c.refill.right; ++x) written.surface.pixels[static_cast<size_t>(y) * 300 + x] = inside;
+                for (int x = c.refill.left; x < c.refill.right; ++x)
+                    written.surface.pixels[static_cast<size_t>(y) * 300 + x] = inside;
             }
             for (TestCanvas* canvas : {&filled, &written}) TextOut(canvas->dc, c.x, c.y, "fichier-98", 10);
         }
         size_t differing = 0;
-        for (size_t i = 0; i < filled.surface.pixels.size(); ++i) differing += filled.surface.pixels[i] != written.surface.pixels[i];
+        for (size_t i = 0; i < filled.surface.pixels.size(); ++i)
+            differing += filled.surface.pixels[i] != written.surface.pixels[i];
         EXPECT_EQ(differing, 0u) << c.name;
     }
 }

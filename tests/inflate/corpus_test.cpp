@@ -14,8 +14,7 @@
 
 namespace {
 
-TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
-{
+TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(SFX_SOURCE_DIR "/fuzz/corpus/inflate")) {
         if (entry.is_regular_file()) files.push_back(entry.path());
@@ -44,7 +43,8 @@ TEST(InflateFuzzCorpus, MatchesZlibWhereverZlibDecodes)
         if (!ZlibInflateRaw(input.stream, expected)) {
             // What zlib wrote before the fault it stopped at, ours wrote too.
             size_t common = std::min(ours.output.size(), expected.size());
-            EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + static_cast<long>(common), ours.output.begin()));
+            EXPECT_TRUE(
+                std::equal(expected.begin(), expected.begin() + static_cast<long>(common), ours.output.begin()));
             continue;
         }
         decodedByZlib++;

@@ -9,11 +9,12 @@ namespace {
 // Sets the feed up for `limit` bytes of `data`, served from memory.
 struct OpenFeed {
     Bytes stream;
-    OpenFeed(const Bytes& data, int32_t limit) : stream(data) { StartMemoryStream(stream.data(), stream.size(), limit); }
+    OpenFeed(const Bytes& data, int32_t limit) : stream(data) {
+        StartMemoryStream(stream.data(), stream.size(), limit);
+    }
 };
 
-TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing)
-{
+TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing) {
     Bytes data = MixedData(12000, 21);
     for (int32_t limit : {0, 3, 5000, 11999}) {
         SCOPED_TRACE("limit " + std::to_string(limit));
@@ -38,8 +39,7 @@ TEST(InflateInputFeed, HandsOutTheEntryThenTenZerosThenNothing)
     }
 }
 
-TEST(InflateInputFeed, RunsDryWhenTheSourceEndsBeforeTheEntry)
-{
+TEST(InflateInputFeed, RunsDryWhenTheSourceEndsBeforeTheEntry) {
     Bytes data = MixedData(100, 22);
     OpenFeed feed(data, 200);
     uint16_t slot = 0;

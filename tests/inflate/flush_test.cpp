@@ -9,15 +9,13 @@ namespace {
 
 using Flush = MemoryFlush;
 
-std::vector<Flush> FlushesOf(const Bytes& stream, Bytes* data)
-{
+std::vector<Flush> FlushesOf(const Bytes& stream, Bytes* data) {
     Decoded decoded = DecodeStream(stream);
     if (data != nullptr) *data = decoded.output;
     return memoryFlushes;
 }
 
-TEST(InflateWindowFlushes, FullWindowsThenTheRest)
-{
+TEST(InflateWindowFlushes, FullWindowsThenTheRest) {
     struct Case {
         size_t size;
         std::vector<Flush> expected;
@@ -40,16 +38,14 @@ TEST(InflateWindowFlushes, FullWindowsThenTheRest)
     }
 }
 
-TEST(InflateWindowFlushes, StoredBlockFromPosition32000WrapsAfter768Bytes)
-{
+TEST(InflateWindowFlushes, StoredBlockFromPosition32000WrapsAfter768Bytes) {
     BitWriter w;
     PutStoredBlock(w, false, MixedData(32000, 1));
     PutStoredBlock(w, true, MixedData(1000, 2));
     EXPECT_EQ(FlushesOf(w.Finish(), nullptr), (std::vector<Flush>{{0, 32768}, {32768, 232}}));
 }
 
-TEST(InflateWindowFlushes, FailureKeepsThePartialWindowBack)
-{
+TEST(InflateWindowFlushes, FailureKeepsThePartialWindowBack) {
     BitWriter w;
     PutStoredBlock(w, false, MixedData(70000 - 65535, 3));
     PutStoredBlock(w, false, MixedData(65535, 4));

@@ -8,8 +8,7 @@
 
 namespace {
 
-uint32_t Reverse(uint32_t code, uint32_t length)
-{
+uint32_t Reverse(uint32_t code, uint32_t length) {
     uint32_t out = 0;
     for (uint32_t i = 0; i < length; i++) out |= ((code >> i) & 1u) << (length - 1 - i);
     return out;
@@ -17,15 +16,13 @@ uint32_t Reverse(uint32_t code, uint32_t length)
 
 // Reads a table the way the decoder does, with `bits` as the stream (first
 // bit lowest). 0 for an invalid code; `used` gets the code's length.
-HuffEntry Lookup(const HuffEntry* table, uint32_t width, uint32_t bits, uint32_t* used)
-{
+HuffEntry Lookup(const HuffEntry* table, uint32_t width, uint32_t bits, uint32_t* used) {
     HuffEntry entry = LookUpEntry(table, bits, maskBits[width]);
     *used = EntryCodeLength(entry);
     return (entry & ENTRY_INVALID) != 0 ? 0 : entry;
 }
 
-std::vector<uint32_t> FixedLitLengths()
-{
+std::vector<uint32_t> FixedLitLengths() {
     std::vector<uint32_t> lengths(288);
     for (uint32_t i = 0; i < 288; i++) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
     return lengths;
@@ -40,15 +37,13 @@ struct Build {
 };
 
 void BuildFrom(Build& b, const std::vector<uint32_t>& lengths, uint32_t firstBaseSymbol, const uint16_t* base,
-               const uint16_t* extra, uint32_t width)
-{
+               const uint16_t* extra, uint32_t width) {
     b.width = width;
     b.result = BuildHuffTable(&b.state, lengths.data(), static_cast<uint32_t>(lengths.size()), firstBaseSymbol, base,
                               extra, &b.table, &b.width);
 }
 
-TEST(InflateBuildHuffTable, AllLengthsZeroGiveNoTable)
-{
+TEST(InflateBuildHuffTable, AllLengthsZeroGiveNoTable) {
     Build b;
     b.state.tableEntries = 5;
     b.table = nullptr;
@@ -62,8 +57,7 @@ TEST(InflateBuildHuffTable, AllLengthsZeroGiveNoTable)
 
 // The fixed code from a first level of 7 bits: the 8- and 9-bit codes go
 // through links, each sub-table as wide as the codes behind its prefix.
-TEST(InflateBuildHuffTable, FixedLiteralLengthCode)
-{
+TEST(InflateBuildHuffTable, FixedLiteralLengthCode) {
     Build b;
     std::vector<uint32_t> lengths = FixedLitLengths();
     BuildFrom(b, lengths, FIRST_LENGTH_SYMBOL, lengthBase, lengthExtra, 7);
@@ -108,8 +102,7 @@ TEST(InflateBuildHuffTable, FixedLiteralLengthCode)
 
 // A length's slot takes its extra bits along: the value is the base plus
 // the bits that follow the code.
-TEST(InflateBuildHuffTable, LengthSlotsAddTheirExtraBits)
-{
+TEST(InflateBuildHuffTable, LengthSlotsAddTheirExtraBits) {
     Build b;
     BuildFrom(b, FixedLitLengths(), 257, lengthBase, lengthExtra, 9);
     ASSERT_EQ(b.result, InflateResult::DONE);
@@ -122,8 +115,7 @@ TEST(InflateBuildHuffTable, LengthSlotsAddTheirExtraBits)
     EXPECT_EQ(EntryLengthOrDistance(slot, code | 30u << 8), 257u);
 }
 
-TEST(InflateBuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
-{
+TEST(InflateBuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots) {
     Build b;
     BuildFrom(b, std::vector<uint32_t>(30, 5), 0, distBase, distExtra, 5);
     EXPECT_EQ(b.result, InflateResult::INCOMPLETE_CODE);
@@ -139,8 +131,7 @@ TEST(InflateBuildHuffTable, FixedDistanceCodeIsIncompleteWithTwoInvalidSlots)
     EXPECT_NE(b.table[31] & ENTRY_INVALID, 0u);
 }
 
-TEST(InflateBuildHuffTable, LoneCodeOfLengthOneIsComplete)
-{
+TEST(InflateBuildHuffTable, LoneCodeOfLengthOneIsComplete) {
     Build b;
     BuildFrom(b, {0, 0, 1, 0}, 4, nullptr, nullptr, 7);
     EXPECT_EQ(b.result, InflateResult::DONE);
@@ -152,8 +143,7 @@ TEST(InflateBuildHuffTable, LoneCodeOfLengthOneIsComplete)
     EXPECT_NE(b.table[1] & ENTRY_INVALID, 0u);
 }
 
-TEST(InflateBuildHuffTable, OverSubscribedLengthsAllocateNothing)
-{
+TEST(InflateBuildHuffTable, OverSubscribedLengthsAllocateNothing) {
     Build b;
     HuffEntry sentinel;
     b.table = &sentinel;
@@ -165,8 +155,7 @@ TEST(InflateBuildHuffTable, OverSubscribedLengthsAllocateNothing)
     b.table = nullptr;
 }
 
-TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLength)
-{
+TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLength) {
     Build raised;
     BuildFrom(raised, std::vector<uint32_t>(8, 3), 8, nullptr, nullptr, 1);
     EXPECT_EQ(raised.result, InflateResult::DONE);
@@ -182,8 +171,7 @@ TEST(InflateBuildHuffTable, WidthIsRaisedToTheShortestAndLoweredToTheLongestLeng
     EXPECT_EQ(lowered.state.tableEntries, 16u);
 }
 
-TEST(InflateBuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
-{
+TEST(InflateBuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated) {
     for (int32_t nth : {1}) {
         SCOPED_TRACE("allocation " + std::to_string(nth));
         Build b;
@@ -198,8 +186,7 @@ TEST(InflateBuildHuffTable, RunningOutOfMemoryLeavesNothingAllocated)
 
 // Random complete codes with long lengths: every symbol decodes to itself
 // with exactly its length, through as many levels as it takes.
-TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
-{
+TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol) {
     std::mt19937 rng(1951);
     for (int round = 0; round < 300; round++) {
         uint32_t n = round % 3 == 0 ? 30 : round % 3 == 1 ? 19 : 288;
@@ -230,8 +217,8 @@ TEST(InflateBuildHuffTable, RandomCompleteCodesDecodeEverySymbol)
             uint32_t padding = (static_cast<uint32_t>(rng()) & 0xFFFF) << lengths[symbol];
             HuffEntry slot = Lookup(b.table, b.width, Reverse(codes[symbol], lengths[symbol]) | padding, &used);
             ASSERT_NE(slot, 0u);
-            ASSERT_EQ(EntryValue(slot), symbol) << "round " << round << " width " << b.width << " length "
-                                           << lengths[symbol];
+            ASSERT_EQ(EntryValue(slot), symbol)
+                << "round " << round << " width " << b.width << " length " << lengths[symbol];
             ASSERT_EQ(used, lengths[symbol]);
         }
     }

@@ -9,8 +9,7 @@ std::vector<uint8_t>& memoryOutput = memoryStream.output;
 
 namespace {
 
-int16_t ReadMemory(InflateStream* record, uint8_t* buffer, uint16_t count)
-{
+int16_t ReadMemory(InflateStream* record, uint8_t* buffer, uint16_t count) {
     MemoryStream* memory = static_cast<MemoryStream*>(record->context);
     size_t left = memory->sourceSize - memory->sourcePos;
     size_t n = left < count ? left : count;
@@ -23,8 +22,7 @@ int16_t ReadMemory(InflateStream* record, uint8_t* buffer, uint16_t count)
 
 // The decoder flushes in order, so the bytes are appended; any other offset
 // is honoured as a file would.
-void WriteMemory(InflateStream* record, const uint8_t* buffer, int32_t offset, uint32_t count)
-{
+void WriteMemory(InflateStream* record, const uint8_t* buffer, int32_t offset, uint32_t count) {
     MemoryStream* memory = static_cast<MemoryStream*>(record->context);
     memory->flushes.push_back({offset, count});
     std::vector<uint8_t>& output = memory->output;
@@ -37,9 +35,7 @@ void WriteMemory(InflateStream* record, const uint8_t* buffer, int32_t offset, u
     if (count > 0) std::memcpy(output.data() + at, buffer, count);
 }
 
-void StartMemoryStream(InflateStream* record, MemoryStream* memory, const uint8_t* stream, size_t size,
-                       int64_t limit)
-{
+void StartMemoryStream(InflateStream* record, MemoryStream* memory, const uint8_t* stream, size_t size, int64_t limit) {
     memory->source = stream;
     memory->sourceSize = size;
     memory->sourcePos = 0;
@@ -51,7 +47,6 @@ void StartMemoryStream(InflateStream* record, MemoryStream* memory, const uint8_
     StartInflateFeed(record, static_cast<int32_t>(limit < 0 ? static_cast<int64_t>(size) : limit));
 }
 
-void StartMemoryStream(const uint8_t* stream, size_t size, int64_t limit)
-{
+void StartMemoryStream(const uint8_t* stream, size_t size, int64_t limit) {
     StartMemoryStream(&memoryRecord, &memoryStream, stream, size, limit);
 }

@@ -20,8 +20,7 @@ struct ZlibCase {
 
 class InflateZlibStreams : public testing::TestWithParam<ZlibCase> {};
 
-TEST_P(InflateZlibStreams, DecodeExactly)
-{
+TEST_P(InflateZlibStreams, DecodeExactly) {
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
         Bytes data = MixedData(size, static_cast<uint32_t>(size));
@@ -31,8 +30,7 @@ TEST_P(InflateZlibStreams, DecodeExactly)
     }
 }
 
-std::vector<ZlibCase> AllZlibCases()
-{
+std::vector<ZlibCase> AllZlibCases() {
     std::vector<ZlibCase> cases;
     for (int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
         for (int level = 0; level <= 9; level++) cases.push_back({level, strategy});
@@ -48,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndStrategies, InflateZlibStreams, testing::Value
 
 class InflateLibdeflateStreams : public testing::TestWithParam<int> {};
 
-TEST_P(InflateLibdeflateStreams, DecodeExactly)
-{
+TEST_P(InflateLibdeflateStreams, DecodeExactly) {
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
         Bytes data = MixedData(size, static_cast<uint32_t>(size) + 7);
@@ -61,15 +58,11 @@ TEST_P(InflateLibdeflateStreams, DecodeExactly)
 
 INSTANTIATE_TEST_SUITE_P(Levels, InflateLibdeflateStreams, testing::Range(1, 13));
 
-uint32_t Le32(const Bytes& b, size_t at)
-{
+uint32_t Le32(const Bytes& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-uint32_t Le16(const Bytes& b, size_t at)
-{
-    return b[at] | b[at + 1] << 8;
-}
+uint32_t Le16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 struct ZipEntry {
     uint32_t method;
@@ -77,8 +70,7 @@ struct ZipEntry {
 };
 
 // The first entry of a ZIP archive, found through its central directory.
-bool FirstZipEntry(const Bytes& zip, ZipEntry& entry)
-{
+bool FirstZipEntry(const Bytes& zip, ZipEntry& entry) {
     if (zip.size() < 22) return false;
     size_t end = zip.size() - 22;
     while (end > 0 && Le32(zip, end) != 0x06054b50) end--;
@@ -97,8 +89,7 @@ bool FirstZipEntry(const Bytes& zip, ZipEntry& entry)
 
 // Archives one file with `command` (run in a temporary folder holding
 // "input.dat", writing "out.zip") and decodes its entry.
-void CheckArchiver(const std::string& command)
-{
+void CheckArchiver(const std::string& command) {
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
         TempFolder folder;
@@ -118,14 +109,12 @@ void CheckArchiver(const std::string& command)
     }
 }
 
-TEST(InflateArchiverStreams, InfoZipEntriesDecodeExactly)
-{
+TEST(InflateArchiverStreams, InfoZipEntriesDecodeExactly) {
     CheckArchiver("zip -q -9 out.zip input.dat");
     CheckArchiver("zip -q -1 out.zip input.dat");
 }
 
-TEST(InflateArchiverStreams, SevenZipDeflateEntriesDecodeExactly)
-{
+TEST(InflateArchiverStreams, SevenZipDeflateEntriesDecodeExactly) {
     CheckArchiver("7zz a -tzip -mm=Deflate out.zip input.dat");
     CheckArchiver("7zz a -tzip -mm=Deflate -mx=9 out.zip input.dat");
 }

@@ -19,8 +19,7 @@ struct Nested {
 };
 Nested* nested;
 
-void DecodeNestedThenKeep(InflateStream* record, const uint8_t* buffer, int32_t offset, uint32_t count)
-{
+void DecodeNestedThenKeep(InflateStream* record, const uint8_t* buffer, int32_t offset, uint32_t count) {
     if (nested->result == -1) {
         nested->outerBlocksLive = InflateLiveBlocks();
         StartMemoryStream(&nested->record, &nested->memory, nested->stream.data(), nested->stream.size());
@@ -29,8 +28,7 @@ void DecodeNestedThenKeep(InflateStream* record, const uint8_t* buffer, int32_t 
     WriteMemory(record, buffer, offset, count);
 }
 
-TEST(InflateRecords, AStreamDecodedInsideAnothersSinkLeavesBothWhole)
-{
+TEST(InflateRecords, AStreamDecodedInsideAnothersSinkLeavesBothWhole) {
     Bytes outerData = MixedData(100000, 41);
     Bytes innerData = MixedData(70000, 42);
     Bytes outer = ZlibDeflateRaw(outerData, 6, 0);
@@ -49,16 +47,15 @@ TEST(InflateRecords, AStreamDecodedInsideAnothersSinkLeavesBothWhole)
     nested = nullptr;
 }
 
-TEST(InflateRecords, AWholeBufferGivesExactlyItsSizeOrFails)
-{
+TEST(InflateRecords, AWholeBufferGivesExactlyItsSizeOrFails) {
     Bytes data = MixedData(50000, 43);
     Bytes stream = ZlibDeflateRaw(data, 9, 0);
     struct Case {
         size_t outputSize;
         bool whole;
     };
-    for (Case c : {Case{data.size(), true}, Case{data.size() - 1, false}, Case{data.size() + 1, false},
-                   Case{0, false}}) {
+    for (Case c :
+         {Case{data.size(), true}, Case{data.size() - 1, false}, Case{data.size() + 1, false}, Case{0, false}}) {
         SCOPED_TRACE("output of " + std::to_string(c.outputSize));
         Bytes output(c.outputSize + 1, 0xEE);
         EXPECT_EQ(InflateBuffer(&memoryRecord, stream.data(), stream.size(), output.data(), c.outputSize), c.whole);

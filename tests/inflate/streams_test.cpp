@@ -8,8 +8,7 @@ namespace {
 
 // Literal/length lengths for a dynamic block: literals 'a'..'d', end of
 // block and length symbol 257, all of length 3 except two of 2 (complete).
-std::vector<uint32_t> SmallLitLengths()
-{
+std::vector<uint32_t> SmallLitLengths() {
     std::vector<uint32_t> lit(258, 0);
     lit['a'] = 2;
     lit['b'] = 2;
@@ -20,8 +19,7 @@ std::vector<uint32_t> SmallLitLengths()
     return lit;
 }
 
-void PutSymbol(BitWriter& w, const std::vector<uint32_t>& lengths, uint32_t symbol)
-{
+void PutSymbol(BitWriter& w, const std::vector<uint32_t>& lengths, uint32_t symbol) {
     std::vector<uint32_t> codes = CanonicalCodes(lengths);
     w.PutCode(codes[symbol], lengths[symbol]);
 }
@@ -31,16 +29,14 @@ struct FailingStream {
     Bytes (*build)();
 };
 
-Bytes BlockType3()
-{
+Bytes BlockType3() {
     BitWriter w;
     w.Put(1, 1);
     w.Put(3, 2);
     return w.Finish();
 }
 
-Bytes DynamicCounts(uint32_t hlit, uint32_t hdist)
-{
+Bytes DynamicCounts(uint32_t hlit, uint32_t hdist) {
     BitWriter w;
     PutDynamicPreamble(w, true, hlit, hdist);
     for (uint32_t i = 0; i < 257 + hlit + 1 + hdist; i++) PutCodeLengthSymbol(w, 8, 0);
@@ -53,8 +49,7 @@ Bytes Hdist30() { return DynamicCounts(0, 30); }
 Bytes Hdist31() { return DynamicCounts(0, 31); }
 
 // 257 + 1 lengths; a repeat of 138 zeros after 200 lengths runs past them.
-Bytes RepeatPastEnd()
-{
+Bytes RepeatPastEnd() {
     BitWriter w;
     PutDynamicPreamble(w, true, 0, 0);
     for (int i = 0; i < 200; i++) PutCodeLengthSymbol(w, 8, 0);
@@ -63,8 +58,7 @@ Bytes RepeatPastEnd()
     return w.Finish();
 }
 
-Bytes FixedSymbol(uint32_t symbol)
-{
+Bytes FixedSymbol(uint32_t symbol) {
     BitWriter w;
     w.Put(1, 1);
     w.Put(1, 2);
@@ -77,8 +71,7 @@ Bytes FixedSymbol(uint32_t symbol)
 Bytes Symbol286() { return FixedSymbol(286); }
 Bytes Symbol287() { return FixedSymbol(287); }
 
-Bytes FixedDistance(uint32_t distanceSymbol)
-{
+Bytes FixedDistance(uint32_t distanceSymbol) {
     BitWriter w;
     w.Put(1, 1);
     w.Put(1, 2);
@@ -92,8 +85,7 @@ Bytes FixedDistance(uint32_t distanceSymbol)
 Bytes Distance30() { return FixedDistance(30); }
 Bytes Distance31() { return FixedDistance(31); }
 
-Bytes IncompleteLitCode()
-{
+Bytes IncompleteLitCode() {
     std::vector<uint32_t> lit = SmallLitLengths();
     lit[257] = 0;  // one 3-bit code left over
     BitWriter w;
@@ -103,8 +95,7 @@ Bytes IncompleteLitCode()
     return w.Finish();
 }
 
-Bytes IncompleteDistanceCode()
-{
+Bytes IncompleteDistanceCode() {
     std::vector<uint32_t> lit = SmallLitLengths();
     BitWriter w;
     PutDynamicHeader(w, true, lit, {1, 2});
@@ -113,8 +104,7 @@ Bytes IncompleteDistanceCode()
     return w.Finish();
 }
 
-Bytes OverSubscribedDistanceCode()
-{
+Bytes OverSubscribedDistanceCode() {
     std::vector<uint32_t> lit = SmallLitLengths();
     BitWriter w;
     PutDynamicHeader(w, true, lit, {1, 1, 1});
@@ -123,8 +113,7 @@ Bytes OverSubscribedDistanceCode()
 }
 
 // All-zero code-length lengths: no code length can be read.
-Bytes EmptyCodeLengthCode()
-{
+Bytes EmptyCodeLengthCode() {
     BitWriter w;
     w.Put(1, 1);
     w.Put(2, 2);
@@ -136,16 +125,14 @@ Bytes EmptyCodeLengthCode()
 }
 
 // All-zero literal/length lengths: an empty code, no end of block to read.
-Bytes EmptyLitCode()
-{
+Bytes EmptyLitCode() {
     BitWriter w;
     PutDynamicHeader(w, true, std::vector<uint32_t>(257, 0), {1});
     return w.Finish();
 }
 
 // A length code with an all-zero distance code.
-Bytes LengthWithoutDistanceCode()
-{
+Bytes LengthWithoutDistanceCode() {
     std::vector<uint32_t> lit = SmallLitLengths();
     BitWriter w;
     PutDynamicHeader(w, true, lit, {0});
@@ -156,8 +143,7 @@ Bytes LengthWithoutDistanceCode()
     return w.Finish();
 }
 
-Bytes StoredLengthMismatch()
-{
+Bytes StoredLengthMismatch() {
     BitWriter w;
     w.Put(1, 1);
     w.Put(0, 2);
@@ -168,8 +154,7 @@ Bytes StoredLengthMismatch()
 }
 
 // A non-final block only: the stream never ends.
-Bytes NoFinalBlock()
-{
+Bytes NoFinalBlock() {
     BitWriter w;
     w.Put(0, 1);
     w.Put(1, 2);
@@ -180,8 +165,7 @@ Bytes NoFinalBlock()
 
 class InflateBadStreams : public testing::TestWithParam<FailingStream> {};
 
-TEST_P(InflateBadStreams, FailWithNothingWritten)
-{
+TEST_P(InflateBadStreams, FailWithNothingWritten) {
     Decoded decoded = DecodeStream(GetParam().build());
     EXPECT_EQ(decoded.result, 0);
     EXPECT_TRUE(decoded.output.empty());
@@ -212,8 +196,7 @@ const FailingStream failingStreams[] = {
 INSTANTIATE_TEST_SUITE_P(HandBuilt, InflateBadStreams, testing::ValuesIn(failingStreams),
                          [](const testing::TestParamInfo<FailingStream>& test) { return test.param.name; });
 
-TEST(InflateGoodStreams, LoneDistanceCodeOfLengthOneDecodes)
-{
+TEST(InflateGoodStreams, LoneDistanceCodeOfLengthOneDecodes) {
     std::vector<uint32_t> lit = SmallLitLengths();
     BitWriter w;
     PutDynamicHeader(w, true, lit, {0, 0, 0, 0, 1});  // distance symbol 4: distances 5 and 6
@@ -228,8 +211,7 @@ TEST(InflateGoodStreams, LoneDistanceCodeOfLengthOneDecodes)
     EXPECT_EQ(std::string(decoded.output.begin(), decoded.output.end()), std::string("abcda") + '\0' + "ab");
 }
 
-TEST(InflateGoodStreams, RepeatBeforeAnyLengthRepeatsZero)
-{
+TEST(InflateGoodStreams, RepeatBeforeAnyLengthRepeatsZero) {
     std::vector<uint32_t> lit = SmallLitLengths();
     BitWriter w;
     PutDynamicPreamble(w, true, 1, 0);
@@ -245,8 +227,7 @@ TEST(InflateGoodStreams, RepeatBeforeAnyLengthRepeatsZero)
 
 // Literal codes of one and two bits: dozens of literals per 64 bits of
 // input, some followed by a match of 258 bytes, across many window ends.
-TEST(InflateGoodStreams, ShortLiteralCodesAndLongMatchesAcrossWindowEnds)
-{
+TEST(InflateGoodStreams, ShortLiteralCodesAndLongMatchesAcrossWindowEnds) {
     std::vector<uint32_t> lit(286, 0);
     lit['a'] = 1;
     lit['b'] = 2;
@@ -272,8 +253,7 @@ TEST(InflateGoodStreams, ShortLiteralCodesAndLongMatchesAcrossWindowEnds)
     EXPECT_TRUE(decoded.output == expected);
 }
 
-TEST(InflateGoodStreams, Length258AtDistance1RepeatsTheLastByte)
-{
+TEST(InflateGoodStreams, Length258AtDistance1RepeatsTheLastByte) {
     BitWriter w;
     w.Put(1, 1);
     w.Put(1, 2);
@@ -286,8 +266,7 @@ TEST(InflateGoodStreams, Length258AtDistance1RepeatsTheLastByte)
     EXPECT_EQ(decoded.output, Bytes(259, 'z'));
 }
 
-TEST(InflateGoodStreams, Distance32768ReachesAWholeWindowBack)
-{
+TEST(InflateGoodStreams, Distance32768ReachesAWholeWindowBack) {
     Bytes first = MixedData(32768, 5);
     BitWriter w;
     PutStoredBlock(w, false, first);
@@ -306,8 +285,7 @@ TEST(InflateGoodStreams, Distance32768ReachesAWholeWindowBack)
 
 // Also right after a stream that filled the whole window: nothing of an
 // earlier entry shows through, whatever the distance.
-TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
-{
+TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros) {
     struct Case {
         const char* name;
         uint32_t lengthSymbol;
@@ -345,8 +323,7 @@ TEST(InflateGoodStreams, DistanceBeforeTheFirstByteCopiesZeros)
     }
 }
 
-TEST(InflateGoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000)
-{
+TEST(InflateGoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000) {
     Bytes a = MixedData(32000, 1);
     Bytes b = MixedData(1000, 2);
     BitWriter w;
@@ -363,8 +340,7 @@ TEST(InflateGoodStreams, StoredBlocksOfLengthZeroAndAtWindowPosition32000)
 
 // A stored block right after a header read with whole bytes still in the
 // bit buffer, and after a fixed block whose codes were decoded fast.
-TEST(InflateGoodStreams, StoredBlocksBetweenCompressedBlocks)
-{
+TEST(InflateGoodStreams, StoredBlocksBetweenCompressedBlocks) {
     Bytes text = MixedData(70000, 9);
     Bytes stream;
     {
@@ -385,8 +361,7 @@ TEST(InflateGoodStreams, StoredBlocksBetweenCompressedBlocks)
     EXPECT_TRUE(decoded.output == text);
 }
 
-TEST(InflateGoodStreams, BytesAfterTheFinalBlockAreIgnored)
-{
+TEST(InflateGoodStreams, BytesAfterTheFinalBlockAreIgnored) {
     Bytes data = MixedData(50000, 4);
     Bytes stream = ZlibDeflateRaw(data, 6, 0);
     Bytes junk = MixedData(3000, 8);
@@ -396,8 +371,7 @@ TEST(InflateGoodStreams, BytesAfterTheFinalBlockAreIgnored)
     EXPECT_TRUE(decoded.output == data);
 }
 
-TEST(InflateFailingStreams, FailureAfterMoreThanOneWindowKeepsOnlyWholeWindows)
-{
+TEST(InflateFailingStreams, FailureAfterMoreThanOneWindowKeepsOnlyWholeWindows) {
     Bytes data = MixedData(40000, 6);
     BitWriter w;
     PutStoredBlock(w, false, data);
@@ -408,8 +382,7 @@ TEST(InflateFailingStreams, FailureAfterMoreThanOneWindowKeepsOnlyWholeWindows)
     EXPECT_TRUE(decoded.output == Bytes(data.begin(), data.begin() + 32768));
 }
 
-TEST(InflateFailingStreams, CutShortStreamsFail)
-{
+TEST(InflateFailingStreams, CutShortStreamsFail) {
     Bytes data = MixedData(100000, 10);
     Bytes stream = ZlibDeflateRaw(data, 9, 0);
     for (size_t cut : {size_t{1}, size_t{20}, stream.size() / 2, stream.size() - 12}) {
@@ -422,23 +395,20 @@ TEST(InflateFailingStreams, CutShortStreamsFail)
     }
 }
 
-TEST(InflateFailingStreams, CompressedSizeSmallerThanTheStreamFails)
-{
+TEST(InflateFailingStreams, CompressedSizeSmallerThanTheStreamFails) {
     Bytes data = MixedData(10000, 12);
     Bytes stream = ZlibDeflateRaw(data, 6, 0);
     EXPECT_EQ(DecodeStream(stream, static_cast<int64_t>(stream.size()) - 100).result, 0);
 }
 
-TEST(InflateFailingStreams, ArchiveEndingBeforeTheCompressedSizeFails)
-{
+TEST(InflateFailingStreams, ArchiveEndingBeforeTheCompressedSizeFails) {
     Bytes stream = ZlibDeflateRaw(MixedData(10000, 13), 6, 0);
     Bytes shortStream(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2));
     Decoded decoded = DecodeStream(shortStream, static_cast<int64_t>(stream.size()));
     EXPECT_EQ(decoded.result, 0);
 }
 
-TEST(InflateFailingStreams, CompressedSizeZeroFailsWithNothingWritten)
-{
+TEST(InflateFailingStreams, CompressedSizeZeroFailsWithNothingWritten) {
     Decoded decoded = DecodeStream(ZlibDeflateRaw(MixedData(1000, 3), 6, 0), 0);
     EXPECT_EQ(decoded.result, 0);
     EXPECT_TRUE(decoded.output.empty());
@@ -446,8 +416,7 @@ TEST(InflateFailingStreams, CompressedSizeZeroFailsWithNothingWritten)
 
 // Every allocation of a run can fail; the run then fails and leaves nothing
 // allocated (ASan's leak checker agrees in the sanitizer build).
-TEST(InflateFailingStreams, AllocationFailuresReleaseEverything)
-{
+TEST(InflateFailingStreams, AllocationFailuresReleaseEverything) {
     Bytes data = MixedData(40000, 14);
     for (int strategy : {0, 4}) {  // dynamic blocks; fixed blocks (Z_FIXED)
         SCOPED_TRACE("strategy " + std::to_string(strategy));

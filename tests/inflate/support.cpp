@@ -9,10 +9,10 @@
 
 #include "inflate/inflate.h"
 
-Bytes MixedData(size_t size, uint32_t seed)
-{
-    static const char* const words[] = {"archive ", "le ", "fichier ", "dossier ", "extraction ", "deflate ",
-                                        "window ", "the ", "of ", "Quillbrook ", "\r\n", "data ", "table "};
+Bytes MixedData(size_t size, uint32_t seed) {
+    static const char* const words[] = {"archive ", "le ",     "fichier ", "dossier ", "extraction ",
+                                        "deflate ", "window ", "the ",     "of ",      "Quillbrook ",
+                                        "\r\n",     "data ",   "table "};
     Bytes data;
     data.reserve(size);
     uint32_t state = seed * 2654435761u + 12345;
@@ -36,8 +36,7 @@ Bytes MixedData(size_t size, uint32_t seed)
     return data;
 }
 
-Bytes LibdeflateRaw(const Bytes& data, int level)
-{
+Bytes LibdeflateRaw(const Bytes& data, int level) {
     libdeflate_compressor* c = libdeflate_alloc_compressor(level);
     Bytes out(libdeflate_deflate_compress_bound(c, data.size()));
     out.resize(libdeflate_deflate_compress(c, data.data(), data.size(), out.data(), out.size()));
@@ -45,8 +44,7 @@ Bytes LibdeflateRaw(const Bytes& data, int level)
     return out;
 }
 
-TempFolder::TempFolder()
-{
+TempFolder::TempFolder() {
     char pattern[] = "/tmp/inflate-test-XXXXXX";
     host = mkdtemp(pattern);
     dos = "Z:" + host;
@@ -55,14 +53,12 @@ TempFolder::TempFolder()
     }
 }
 
-TempFolder::~TempFolder()
-{
+TempFolder::~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(host, ec);
 }
 
-Bytes ReadHostFile(const std::string& path)
-{
+Bytes ReadHostFile(const std::string& path) {
     Bytes data;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return data;
@@ -72,16 +68,14 @@ Bytes ReadHostFile(const std::string& path)
     return data;
 }
 
-void WriteHostFile(const std::string& path, const Bytes& data)
-{
+void WriteHostFile(const std::string& path, const Bytes& data) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return;
     if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
     std::fclose(f);
 }
 
-Decoded DecodeStream(const Bytes& stream, int64_t limit)
-{
+Decoded DecodeStream(const Bytes& stream, int64_t limit) {
     StartMemoryStream(stream.data(), stream.size(), limit);
     Decoded decoded;
     decoded.result = Inflate(&memoryRecord);
@@ -89,8 +83,7 @@ Decoded DecodeStream(const Bytes& stream, int64_t limit)
     return decoded;
 }
 
-void BitWriter::Put(uint32_t value, uint32_t bits)
-{
+void BitWriter::Put(uint32_t value, uint32_t bits) {
     for (uint32_t i = 0; i < bits; i++) {
         pending |= ((value >> i) & 1u) << pendingBits;
         if (++pendingBits == 8) {
@@ -101,24 +94,20 @@ void BitWriter::Put(uint32_t value, uint32_t bits)
     }
 }
 
-void BitWriter::PutCode(uint32_t code, uint32_t length)
-{
+void BitWriter::PutCode(uint32_t code, uint32_t length) {
     for (uint32_t i = length; i-- > 0;) Put((code >> i) & 1u, 1);
 }
 
-void BitWriter::AlignToByte()
-{
+void BitWriter::AlignToByte() {
     if (pendingBits > 0) Put(0, 8 - pendingBits);
 }
 
-Bytes BitWriter::Finish()
-{
+Bytes BitWriter::Finish() {
     AlignToByte();
     return bytes;
 }
 
-std::vector<uint32_t> CanonicalCodes(const std::vector<uint32_t>& lengths)
-{
+std::vector<uint32_t> CanonicalCodes(const std::vector<uint32_t>& lengths) {
     uint32_t count[17] = {};
     for (uint32_t len : lengths) count[len]++;
     count[0] = 0;
@@ -135,8 +124,7 @@ std::vector<uint32_t> CanonicalCodes(const std::vector<uint32_t>& lengths)
     return codes;
 }
 
-void PutFixedLiteral(BitWriter& w, uint32_t symbol)
-{
+void PutFixedLiteral(BitWriter& w, uint32_t symbol) {
     if (symbol < 144) {
         w.PutCode(0x30 + symbol, 8);
     } else if (symbol < 256) {
@@ -148,13 +136,9 @@ void PutFixedLiteral(BitWriter& w, uint32_t symbol)
     }
 }
 
-void PutFixedDistance(BitWriter& w, uint32_t symbol)
-{
-    w.PutCode(symbol, 5);
-}
+void PutFixedDistance(BitWriter& w, uint32_t symbol) { w.PutCode(symbol, 5); }
 
-void PutStoredBlock(BitWriter& w, bool final, const Bytes& data)
-{
+void PutStoredBlock(BitWriter& w, bool final, const Bytes& data) {
     w.Put(final ? 1 : 0, 1);
     w.Put(0, 2);
     w.AlignToByte();
@@ -166,8 +150,7 @@ void PutStoredBlock(BitWriter& w, bool final, const Bytes& data)
 namespace {
 
 // Code-length code of the hand-built headers: 13 codes of 4 bits, 6 of 5.
-std::vector<uint32_t> CodeLengthLengths()
-{
+std::vector<uint32_t> CodeLengthLengths() {
     std::vector<uint32_t> lengths(19, 4);
     for (uint32_t s = 13; s < 19; s++) lengths[s] = 5;
     return lengths;
@@ -177,8 +160,7 @@ const uint32_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 
 
 }  // namespace
 
-void PutDynamicPreamble(BitWriter& w, bool final, uint32_t hlit, uint32_t hdist)
-{
+void PutDynamicPreamble(BitWriter& w, bool final, uint32_t hlit, uint32_t hdist) {
     w.Put(final ? 1 : 0, 1);
     w.Put(2, 2);
     w.Put(hlit, 5);
@@ -188,8 +170,7 @@ void PutDynamicPreamble(BitWriter& w, bool final, uint32_t hlit, uint32_t hdist)
     for (uint32_t j = 0; j < 19; j++) w.Put(lengths[order[j]], 3);
 }
 
-void PutCodeLengthSymbol(BitWriter& w, uint32_t symbol, uint32_t repeat)
-{
+void PutCodeLengthSymbol(BitWriter& w, uint32_t symbol, uint32_t repeat) {
     static const std::vector<uint32_t> lengths = CodeLengthLengths();
     static const std::vector<uint32_t> codes = CanonicalCodes(lengths);
     w.PutCode(codes[symbol], lengths[symbol]);
@@ -199,8 +180,7 @@ void PutCodeLengthSymbol(BitWriter& w, uint32_t symbol, uint32_t repeat)
 }
 
 void PutDynamicHeader(BitWriter& w, bool final, const std::vector<uint32_t>& litLengths,
-                      const std::vector<uint32_t>& distLengths)
-{
+                      const std::vector<uint32_t>& distLengths) {
     PutDynamicPreamble(w, final, static_cast<uint32_t>(litLengths.size() - 257),
                        static_cast<uint32_t>(distLengths.size() - 1));
     for (uint32_t len : litLengths) PutCodeLengthSymbol(w, len, 0);

@@ -2,8 +2,7 @@
 
 #include <zlib.h>
 
-std::vector<uint8_t> ZlibDeflateRaw(const std::vector<uint8_t>& data, int level, int strategy)
-{
+std::vector<uint8_t> ZlibDeflateRaw(const std::vector<uint8_t>& data, int level, int strategy) {
     z_stream z = {};
     deflateInit2(&z, level, Z_DEFLATED, -15, 8, strategy);
     std::vector<uint8_t> out(deflateBound(&z, data.size()) + 16);
@@ -17,8 +16,7 @@ std::vector<uint8_t> ZlibDeflateRaw(const std::vector<uint8_t>& data, int level,
     return out;
 }
 
-bool ZlibInflateRaw(const std::vector<uint8_t>& stream, std::vector<uint8_t>& out)
-{
+bool ZlibInflateRaw(const std::vector<uint8_t>& stream, std::vector<uint8_t>& out) {
     out.clear();
     z_stream z = {};
     if (inflateInit2(&z, -15) != Z_OK) return false;

@@ -41,12 +41,12 @@ struct VariantCase {
 
 TEST_F(CaseVariants, AReplacedFileIsTheOneTheNameDesignates) {
     const VariantCase cases[] = {
-        {"readme", "readme"},                        // spelt so
-        {"ReadMe", "README"},                        // first in byte order
+        {"readme", "readme"},  // spelt so
+        {"ReadMe", "README"},  // first in byte order
         {"README", "README"},
         {"notes longues.txt", "NOTES LONGUES.TXT"},  // long names, with aliases
         {"Notes Longues.txt", "Notes Longues.txt"},
-        {"notesl~2.txt", "Notes Longues.txt"},       // by its alias
+        {"notesl~2.txt", "Notes Longues.txt"},  // by its alias
     };
     for (const VariantCase& variant : cases) {
         SCOPED_TRACE(variant.entry);

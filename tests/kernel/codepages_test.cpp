@@ -53,7 +53,9 @@ TEST(CodePages, KnownCharacters) {
 TEST(CodePages, Utf8ToBytes) {
     std::string out = "unchanged";
     EXPECT_TRUE(Utf8ToAnsi("Décompacté €", &out));
-    EXPECT_EQ(out, "D\xE9" "compact\xE9 \x80");
+    EXPECT_EQ(out,
+              "D\xE9"
+              "compact\xE9 \x80");
     EXPECT_TRUE(Utf8ToOem("été ╔", &out));
     EXPECT_EQ(out, "\x82t\x82 \xC9");
     out = "unchanged";

@@ -66,7 +66,8 @@ TEST_F(DosFind, FileStatusOfOneName) {
 
 TEST_F(DosFind, Wildcards) {
     std::filesystem::create_directories(Host("dir/Sub"));
-    for (const char* name : {"a.txt", "B.TXT", "c.doc", "noext", "Long name.text"}) WriteHostFile(std::string("dir/") + name, "");
+    for (const char* name : {"a.txt", "B.TXT", "c.doc", "noext", "Long name.text"})
+        WriteHostFile(std::string("dir/") + name, "");
     EXPECT_EQ(Find("C:\\DIR\\*.*", 0), (std::set<std::string>{"A.TXT", "B.TXT", "C.DOC", "NOEXT", "LONGNA~1.TEX"}));
     EXPECT_EQ(Find("C:\\DIR\\*.*", _A_SUBDIR).count("SUB"), 1u);
     EXPECT_EQ(Find("C:\\DIR\\*.txt", 0), (std::set<std::string>{"A.TXT", "B.TXT"}));

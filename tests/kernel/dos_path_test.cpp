@@ -104,7 +104,7 @@ TEST_F(DosPathResolve, DrivesAndCaseFallback) {
     HostPath host;
     EXPECT_EQ(ResolveDosPath("C:\\MISSING\\x.txt", &host), 3);
     EXPECT_EQ(ResolveDosPath("C:\\OUT\\readme.txt\\x", &host), 3);  // a file on the way
-    EXPECT_EQ(ResolveDosPath("Q:\\x", &host), 3);                    // no folder behind Q:
+    EXPECT_EQ(ResolveDosPath("Q:\\x", &host), 3);                   // no folder behind Q:
 }
 
 TEST_F(DosPathResolve, DriveZIsTheHostRootAndStartsInTheWorkingFolder) {

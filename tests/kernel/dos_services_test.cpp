@@ -336,8 +336,8 @@ TEST(DosTime, LocalTimesAsMktimeReadsThem) {
                     local.tm_isdst = -1;
                     time_t expected = mktime(&local);
                     if (local.tm_mday != day) continue;  // no such day in that month
-                    EXPECT_EQ(UnpackDosDateTime(date, time), expected) << year << "-" << month << "-" << day << " "
-                                                                         << half / 2 << ":" << (half % 2) * 30;
+                    EXPECT_EQ(UnpackDosDateTime(date, time), expected)
+                        << year << "-" << month << "-" << day << " " << half / 2 << ":" << (half % 2) * 30;
                     ++checked;
                 }
             }

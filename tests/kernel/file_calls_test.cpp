@@ -254,10 +254,12 @@ TEST_F(FileCalls, SeeksBackToTheStartAfterEachFirstUse) {
     static const FirstUse uses[] = {
         {"nothing", [](HFILE) {}, "X123456789"},
         {"a write", [](HFILE file) { _lwrite(file, "ab", 2); }, "Xb23456789"},
-        {"a read", [](HFILE file) {
+        {"a read",
+         [](HFILE file) {
              char byte;
              _lread(file, &byte, 1);
-         }, "X123456789"},
+         },
+         "X123456789"},
         {"a seek elsewhere", [](HFILE file) { _llseek(file, 5, 0); }, "X123456789"},
         {"a seek to the end", [](HFILE file) { _llseek(file, 0, 2); }, "X123456789"},
     };

@@ -84,10 +84,29 @@ std::string Upper(std::string text) {
 // differ only in case, or reach alias numbers of two digits.
 std::vector<std::string> NamePool() {
     std::vector<std::string> names = {
-        "Read me first.text", "Read me second.text", "readme.txt", "README.TXT", "ReadMe.Txt", "README~1.TEX",
-        "README~2.TEX", "README~3.TEX", "readme~1.tex", "été.txt", "ÉTÉ.TXT", "Été long.txt", "ÉTÉLON~1.TXT",
-        "noext", "NOEXT", "no ext at all", ".hidden", "..dots", "a.b.c", "LONGN~10.TXT", "Longnb x.txt",
-        "Longnc.text", "x",
+        "Read me first.text",
+        "Read me second.text",
+        "readme.txt",
+        "README.TXT",
+        "ReadMe.Txt",
+        "README~1.TEX",
+        "README~2.TEX",
+        "README~3.TEX",
+        "readme~1.tex",
+        "été.txt",
+        "ÉTÉ.TXT",
+        "Été long.txt",
+        "ÉTÉLON~1.TXT",
+        "noext",
+        "NOEXT",
+        "no ext at all",
+        ".hidden",
+        "..dots",
+        "a.b.c",
+        "LONGN~10.TXT",
+        "Longnb x.txt",
+        "Longnc.text",
+        "x",
     };
     for (int i = 1; i <= 14; ++i) names.push_back("Long name " + std::to_string(i) + ".txt");
     for (int i = 1; i <= 12; ++i) names.push_back("fichier-" + std::to_string(10000 + i) + ".txt");
@@ -104,9 +123,9 @@ TEST(AliasTable, AddsAndRemovesInAnyOrderMatchTheRules) {
     // The layer never adds a case variant of a name that is there, nor a
     // name an alias holds (its lookups find those first); others may.
     std::vector<std::string> pool = NamePool();
-    for (const char* more : {"readme.TXT", "Readme.txt", "LONGNA~1.TXT", "LONGNA~2.TXT", "LONGN~11.TXT", "longna~3.txt",
-                             "REA~1", "Rea me", "Rea~2", "été long 2.txt", "ÉTÉLON~2.TXT", "FICHIE~3.TXT",
-                             "fichier.txt", "Fichier", "FICHI~12.TXT"}) {
+    for (const char* more :
+         {"readme.TXT", "Readme.txt", "LONGNA~1.TXT", "LONGNA~2.TXT", "LONGN~11.TXT", "longna~3.txt", "REA~1", "Rea me",
+          "Rea~2", "été long 2.txt", "ÉTÉLON~2.TXT", "FICHIE~3.TXT", "fichier.txt", "Fichier", "FICHI~12.TXT"}) {
         pool.push_back(more);
     }
     for (int i = 13; i <= 30; ++i) pool.push_back("fichier-" + std::to_string(10000 + i) + ".txt");
@@ -128,7 +147,8 @@ TEST(AliasTable, AddsAndRemovesInAnyOrderMatchTheRules) {
                 names.erase(name);
             }
             if (random() % 4 != 0) continue;
-            std::vector<ShortEntry> expected = ShortNamesByTheRules(std::vector<std::string>(names.begin(), names.end()));
+            std::vector<ShortEntry> expected = ShortNamesByTheRules(
+                std::vector<std::string>(names.begin(), names.end()));
             ASSERT_EQ(Listed(table.Entries()), Listed(expected)) << "round " << round << " step " << step;
             std::vector<std::string> queries = {"FICHI~5.TXT", "fichie~12.txt", "FICHIE~13.TXT", "LONGN~3.TXT"};
             for (const ShortEntry& entry : expected) queries.push_back(OemToUtf8(entry.shortName));
@@ -163,7 +183,8 @@ TEST(AliasTable, NamesAddedBeforeLaterHoldersMatchTheRules) {
         for (const std::string& name : *order) {
             table.Add(name);
             names.insert(name);
-            std::vector<ShortEntry> expected = ShortNamesByTheRules(std::vector<std::string>(names.begin(), names.end()));
+            std::vector<ShortEntry> expected = ShortNamesByTheRules(
+                std::vector<std::string>(names.begin(), names.end()));
             ASSERT_EQ(Listed(table.Entries()), Listed(expected)) << "after " << name;
         }
     }
@@ -251,31 +272,31 @@ protected:
             OemToAnsi(ansi.c_str(), ansi.data());
             std::string what;
             switch (std::uniform_int_distribution<int>(0, 5)(random)) {
-            case 0:
-            case 1: {  // the layer creates a file (or empties the one the name leads to)
-                HFILE file = _lcreat(ansi.c_str(), 0);
-                if (file != HFILE_ERROR) _lclose(file);
-                what = "create ";
-                break;
-            }
-            case 2:  // the layer deletes whatever file the name leads to
-                CallPath(0x4100, path.c_str());
-                what = "delete ";
-                break;
-            case 3:  // folders come and go too
-                CallPath(chance(2) ? 0x3900 : 0x3A00, path.c_str());
-                what = "folder ";
-                break;
-            case 4:  // someone else creates the name
-                WriteHostFile("DIR/" + name, "");
-                what = "host create ";
-                break;
-            default: {  // someone else removes it
-                std::error_code ignored;
-                std::filesystem::remove(dir + "/" + name, ignored);
-                what = "host remove ";
-                break;
-            }
+                case 0:
+                case 1: {  // the layer creates a file (or empties the one the name leads to)
+                    HFILE file = _lcreat(ansi.c_str(), 0);
+                    if (file != HFILE_ERROR) _lclose(file);
+                    what = "create ";
+                    break;
+                }
+                case 2:  // the layer deletes whatever file the name leads to
+                    CallPath(0x4100, path.c_str());
+                    what = "delete ";
+                    break;
+                case 3:  // folders come and go too
+                    CallPath(chance(2) ? 0x3900 : 0x3A00, path.c_str());
+                    what = "folder ";
+                    break;
+                case 4:  // someone else creates the name
+                    WriteHostFile("DIR/" + name, "");
+                    what = "host create ";
+                    break;
+                default: {  // someone else removes it
+                    std::error_code ignored;
+                    std::filesystem::remove(dir + "/" + name, ignored);
+                    what = "host remove ";
+                    break;
+                }
             }
             // Not after every change, so that several pile up between questions.
             if (chance(3)) {
@@ -396,7 +417,9 @@ TEST_F(FolderIndexTest, ShortPathsLeadToTheirOwnFile) {
 
 TEST_F(FolderIndexTest, SameAnswersAsAFreshListingAfterEveryChange) { ChangeAtRandomAndCompare(); }
 
-TEST_F(FolderIndexTest, ChangesBehindItsBackShowAtOnceAmongManyFilesOfItsOwn) { MakeManyFilesWithChangesBehindItsBack(); }
+TEST_F(FolderIndexTest, ChangesBehindItsBackShowAtOnceAmongManyFilesOfItsOwn) {
+    MakeManyFilesWithChangesBehindItsBack();
+}
 
 // The same where the folders' notices are counted by signals, as on a system
 // without a completion ring.

@@ -122,9 +122,12 @@ TEST_F(FolderWays, AShortPathHandedOutLeadsWhereAFreshLookWouldLead) {
 TEST_F(FolderWays, PathsInAFolderNamedLatelyLeadWhereAFreshLookWouldLead) {
     // As an extraction names each file's folder and the folders above it,
     // in long and in short names, call after call.
-    const std::vector<std::string> paths = {kLongPath, kShortPath, "C:\\Program Files\\docs",
+    const std::vector<std::string> paths = {kLongPath,
+                                            kShortPath,
+                                            "C:\\Program Files\\docs",
                                             "C:\\Program Files\\docs\\Read me second.text",
-                                            "C:\\PROGRA~1\\DOCS\\README~2.TEX", "C:\\Program Files\\DOCS\\x"};
+                                            "C:\\PROGRA~1\\DOCS\\README~2.TEX",
+                                            "C:\\Program Files\\DOCS\\x"};
     for (const Change& change : ChangesBehindTheLayer()) {
         fs::remove_all(Host("Program Files"));
         fs::remove_all(Host("PROGRA~1"));

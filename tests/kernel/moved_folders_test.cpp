@@ -156,10 +156,10 @@ protected:
 TEST_P(OpenBeneathTest, OpensOnlyWhatLiesBeneathWithoutALinkOnTheWay) {
     EXPECT_EQ(Opens("a"), 0);
     EXPECT_EQ(Opens("a/b"), 0);
-    EXPECT_NE(Opens("link"), 0);       // a link at the end
-    EXPECT_NE(Opens("link/b"), 0);     // a link on the way
-    EXPECT_NE(Opens("a/last"), 0);     // a link at the end, further down
-    EXPECT_NE(Opens("../top/a"), 0);   // out and back in
+    EXPECT_NE(Opens("link"), 0);      // a link at the end
+    EXPECT_NE(Opens("link/b"), 0);    // a link on the way
+    EXPECT_NE(Opens("a/last"), 0);    // a link at the end, further down
+    EXPECT_NE(Opens("../top/a"), 0);  // out and back in
     EXPECT_EQ(Opens("a/missing"), ENOENT);
 }
 

@@ -18,7 +18,9 @@ TEST(RankedNames, RanksAndOrderMatchASortedSetAfterAnyChanges) {
     std::list<std::string> pool;  // the names' bytes stay where they are
     for (int i = 0; i < 1500; ++i) pool.push_back("fichier-" + std::to_string(random() % 100000) + ".txt");
     for (int i = 0; i < 300; ++i) pool.push_back("a name longer than the head kept in place " + std::to_string(i));
-    for (const char* name : {"", "f", "fi", "fichier", "fichier-", "fichier-1", "a name longer than the h", "a name longer than the"}) pool.push_back(name);
+    for (const char* name :
+         {"", "f", "fi", "fichier", "fichier-", "fichier-1", "a name longer than the h", "a name longer than the"})
+        pool.push_back(name);
     std::vector<const std::string*> names;
     for (const std::string& name : pool) names.push_back(&name);
 

@@ -39,17 +39,17 @@ TEST_F(ReadBuffers, SeeksAndReadsAnywhereGiveTheFilesBytes) {
         UINT count;
     };
     const std::vector<Step> steps = {
-        {0, 0, 46},                                     // a span is read ahead
-        {0, 10, 30},                                    // inside it
-        {0, 2 * READ_SPAN_SIZE + 5, 30},                // another place: a second span
-        {0, 20, 10},                                    // back into the first
-        {0, READ_SPAN_SIZE - 8, 16},                    // across a span's end
-        {1, 100, 5000},                                 // from where the last read ended
-        {0, 5, 2 * READ_SPAN_SIZE},                     // larger than a span
-        {2, -50, 100},                                  // to the end, short
-        {2, 0, 10},                                     // at the end: nothing
-        {0, static_cast<LONG>(size) + 1000, 10},        // past the end: nothing
-        {0, READ_SPAN_SIZE * 3 - 1, READ_SPAN_SIZE},    // a large read that ends early
+        {0, 0, 46},                                   // a span is read ahead
+        {0, 10, 30},                                  // inside it
+        {0, 2 * READ_SPAN_SIZE + 5, 30},              // another place: a second span
+        {0, 20, 10},                                  // back into the first
+        {0, READ_SPAN_SIZE - 8, 16},                  // across a span's end
+        {1, 100, 5000},                               // from where the last read ended
+        {0, 5, 2 * READ_SPAN_SIZE},                   // larger than a span
+        {2, -50, 100},                                // to the end, short
+        {2, 0, 10},                                   // at the end: nothing
+        {0, static_cast<LONG>(size) + 1000, 10},      // past the end: nothing
+        {0, READ_SPAN_SIZE * 3 - 1, READ_SPAN_SIZE},  // a large read that ends early
     };
     for (const Step& step : steps) {
         LONG base = step.origin == 0 ? 0 : step.origin == 2 ? static_cast<LONG>(size) : -1;
@@ -57,8 +57,9 @@ TEST_F(ReadBuffers, SeeksAndReadsAnywhereGiveTheFilesBytes) {
         ASSERT_GE(position, 0);
         std::string bytes(step.count, '\0');
         UINT got = _lread(file, bytes.data(), step.count);
-        std::string expected =
-            static_cast<size_t>(position) < size ? content.substr(static_cast<size_t>(position), step.count) : "";
+        std::string expected = static_cast<size_t>(position) < size
+                                   ? content.substr(static_cast<size_t>(position), step.count)
+                                   : "";
         EXPECT_EQ(bytes.substr(0, got), expected) << "origin " << step.origin << " offset " << step.offset;
         EXPECT_EQ(_llseek(file, 0, 1), position + static_cast<LONG>(got));
     }

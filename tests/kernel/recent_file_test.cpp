@@ -53,8 +53,8 @@ protected:
         stat(Host("OUT/Read me first.text").c_str(), &info);
         return "dated " + std::to_string(dated) + " read " + std::string(buffer, got > 0 ? got : 0) + " write " +
                std::to_string(refused) + " set " + std::to_string(attributed) + " get " + std::to_string(asked) +
-               " attributes " + std::to_string(regs.cx) + " mode " + std::to_string(info.st_mode & 0777) +
-               " time " + std::to_string(info.st_mtime) + " holds " + ReadHostFile("OUT/Read me first.text");
+               " attributes " + std::to_string(regs.cx) + " mode " + std::to_string(info.st_mode & 0777) + " time " +
+               std::to_string(info.st_mtime) + " holds " + ReadHostFile("OUT/Read me first.text");
     }
 };
 
@@ -73,8 +73,7 @@ TEST_F(RecentFileTest, AnswersAsALayerThatKeepsNothing) {
              std::filesystem::remove(Host("OUT/Read me first.text"));
              WriteHostFile("OUT/Read me first.text", "another");
          }},
-        {"another file made beside it", 0x00,
-         [this] { WriteHostFile("OUT/README~1.TEX", "typed"); }},
+        {"another file made beside it", 0x00, [this] { WriteHostFile("OUT/README~1.TEX", "typed"); }},
     };
     std::filesystem::create_directories(Host("OUT"));
     for (const Case& c : cases) {

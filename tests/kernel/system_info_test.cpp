@@ -76,8 +76,7 @@ TEST_P(HostFilePath, OpensTheSameFile) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostFilePath,
                          ::testing::Values("€uro/programme.exe", "Łódź/Autre programme.exe",
-                                           "back\\slash/programme.exe", "dossier/nom\\avec.exe",
-                                           "Français/été.exe",
+                                           "back\\slash/programme.exe", "dossier/nom\\avec.exe", "Français/été.exe",
                                            "un dossier au nom très long qui ne finit pas de s'allonger encore et "
                                            "encore/un deuxième dossier au nom très long lui aussi, qui s'allonge/"
                                            "un troisième, pour passer les 259 caractères d'un chemin DOS/"

@@ -143,9 +143,7 @@ struct ToolArchive {
     const char* pythonArgument = "";
 };
 
-void PrintTo(const ToolArchive& archive, std::ostream* out) {
-    *out << archive.name;
-}
+void PrintTo(const ToolArchive& archive, std::ostream* out) { *out << archive.name; }
 
 class ArchiveFromToolTest : public ::testing::TestWithParam<ToolArchive> {
 protected:
@@ -160,8 +158,7 @@ protected:
             return RunPython(run.folder, archive.python,
                              ShellQuote(tree) + " " + ShellQuote(zip) + " " + archive.pythonArgument, messages);
         }
-        return RunCommand("cd " + ShellQuote(tree) + " && OUT=" + ShellQuote(zip) + " && " + archive.command,
-                          messages);
+        return RunCommand("cd " + ShellQuote(tree) + " && OUT=" + ShellQuote(zip) + " && " + archive.command, messages);
     }
 
     WizardRunFixture run;
@@ -219,9 +216,7 @@ struct RefusedArchive {
     const char* expectedMessage;
 };
 
-void PrintTo(const RefusedArchive& archive, std::ostream* out) {
-    *out << archive.name;
-}
+void PrintTo(const RefusedArchive& archive, std::ostream* out) { *out << archive.name; }
 
 class RefusedArchiveTest : public ::testing::TestWithParam<RefusedArchive> {
 protected:
@@ -249,13 +244,14 @@ TEST_P(RefusedArchiveTest, IsRefusedNamingTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, RefusedArchiveTest,
-    ::testing::Values(
-        RefusedArchive{"InfoZipEncrypted", "zip -q -P secret \"$OUT\" repete.txt",
-                       "is encrypted, and the extractor cannot ask for a password"},
-        RefusedArchive{"SevenZipAes256", "7zz a -tzip -mem=AES256 -psecret -bd -bso0 -bsp0 \"$OUT\" repete.txt",
-                       "is encrypted"},
-        RefusedArchive{"SevenZipDeflate64", "7zz a -tzip -mm=Deflate64 -bd -bso0 -bsp0 \"$OUT\" repete.txt",
-                       "is compressed with Deflate64 (method 9), which the extractor does not read"}),
+    ::testing::Values(RefusedArchive{"InfoZipEncrypted", "zip -q -P secret \"$OUT\" repete.txt",
+                                     "is encrypted, and the extractor cannot ask for a password"},
+                      RefusedArchive{"SevenZipAes256",
+                                     "7zz a -tzip -mem=AES256 -psecret -bd -bso0 -bsp0 \"$OUT\" repete.txt",
+                                     "is encrypted"},
+                      RefusedArchive{"SevenZipDeflate64",
+                                     "7zz a -tzip -mm=Deflate64 -bd -bso0 -bsp0 \"$OUT\" repete.txt",
+                                     "is compressed with Deflate64 (method 9), which the extractor does not read"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

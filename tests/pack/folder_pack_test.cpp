@@ -157,8 +157,7 @@ void SetDosAttribute(const std::string& path, const char* value) {
 // Runs sfx-pack (or the copy `program`) with `environment` (VAR=value
 // words) in front.
 int Pack(const std::string& environment, const std::string& options, const std::string& input,
-         const std::string& output, std::string* messages = nullptr,
-         const std::string& program = SfxPackProgram()) {
+         const std::string& output, std::string* messages = nullptr, const std::string& program = SfxPackProgram()) {
     return RunCommand(environment + " " + ShellQuote(program) + " " + options + " " + ShellQuote(input) + " " +
                           ShellQuote(output),
                       messages);
@@ -166,8 +165,7 @@ int Pack(const std::string& environment, const std::string& options, const std::
 
 int CompareWithTree(const ScratchFolder& folder, const std::string& packed, const std::string& tree,
                     const std::string& methods, std::string* messages) {
-    return RunPython(folder, COMPARE_WITH_TREE, ShellQuote(packed) + " " + ShellQuote(tree) + " " + methods,
-                     messages);
+    return RunPython(folder, COMPARE_WITH_TREE, ShellQuote(packed) + " " + ShellQuote(tree) + " " + methods, messages);
 }
 
 void ExpectUnzipClean(const std::string& packed) {
@@ -223,8 +221,7 @@ TEST_P(FolderPackTreeTest, ReadsBackWithUnzipAndPython) {
     ASSERT_EQ(Pack(GetParam(), "--title Titre", Tree(), output, &messages), 0) << messages;
     EXPECT_EQ(messages.find("warning"), std::string::npos) << messages;
     ExpectUnzipClean(output);
-    EXPECT_EQ(CompareWithTree(folder, output, Tree(), "bruit.bin=0 'grand texte.txt=8' Lisez-moi.txt=0", &messages),
-              0)
+    EXPECT_EQ(CompareWithTree(folder, output, Tree(), "bruit.bin=0 'grand texte.txt=8' Lisez-moi.txt=0", &messages), 0)
         << messages;
 
     std::string packed = ReadFile(output);
@@ -253,7 +250,9 @@ TEST_F(FolderPackTreeTest, ExtractsBackToTheSameTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reading, FolderPackTreeTest, ::testing::Values("", "SFX_PACK_BUFFER_LIMIT=1"),
-                         [](const auto& test) { return std::string(*test.param ? "BufferLimit1MiB" : "DefaultBufferLimit"); });
+                         [](const auto& test) {
+                             return std::string(*test.param ? "BufferLimit1MiB" : "DefaultBufferLimit");
+                         });
 
 TEST_F(FolderPackTest, SameFolderGivesSameBytes) {
     MakeFolders("a/b");
@@ -320,14 +319,17 @@ TEST_F(FolderPackTest, WarnsAboutPathsTooLongForTheExtractor) {
     Write(path, "x");
     std::string messages;
     ASSERT_EQ(Pack("", "--quiet --folder ''", Tree(), output, &messages), 0) << messages;
-    EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind a drive's root, the path is 260 characters long; "
-                        "the extractor handles 259\n");
+    EXPECT_EQ(messages, "sfx-pack: warning: " + path +
+                            ": behind a drive's root, the path is 260 characters long; "
+                            "the extractor handles 259\n");
     ASSERT_EQ(Pack("", "--quiet", Tree(), output, &messages), 0) << messages;
-    EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind the proposed folder, the path is 267 characters "
-                        "long; the extractor handles 259\n");
+    EXPECT_EQ(messages, "sfx-pack: warning: " + path +
+                            ": behind the proposed folder, the path is 267 characters "
+                            "long; the extractor handles 259\n");
     ASSERT_EQ(Pack("", "--quiet --folder 'C:\\QUILLBRK\\DEMO\\'", Tree(), output, &messages), 0) << messages;
-    EXPECT_EQ(messages, "sfx-pack: warning: " + path + ": behind the proposed folder, the path is 274 characters "
-                        "long; the extractor handles 259\n");
+    EXPECT_EQ(messages, "sfx-pack: warning: " + path +
+                            ": behind the proposed folder, the path is 274 characters "
+                            "long; the extractor handles 259\n");
 }
 
 TEST_F(FolderPackTest, FollowsLinksInsideTheFolderWhenAsked) {
@@ -400,7 +402,8 @@ TEST_F(FolderPackTest, ShowsProgressOnATerminalAndASummary) {
             << messages;
         ASSERT_EQ(RunCommand(command, &messages), 0);
         std::string summary = "sfx-pack: " + output + ": 1 entry, 3000 bytes in, " +
-                              std::to_string(ReadFile(output).size()) + " bytes out\n" + NotesOnDefaults(output, "C:\\SORTIE");
+                              std::to_string(ReadFile(output).size()) + " bytes out\n" +
+                              NotesOnDefaults(output, "C:\\SORTIE");
         EXPECT_EQ(messages, quiet ? "" : summary);
     }
 }
@@ -437,8 +440,9 @@ TEST_F(FolderPackTest, ProposesAFolderNamedAfterTheOutput) {
     ASSERT_EQ(Pack("", "", Tree(), packed, &messages), 0) << messages;
     EXPECT_TRUE(messages.ends_with(NotesOnDefaults(packed, "C:\\PROJET_E"))) << messages;
     WizardRunFixture wizard;
-    WizardRun run = wizard.RunPacked(packed, "click 101\nwait 103 C:\\PROJET_E\nclick 101\nwait 102 Terminer\n"
-                                             "click 102\n");
+    WizardRun run = wizard.RunPacked(packed,
+                                     "click 101\nwait 103 C:\\PROJET_E\nclick 101\nwait 102 Terminer\n"
+                                     "click 102\n");
     ASSERT_EQ(run.trace.back(), "exit 1") << run.Joined();
     EXPECT_EQ(ReadFile(wizard.driveC + "/PROJET_E/Lisez-moi.txt"), "Bonjour\n");
     EXPECT_EQ(ReadFile(wizard.driveC + "/PROJET_E/docs/guide.txt"), "guide");
@@ -447,7 +451,9 @@ TEST_F(FolderPackTest, ProposesAFolderNamedAfterTheOutput) {
     ASSERT_EQ(Pack("", "--folder 'C:\\' --confirm-overwrite", Tree(), packed, &messages), 0) << messages;
     EXPECT_EQ(messages.find("note:"), std::string::npos) << messages;
     std::string image = ReadFile(ExtractorImage());
-    EXPECT_EQ(ReadFile(packed).substr(image.size(), 6), std::string("\x01" "C:\\\0\0", 6));
+    EXPECT_EQ(ReadFile(packed).substr(image.size(), 6), std::string("\x01"
+                                                                    "C:\\\0\0",
+                                                                    6));
 }
 
 // Runs sfx-pack as another user than root, who would read everything.
@@ -492,17 +498,21 @@ void MakeSocket(const std::string& path) {
 const BadTree BAD_TREES[] = {
     {"MissingFolder", "No such file or directory", "",
      [](FolderPackTest&, std::string* input) { *input += "/absent"; }},
-    {"NameWithoutCodePage437Form", "bonhomme \xE2\x98\x83.txt: the name holds the character U+2603, which has no "
-     "code page 437 form", "",
-     [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/bonhomme \xE2\x98\x83.txt"), "x"); }},
+    {"NameWithoutCodePage437Form",
+     "bonhomme \xE2\x98\x83.txt: the name holds the character U+2603, which has no "
+     "code page 437 form",
+     "", [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/bonhomme \xE2\x98\x83.txt"), "x"); }},
     {"NameWithCharacterWindowsRefuses", "holds the character U+003A", "",
      [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/heure 12:00.txt"), "x"); }},
     {"NamesDifferingInCaseOnly", "would be the same file on DOS and Windows", "",
      [](FolderPackTest& t, std::string*) { WriteFile(t.folder.Path("tree/A.TXT"), "x"); }},
     {"AbsoluteLink", "to an absolute path, which the extractor does not make; --follow-links", "",
-     [](FolderPackTest& t, std::string*) { fs::create_symlink(t.folder.Path("tree/a.txt"), t.folder.Path("tree/lien.txt")); }},
-    {"LinkClimbingOut", "(to ../tree/a.txt) that climbs out of the folder on its way, which the extractor does not make; --follow-links", "",
-     [](FolderPackTest& t, std::string*) { fs::create_symlink("../tree/a.txt", t.folder.Path("tree/lien.txt")); }},
+     [](FolderPackTest& t, std::string*) {
+         fs::create_symlink(t.folder.Path("tree/a.txt"), t.folder.Path("tree/lien.txt"));
+     }},
+    {"LinkClimbingOut",
+     "(to ../tree/a.txt) that climbs out of the folder on its way, which the extractor does not make; --follow-links",
+     "", [](FolderPackTest& t, std::string*) { fs::create_symlink("../tree/a.txt", t.folder.Path("tree/lien.txt")); }},
     {"LinkLeadingNowhere", "(to absent) that leads nowhere", "",
      [](FolderPackTest& t, std::string*) { fs::create_symlink("absent", t.folder.Path("tree/lien.txt")); }},
     {"LinkOutsideTheFolder", "outside the folder", "--follow-links",
@@ -541,9 +551,7 @@ const BadTree BAD_TREES[] = {
      true},
 };
 
-void PrintTo(const BadTree& tree, std::ostream* out) {
-    *out << tree.name;
-}
+void PrintTo(const BadTree& tree, std::ostream* out) { *out << tree.name; }
 
 TEST_P(FolderPackErrorTest, FailsWithMessageAndNoOutput) {
     const BadTree& bad = GetParam();

@@ -94,7 +94,8 @@ void InfoZipLinks(const ScratchFolder& folder, const std::string& zip,
         fs::create_directories(fs::path(tree + "/" + name).parent_path());
         fs::create_symlink(target, tree + "/" + name);
     }
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -qry " + ShellQuote(zip) + " passwd docs vide fantome"), 0);
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && zip -qry " + ShellQuote(zip) + " passwd docs vide fantome"),
+              0);
 }
 
 void PythonLinks(const ScratchFolder& folder, const std::string& zip, const std::vector<std::string>& pairs) {
@@ -115,99 +116,151 @@ std::string Repeated(const std::string& text, int times) {
 
 const std::string REFUSES_LINK = ": the extractor refuses to make it";
 const std::string ROOT = "starts at the root: the extractor makes it inside the destination folder";
-const std::string DOTS = "holds a \"..\" part, which could lead out of the destination folder: the extractor passes it "
-                         "over";
+const std::string DOTS =
+    "holds a \"..\" part, which could lead out of the destination folder: the extractor passes it "
+    "over";
 const std::string REFUSED = ": the later one replaces the earlier; --allow-duplicates packs them all the same";
 const std::string ALLOWED = ": the later one replaces the earlier (or, with --confirm-overwrite, asks)";
 
 const HostileArchive HOSTILE_ARCHIVES[] = {
     {"PythonClimbingNames",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"../../x", "a/../b", "ok.txt"}); }, "", 0,
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"../../x", "a/../b", "ok.txt"});
+     },
+     "",
+     0,
      {"warning: entry \"../../x\" " + DOTS, "warning: entry \"a/../b\" " + DOTS}},
     {"PythonBackslashClimbing",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"docs\\..\\..\\x"}); }, "", 0,
+     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"docs\\..\\..\\x"}); },
+     "",
+     0,
      {"warning: entry \"docs\\..\\..\\x\" " + DOTS}},
     {"PythonAbsoluteNames",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"/etc/x", "\\\\serveur\\y"}); }, "", 0,
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"/etc/x", "\\\\serveur\\y"});
+     },
+     "",
+     0,
      {"warning: entry \"/etc/x\" " + ROOT, "warning: entry \"\\\\serveur\\y\" " + ROOT}},
-    {"PythonDriveName", [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"C:/x"}); }, "", 0,
+    {"PythonDriveName",
+     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"C:/x"}); },
+     "",
+     0,
      {"warning: entry \"C:/x\" starts with a drive (\"C:\"): the extractor makes it inside the destination folder, "
       "where DOS cannot make a name that holds ':'"}},
-    {"PythonEmptyName", [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"a.txt", "", "/"}); },
-     "", 0,
+    {"PythonEmptyName",
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"a.txt", "", "/"});
+     },
+     "",
+     0,
      {"warning: entry 2 has no name: the extractor cannot make it and counts it as failed",
       "warning: entry \"/\" has no name: the extractor cannot make it and counts it as failed"}},
     {"PythonControlCharacters",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"titre\x1B]0;x\x07.txt", "a\rb"}); }, "",
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"titre\x1B]0;x\x07.txt", "a\rb"});
+     },
+     "",
      0,
      {"warning: entry \"titre\\x1B]0;x\\x07.txt\" holds the control character 1Bh, which DOS names cannot hold: the "
       "extractor refuses it",
       "warning: entry \"a\\x0Db\" holds the control character 0Dh, which DOS names cannot hold: the extractor "
       "refuses it"}},
     {"PythonSameNameTwice",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"a.txt", "b.txt", "a.txt", "./b.txt"}); },
-     "", 1,
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"a.txt", "b.txt", "a.txt", "./b.txt"});
+     },
+     "",
+     1,
      {"error: entry \"a.txt\" is there twice" + REFUSED,
       "error: entries \"b.txt\" and \"./b.txt\" name the same file" + REFUSED,
       "error: 2 names cannot be packed, each given above; nothing was written"}},
     // A folder named twice is made once: nothing to say.
     {"PythonFileAndFolderOfOneName",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"lib/", "lib/", "LIB"}); }, "", 1,
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"lib/", "lib/", "LIB"});
+     },
+     "",
+     1,
      {"error: entries \"lib/\" and \"LIB\" name one place, as a file and as a folder (DOS and Windows do not tell "
       "upper and lower case apart): the extractor cannot make them both; --allow-duplicates packs them all the "
       "same"}},
     {"PythonSameNameTwiceAllowed",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"a.txt", "a.txt"}); },
-     "--allow-duplicates", 0, {"warning: entry \"a.txt\" is there twice" + ALLOWED}},
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"a.txt", "a.txt"});
+     },
+     "--allow-duplicates",
+     0,
+     {"warning: entry \"a.txt\" is there twice" + ALLOWED}},
     {"PythonEncryptedFlag",
-     [](const ScratchFolder& f, const std::string& zip) { PythonZip(f, zip, {"--encrypted", "secret.txt"}); }, "", 1,
+     [](const ScratchFolder& f, const std::string& zip) {
+         PythonZip(f, zip, {"--encrypted", "secret.txt"});
+     },
+     "",
+     1,
      {"error: entry \"secret.txt\" is encrypted, and the extractor cannot ask for a password: make the archive "
       "without encryption"}},
     {"InfoZipNamesDifferingInCase",
-     [](const ScratchFolder& f, const std::string& zip) { InfoZip(f, zip, {"un/Lisez.txt", "deux/LISEZ.TXT"}, "-j"); },
-     "", 1,
+     [](const ScratchFolder& f, const std::string& zip) {
+         InfoZip(f, zip, {"un/Lisez.txt", "deux/LISEZ.TXT"}, "-j");
+     },
+     "",
+     1,
      {"error: entries \"Lisez.txt\" and \"LISEZ.TXT\" name the same file (DOS and Windows do not tell upper and "
-      "lower case apart)" + REFUSED}},
+      "lower case apart)" +
+      REFUSED}},
     {"InfoZipFileAndFolderOfOneName",
-     [](const ScratchFolder& f, const std::string& zip) { InfoZip(f, zip, {"docs", "DOCS/a.txt"}); },
-     "", 1,
+     [](const ScratchFolder& f, const std::string& zip) {
+         InfoZip(f, zip, {"docs", "DOCS/a.txt"});
+     },
+     "",
+     1,
      {"error: entries \"docs\" and \"DOCS/a.txt\" meet: the later one needs a folder where the earlier one is a "
       "file (DOS and Windows do not tell upper and lower case apart): the extractor cannot make them both; "
       "--allow-duplicates packs them all the same"}},
     {"InfoZipControlCharacter",
-     [](const ScratchFolder& f, const std::string& zip) { InfoZip(f, zip, {"bip\x07.txt"}); }, "", 0,
+     [](const ScratchFolder& f, const std::string& zip) { InfoZip(f, zip, {"bip\x07.txt"}); },
+     "",
+     0,
      {"warning: entry \"bip\\x07.txt\" holds the control character 07h, which DOS names cannot hold: the "
       "extractor refuses it"}},
     {"InfoZipLinksOutOfTheDestination",
      [](const ScratchFolder& f, const std::string& zip) {
-         InfoZipLinks(f, zip, {{"passwd", "/etc/passwd"}, {"docs/haut", "../../x"}, {"docs/bon", "a.txt"},
-                               {"docs/frere", "../vide/."}, {"fantome", "ailleurs/../docs"}});
+         InfoZipLinks(f, zip,
+                      {{"passwd", "/etc/passwd"},
+                       {"docs/haut", "../../x"},
+                       {"docs/bon", "a.txt"},
+                       {"docs/frere", "../vide/."},
+                       {"fantome", "ailleurs/../docs"}});
      },
-     "", 0,
+     "",
+     0,
      {"warning: entry \"passwd\" is a link to \"/etc/passwd\", whose target is absolute" + REFUSES_LINK,
       "warning: entry \"docs/haut\" is a link to \"../../x\", whose target climbs out of the destination folder" +
           REFUSES_LINK,
       "warning: entry \"fantome\" is a link to \"ailleurs/../docs\", whose target climbs out of \"ailleurs\" by "
-      "\"..\", and \"ailleurs\" is no folder the archive makes before the link" + REFUSES_LINK}},
+      "\"..\", and \"ailleurs\" is no folder the archive makes before the link" +
+          REFUSES_LINK}},
     // Deflated targets; a ".." out of a link the archive made is refused as
     // out of a name it never made.
     {"PythonDeflatedLinks",
      [](const ScratchFolder& f, const std::string& zip) {
-         PythonLinks(f, zip, {"a/haut=../../etc", "a/bon=../b/x", "a/lien=.", "a/via=lien/../..",
-                              "long=*4096", "presque=*4094"});
+         PythonLinks(f, zip,
+                     {"a/haut=../../etc", "a/bon=../b/x", "a/lien=.", "a/via=lien/../..", "long=*4096",
+                      "presque=*4094"});
      },
-     "", 0,
+     "",
+     0,
      {"warning: entry \"a/haut\" is a link to \"../../etc\", whose target climbs out of the destination folder" +
           REFUSES_LINK,
       "warning: entry \"a/via\" is a link to \"lien/../..\", whose target climbs out of \"lien\" by \"..\", and "
-      "\"lien\" is no folder the archive makes before the link" + REFUSES_LINK,
+      "\"lien\" is no folder the archive makes before the link" +
+          REFUSES_LINK,
       "warning: entry \"long\" is a link to \"" + Repeated("a/", 30) +
           "\"..., whose target is longer than the 4095 bytes a link's target may have" + REFUSES_LINK}},
 };
 
-void PrintTo(const HostileArchive& archive, std::ostream* out) {
-    *out << archive.name;
-}
+void PrintTo(const HostileArchive& archive, std::ostream* out) { *out << archive.name; }
 
 class HostileNamesTest : public ::testing::TestWithParam<HostileArchive> {
 protected:

@@ -27,9 +27,7 @@ struct NamesCase {
     std::vector<std::string> expected;  // everywhere after packing
 };
 
-void PrintTo(const NamesCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<std::string> FRENCH = {"Données/Crème brûlée.txt", "Ça va.txt", "Été 2026/naïve.TXT"};
 const std::vector<std::string> SPELT_IN = {"Cœur d’artichaut.txt", "Prix en €/Œuvre.txt"};
@@ -83,16 +81,13 @@ protected:
         }
         std::string zip = run.folder.Path("input.zip");
         switch (GetParam().source) {
-            case Source::Folder:
-                return tree;
+            case Source::Folder: return tree;
             case Source::InfoZip:
                 EXPECT_EQ(RunCommand("cd " + ShellQuote(tree) + " && LC_ALL=C.UTF-8 zip -q -r -X " + ShellQuote(zip) +
                                      " ."),
                           0);
                 return zip;
-            case Source::SevenZip:
-                EXPECT_EQ(MakeZip(run.folder, ZipTool::SevenZip, tree, zip), 0);
-                return zip;
+            case Source::SevenZip: EXPECT_EQ(MakeZip(run.folder, ZipTool::SevenZip, tree, zip), 0); return zip;
             case Source::PythonZipfile:
                 EXPECT_EQ(MakeZip(run.folder, ZipTool::PythonZipfile, tree, zip), 0);
                 return zip;
@@ -114,7 +109,8 @@ TEST_P(NamesRoundTripTest, EveryReaderReadsTheFolderNames) {
     EXPECT_EQ(result.trace.back(), "exit 1") << result.Joined();
     for (size_t i = 0; i < expected.size(); i++) {
         EXPECT_TRUE(result.Has("settext 106 " + TraceText(" Copie de : C:\\DEST\\" + Backslashed(expected[i]))))
-            << expected[i] << "\n" << result.Joined();
+            << expected[i] << "\n"
+            << result.Joined();
         EXPECT_EQ(ReadFile(run.driveC + "/DEST/" + expected[i]), "contenu de " + GetParam().files[i] + "\n");
     }
     std::set<std::string> files = WithFolders(expected);
@@ -144,15 +140,15 @@ TEST_P(NamesRoundTripTest, EveryReaderReadsTheFolderNames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, NamesRoundTripTest,
-    ::testing::Values(NamesCase{"Folder", Source::Folder, "", FRENCH, FRENCH},
-                      NamesCase{"InfoZip", Source::InfoZip, "", FRENCH, FRENCH},
-                      NamesCase{"SevenZip", Source::SevenZip, "", FRENCH, FRENCH},
-                      NamesCase{"PythonZipfile", Source::PythonZipfile, "", FRENCH, FRENCH},
-                      NamesCase{"FolderTransliterated", Source::Folder, "--transliterate", SPELT_IN, SPELT_OUT},
-                      NamesCase{"PythonZipfileTransliterated", Source::PythonZipfile, "--transliterate", SPELT_IN,
-                                SPELT_OUT}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, NamesRoundTripTest,
+                         ::testing::Values(NamesCase{"Folder", Source::Folder, "", FRENCH, FRENCH},
+                                           NamesCase{"InfoZip", Source::InfoZip, "", FRENCH, FRENCH},
+                                           NamesCase{"SevenZip", Source::SevenZip, "", FRENCH, FRENCH},
+                                           NamesCase{"PythonZipfile", Source::PythonZipfile, "", FRENCH, FRENCH},
+                                           NamesCase{"FolderTransliterated", Source::Folder, "--transliterate",
+                                                     SPELT_IN, SPELT_OUT},
+                                           NamesCase{"PythonZipfileTransliterated", Source::PythonZipfile,
+                                                     "--transliterate", SPELT_IN, SPELT_OUT}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

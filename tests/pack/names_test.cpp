@@ -131,9 +131,7 @@ std::string Hex(const std::string& bytes) {
     return hex;
 }
 
-void PrintTo(const UnicodePathCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const UnicodePathCase& c, std::ostream* out) { *out << c.name; }
 
 class UnicodePathTest : public ::testing::TestWithParam<UnicodePathCase> {
 protected:
@@ -178,7 +176,8 @@ print("ok")
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, UnicodePathTest,
-                         ::testing::Values(UnicodePathCase{"Valid", "Resume.txt", "R\x82sum\x82.txt", "R\x82sum\x82.txt"},
+                         ::testing::Values(UnicodePathCase{"Valid", "Resume.txt", "R\x82sum\x82.txt",
+                                                           "R\x82sum\x82.txt"},
                                            UnicodePathCase{"Stale", "Ancien.txt", "Resume.txt", "Ancien.txt"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -192,9 +191,7 @@ struct UnmappableName {
     const char* character;
 };
 
-void PrintTo(const UnmappableName& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const UnmappableName& c, std::ostream* out) { *out << c.name; }
 
 class UnmappableNameTest : public ::testing::TestWithParam<UnmappableName> {
 protected:
@@ -212,14 +209,12 @@ TEST_P(UnmappableNameTest, IsRefusedNamingTheEntry) {
     EXPECT_FALSE(FileExists(packed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnmappableNameTest,
-                         ::testing::Values(UnmappableName{"FlaggedByPython", ZipTool::PythonZipfile, "Łódź.txt",
-                                                          "Łódź.txt", "U+0141"},
-                                           UnmappableName{"FlaggedBy7zz", ZipTool::SevenZip, "Prix en €.txt",
-                                                          "Prix en €.txt", "U+20AC"},
-                                           UnmappableName{"UnflaggedFromInfoZip", ZipTool::InfoZip,
-                                                          "Łódź/plan.txt", "Łódź/", "U+0141"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnmappableNameTest,
+    ::testing::Values(UnmappableName{"FlaggedByPython", ZipTool::PythonZipfile, "Łódź.txt", "Łódź.txt", "U+0141"},
+                      UnmappableName{"FlaggedBy7zz", ZipTool::SevenZip, "Prix en €.txt", "Prix en €.txt", "U+20AC"},
+                      UnmappableName{"UnflaggedFromInfoZip", ZipTool::InfoZip, "Łódź/plan.txt", "Łódź/", "U+0141"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Names that are not Unicode text keep their bytes, taken as code page 437
 // as the extractor takes them: beyond ASCII, with a Unicode path field of
@@ -234,9 +229,7 @@ struct UntouchedName {
     bool unicodeField;
 };
 
-void PrintTo(const UntouchedName& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const UntouchedName& c, std::ostream* out) { *out << c.name; }
 
 class UntouchedNameTest : public ::testing::TestWithParam<UntouchedName> {
 protected:

@@ -101,9 +101,7 @@ const OwnFile OWN_FILES[] = {
      }},
 };
 
-void PrintTo(const OwnFile& own, std::ostream* out) {
-    *out << own.name;
-}
+void PrintTo(const OwnFile& own, std::ostream* out) { *out << own.name; }
 
 TEST_P(OwnFileTest, IsRefusedAndNothingChanges) {
     std::string output = GetParam().place(*this);
@@ -156,9 +154,7 @@ std::string OtherNameText(OtherName name) {
     return "";
 }
 
-void PrintTo(OtherName name, std::ostream* out) {
-    *out << OtherNameText(name);
-}
+void PrintTo(OtherName name, std::ostream* out) { *out << OtherNameText(name); }
 
 class OtherNameOfEarlierOutputTest : public OwnOutputTest, public ::testing::WithParamInterface<OtherName> {};
 
@@ -181,8 +177,11 @@ TEST_P(OtherNameOfEarlierOutputTest, IsRefusedUnlessExcluded) {
     std::string how = symbolic ? " is a symbolic link to " : " is another name (a hard link) of ";
     EXPECT_NE(messages.find("sfx-pack: error: " + output + how + In("archive.exe") +
                             ", an earlier self-extracting file inside the folder being packed: the new file would "
-                            "take the place of " + output + " only and leave that one in the folder, to be packed; "
-                            "give " + In("archive.exe") + " itself as OUTPUT to replace it, or --exclude it\n"),
+                            "take the place of " +
+                            output +
+                            " only and leave that one in the folder, to be packed; "
+                            "give " +
+                            In("archive.exe") + " itself as OUTPUT to replace it, or --exclude it\n"),
               std::string::npos)
         << messages;
     EXPECT_EQ(Listing(folder.path), before);
@@ -212,23 +211,34 @@ const std::string TITLE_COMMAND = "\x1B]0;owned\x07";
 class HostileMessageTest : public OwnOutputTest, public ::testing::WithParamInterface<HostileMessage> {};
 
 const HostileMessage HOSTILE_MESSAGES[] = {
-    {"FileNameInTheFolder", "a\\x1B]0;owned\\x07.txt: the name holds", [](OwnOutputTest& t) {
+    {"FileNameInTheFolder", "a\\x1B]0;owned\\x07.txt: the name holds",
+     [](OwnOutputTest& t) {
          WriteFile(t.In("a" + TITLE_COMMAND + ".txt"), "x");
          return ShellQuote(t.folder.Path("tree")) + " " + ShellQuote(t.Elsewhere("out.exe"));
      }},
-    {"MissingInput", "absent\\x1B]0;owned\\x07\\x9B2J.zip: No such file", [](OwnOutputTest& t) {
-         return ShellQuote(t.folder.Path("absent" + TITLE_COMMAND + "\x9B" "2J.zip")) + " " +
-                ShellQuote(t.Elsewhere("out.exe"));
+    {"MissingInput", "absent\\x1B]0;owned\\x07\\x9B2J.zip: No such file",
+     [](OwnOutputTest& t) {
+         return ShellQuote(t.folder.Path("absent" + TITLE_COMMAND +
+                                         "\x9B"
+                                         "2J.zip")) +
+                " " + ShellQuote(t.Elsewhere("out.exe"));
      }},
-    {"OutputFolderMissing", "absent\\x1B]0;owned\\x07/ does not exist", [](OwnOutputTest& t) {
+    {"OutputFolderMissing", "absent\\x1B]0;owned\\x07/ does not exist",
+     [](OwnOutputTest& t) {
          return ShellQuote(t.folder.Path("tree")) + " " +
                 ShellQuote(t.folder.Path("absent" + TITLE_COMMAND + "/out.exe"));
      }},
-    {"OutputInsideTheFolder", "keep\\u009B2J\\x0A.txt is a file inside", [](OwnOutputTest& t) {
-         WriteFile(t.In("keep\xC2\x9B" "2J\n.txt"), "x");
-         return ShellQuote(t.folder.Path("tree")) + " " + ShellQuote(t.In("keep\xC2\x9B" "2J\n.txt"));
+    {"OutputInsideTheFolder", "keep\\u009B2J\\x0A.txt is a file inside",
+     [](OwnOutputTest& t) {
+         WriteFile(t.In("keep\xC2\x9B"
+                        "2J\n.txt"),
+                   "x");
+         return ShellQuote(t.folder.Path("tree")) + " " +
+                ShellQuote(t.In("keep\xC2\x9B"
+                                "2J\n.txt"));
      }},
-    {"NoteAboutTheInput", "\\x1B]0;owned\\x07.zip: leaving out the 5 bytes", [](OwnOutputTest& t) {
+    {"NoteAboutTheInput", "\\x1B]0;owned\\x07.zip: leaving out the 5 bytes",
+     [](OwnOutputTest& t) {
          std::string zip = t.folder.Path("prefix" + TITLE_COMMAND + ".zip");
          EXPECT_EQ(MakeZip(t.folder, ZipTool::InfoZip, t.folder.Path("tree"), zip), 0);
          WriteFile(zip, "HELLO" + ReadFile(zip));
@@ -236,9 +246,7 @@ const HostileMessage HOSTILE_MESSAGES[] = {
      }},
 };
 
-void PrintTo(const HostileMessage& hostile, std::ostream* out) {
-    *out << hostile.name;
-}
+void PrintTo(const HostileMessage& hostile, std::ostream* out) { *out << hostile.name; }
 
 TEST_P(HostileMessageTest, ReachesTheTerminalEscaped) {
     std::string messages;
@@ -268,8 +276,9 @@ TEST_F(OwnOutputTest, RunningOutOfMemoryIsAnError) {
                              ShellQuote(Elsewhere("out.exe")),
                          &messages),
               1);
-    EXPECT_EQ(messages, "sfx-pack: error: out of memory: sfx-pack needs more memory than the system gives it (see "
-                        "ulimit -v); nothing was written\n");
+    EXPECT_EQ(messages,
+              "sfx-pack: error: out of memory: sfx-pack needs more memory than the system gives it (see "
+              "ulimit -v); nothing was written\n");
     EXPECT_TRUE(fs::is_empty(folder.Path("elsewhere")));
 }
 

@@ -76,18 +76,12 @@ int RunPython(const ScratchFolder& folder, const std::string& script, const std:
     return RunCommand("python3 " + ShellQuote(path) + " " + arguments, output);
 }
 
-std::string SfxPackProgram() {
-    return SFX_BINARY_DIR "/sfx-pack";
-}
+std::string SfxPackProgram() { return SFX_BINARY_DIR "/sfx-pack"; }
 
-std::string ExtractorImage() {
-    return SFX_BINARY_DIR "/sfx-extractor";
-}
+std::string ExtractorImage() { return SFX_BINARY_DIR "/sfx-extractor"; }
 
-int RunSfxPack(const std::string& options, const std::string& input, const std::string& output,
-               std::string* messages) {
-    return RunCommand(ShellQuote(SfxPackProgram()) + " " + options + " " + ShellQuote(input) + " " +
-                          ShellQuote(output),
+int RunSfxPack(const std::string& options, const std::string& input, const std::string& output, std::string* messages) {
+    return RunCommand(ShellQuote(SfxPackProgram()) + " " + options + " " + ShellQuote(input) + " " + ShellQuote(output),
                       messages);
 }
 
@@ -160,8 +154,7 @@ const char* ZipToolName(ZipTool tool) {
 int MakeZip(const ScratchFolder& folder, ZipTool tool, const std::string& tree, const std::string& zipPath) {
     std::string zip = ShellQuote(std::filesystem::absolute(zipPath).string());
     switch (tool) {
-        case ZipTool::InfoZip:
-            return RunCommand("cd " + ShellQuote(tree) + " && zip -q -r -X " + zip + " .");
+        case ZipTool::InfoZip: return RunCommand("cd " + ShellQuote(tree) + " && zip -q -r -X " + zip + " .");
         case ZipTool::SevenZip:
             return RunCommand("cd " + ShellQuote(tree) + " && 7zz a -tzip -bd -bso0 -bsp0 " + zip + " .");
         case ZipTool::PythonZipfile:

@@ -62,8 +62,6 @@ std::string MakeSampleTree(const ScratchFolder& folder);
 // ZIP archives of a folder's contents, made by the real tools.
 enum class ZipTool { InfoZip, PythonZipfile, SevenZip };
 const char* ZipToolName(ZipTool tool);
-inline void PrintTo(ZipTool tool, std::ostream* out) {
-    *out << ZipToolName(tool);
-}
+inline void PrintTo(ZipTool tool, std::ostream* out) { *out << ZipToolName(tool); }
 // Returns the exit status of the tool (0 on success).
 int MakeZip(const ScratchFolder& folder, ZipTool tool, const std::string& tree, const std::string& zipPath);

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, SfxPackToolTest,
                          [](const auto& test) { return std::string(ZipToolName(test.param)); });
 
 TEST_F(SfxPackTest, KeepsArchiveComment) {
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && echo 'Commentaire de test' | zip -q -r -z " +
-                         ShellQuote(zip) + " ."),
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(tree) + " && echo 'Commentaire de test' | zip -q -r -z " + ShellQuote(zip) +
+                         " ."),
               0);
     ASSERT_EQ(RunSfxPack("", zip, output), 0);
     const char* script = "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).comment)";
@@ -121,11 +121,22 @@ TEST_F(SfxPackTest, WritesTextsAsWindows1252WithCrLf) {
     std::string descriptionFile = folder.Path("description.txt");
     WriteFile(descriptionFile, "Première ligne\nDeuxième ligne, été\r\n\n");
     ASSERT_EQ(RunSfxPack("--confirm-overwrite --folder 'C:\\Données' --launch Démarre.exe "
-                         "--title 'Œuvres complètes' --description-file " + ShellQuote(descriptionFile),
+                         "--title 'Œuvres complètes' --description-file " +
+                             ShellQuote(descriptionFile),
                          zip, output),
               0);
-    constexpr char BLOCK[] = "\x01" "C:\\Donn\xE9" "es\0" "D\xE9" "marre.exe\0" "\x8C" "uvres compl\xE8" "tes\0"
-                             "Premi\xE8" "re ligne\r\nDeuxi\xE8" "me ligne, \xE9t\xE9\0";
+    constexpr char BLOCK[] =
+        "\x01"
+        "C:\\Donn\xE9"
+        "es\0"
+        "D\xE9"
+        "marre.exe\0"
+        "\x8C"
+        "uvres compl\xE8"
+        "tes\0"
+        "Premi\xE8"
+        "re ligne\r\nDeuxi\xE8"
+        "me ligne, \xE9t\xE9\0";
     std::string expected(BLOCK, sizeof BLOCK - 1);
     EXPECT_EQ(ReadFile(output).substr(SETTINGS_OFFSET, expected.size()), expected);
 }
@@ -147,13 +158,9 @@ struct BadInput {
     std::function<void(const ScratchFolder&, std::string* zip)> damage;
 };
 
-size_t EndRecordPosition(const std::string& zip) {
-    return zip.rfind(std::string("PK\x05\x06", 4));
-}
+size_t EndRecordPosition(const std::string& zip) { return zip.rfind(std::string("PK\x05\x06", 4)); }
 
-size_t FirstCentralHeader(const std::string& zip) {
-    return Get32(zip, EndRecordPosition(zip) + 16);
-}
+size_t FirstCentralHeader(const std::string& zip) { return Get32(zip, EndRecordPosition(zip) + 16); }
 
 uint16_t EndRecordCount(const std::string& zipPath) {
     std::string data = ReadFile(zipPath);
@@ -169,9 +176,7 @@ void SetEndRecordCount(const std::string& zipPath, uint16_t count) {
     WriteFile(zipPath, data);
 }
 
-std::string NoOptions(SfxPackTest*, const std::string&) {
-    return "";
-}
+std::string NoOptions(SfxPackTest*, const std::string&) { return ""; }
 
 void Unchanged(const ScratchFolder&, std::string*) {}
 
@@ -238,8 +243,10 @@ const BadInput BAD_INPUTS[] = {
      Unchanged},
     // A ZIP64 entry larger than a plain record holds (its size patched
     // into Info-ZIP's ZIP64 field, which gives the entry's size alone).
-    {"Zip64EntryOf5GiB", "is 5368709120 bytes long; the extractor reads plain ZIP records, which hold at most "
-     "4294967294", NoOptions,
+    {"Zip64EntryOf5GiB",
+     "is 5368709120 bytes long; the extractor reads plain ZIP records, which hold at most "
+     "4294967294",
+     NoOptions,
      [](const ScratchFolder& folder, std::string* zip) {
          std::filesystem::remove(*zip);
          ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Path("tree")) + " && zip -q -fz " + ShellQuote(*zip) +
@@ -254,17 +261,15 @@ const BadInput BAD_INPUTS[] = {
          Put32(&data, field + 8, 1);
          WriteFile(*zip, data);
      }},
-    {"CharacterWithoutWindows1252Form", "U+2603", [](SfxPackTest*, const std::string&) {
-         return std::string("--description 'Bonhomme de neige : \xE2\x98\x83'");
-     },
+    {"CharacterWithoutWindows1252Form", "U+2603",
+     [](SfxPackTest*, const std::string&) { return std::string("--description 'Bonhomme de neige : \xE2\x98\x83'"); },
      Unchanged},
     {"TextsPastWhatTheExtractorReads", "the extractor reads only 1700",
      [](SfxPackTest*, const std::string&) { return "--description " + std::string(1700, 'D'); }, Unchanged},
     {"RawSettingsWithText", "cannot be combined",
-     [](SfxPackTest*, const std::string&) { return std::string("--raw-settings /dev/null --title Titre"); },
-     Unchanged},
-    {"MissingImage", "cannot open", [](SfxPackTest*, const std::string&) { return std::string("--image /nonexistent"); },
-     Unchanged},
+     [](SfxPackTest*, const std::string&) { return std::string("--raw-settings /dev/null --title Titre"); }, Unchanged},
+    {"MissingImage", "cannot open",
+     [](SfxPackTest*, const std::string&) { return std::string("--image /nonexistent"); }, Unchanged},
     {"ImageWithoutSizeRecord", "holds no image size record",
      [](SfxPackTest*, const std::string& zip) { return "--image " + ShellQuote(zip); }, Unchanged},
     // An image padded the way earlier builds did.
@@ -289,9 +294,7 @@ const BadInput BAD_INPUTS[] = {
      Unchanged},
 };
 
-void PrintTo(const BadInput& input, std::ostream* out) {
-    *out << input.name;
-}
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 class SfxPackErrorTest : public SfxPackTest, public ::testing::WithParamInterface<BadInput> {};
 
@@ -362,8 +365,8 @@ TEST_F(SfxPackTest, MisuseIsOneLineAndAPointerToTheHelp) {
     for (const auto& [options, message] : misuses) {
         std::string messages;
         EXPECT_EQ(RunCommand(ShellQuote(SfxPackProgram()) + " " + options + " " + ShellQuote(zip), &messages), 1);
-        EXPECT_EQ(messages, std::string("sfx-pack: error: ") + message +
-                                "\nTry 'sfx-pack --help' for more information.\n");
+        EXPECT_EQ(messages,
+                  std::string("sfx-pack: error: ") + message + "\nTry 'sfx-pack --help' for more information.\n");
     }
 }
 
@@ -442,8 +445,9 @@ TEST_F(SfxPackTest, WarnsAboutSettingsAndEndsWithASummary) {
             summary += "sfx-pack: note: the wizard proposes the folder C:\\OUTPUT, named after " + output +
                        " (--folder gives another)\n";
         }
-        summary += "sfx-pack: note: files that already stand in the destination folder will be replaced without a "
-                   "question (--confirm-overwrite asks first)\n";
+        summary +=
+            "sfx-pack: note: files that already stand in the destination folder will be replaced without a "
+            "question (--confirm-overwrite asks first)\n";
         if (c.warning == nullptr) {
             EXPECT_EQ(messages, summary);
         } else {
@@ -455,8 +459,9 @@ TEST_F(SfxPackTest, WarnsAboutSettingsAndEndsWithASummary) {
     ASSERT_EQ(RunPython(folder, "import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').close()", ShellQuote(empty)),
               0);
     ASSERT_EQ(RunSfxPack("--quiet", empty, output, &messages), 0);
-    EXPECT_EQ(messages, "sfx-pack: warning: the archive holds no entries: the self-extracting file will extract "
-                        "nothing\n");
+    EXPECT_EQ(messages,
+              "sfx-pack: warning: the archive holds no entries: the self-extracting file will extract "
+              "nothing\n");
 }
 
 }  // namespace

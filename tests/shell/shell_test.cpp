@@ -94,7 +94,8 @@ TEST_F(ShellTest, ErrorsAsOnWindows) {
         {"open", "", "D:\\D\xE9j\xE0", SE_ERR_FNF},
         {"print", "Install.exe", "D:\\D\xE9j\xE0", SE_ERR_NOASSOC},
     };
-    for (const auto& c : cases) EXPECT_EQ(ShellExecute(0, c.verb, c.file, "", c.dir, SW_SHOWNORMAL), c.result) << c.file;
+    for (const auto& c : cases)
+        EXPECT_EQ(ShellExecute(0, c.verb, c.file, "", c.dir, SW_SHOWNORMAL), c.result) << c.file;
     EXPECT_FALSE(fs::exists(report));
 }
 

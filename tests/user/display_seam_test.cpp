@@ -121,7 +121,8 @@ TEST_F(DisplaySeamTest, PresentingIsThrottledAndTheLastChangeIsShownBeforeWaitin
     POINT client = {3, 60};
     ClientToScreen(hwnd, &client);
     const Surface& picture = fake.lastSurfaces[0];
-    EXPECT_EQ(picture.pixels[static_cast<size_t>(client.y - shown.y) * picture.width + (client.x - shown.x)], 0x0000FFu);
+    EXPECT_EQ(picture.pixels[static_cast<size_t>(client.y - shown.y) * picture.width + (client.x - shown.x)],
+              0x0000FFu);
 
     // Nothing changed since: waiting again shows nothing new.
     RunUntilQuit();

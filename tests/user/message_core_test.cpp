@@ -77,9 +77,9 @@ TEST_F(MessageCoreTest, DestroyGoesParentFirstAndLeavesNoHandleBehind) {
     for (const Received& r : Log()) {
         if (r.message == WM_DESTROY || r.message == WM_NCDESTROY) order.push_back({r.hwnd, r.message});
     }
-    std::vector<std::pair<HWND, UINT>> expected = {
-        {parent, WM_DESTROY},       {child, WM_DESTROY},     {grandchild, WM_DESTROY},
-        {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY},   {parent, WM_NCDESTROY}};
+    std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},     {child, WM_DESTROY},
+                                                   {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY},
+                                                   {child, WM_NCDESTROY},    {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
@@ -280,8 +280,8 @@ LONG previousProc;
 // Answers PING with 1000 plus what the procedure it replaced answers.
 LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (previousProc == 0) return DefWindowProc(hwnd, message, wParam, lParam);
-    LRESULT previous = CallWindowProc(reinterpret_cast<WNDPROCFN>(static_cast<intptr_t>(previousProc)), hwnd,
-                                      message, wParam, lParam);
+    LRESULT previous = CallWindowProc(reinterpret_cast<WNDPROCFN>(static_cast<intptr_t>(previousProc)), hwnd, message,
+                                      wParam, lParam);
     return message == WM_PING ? 1000 + previous : previous;
 }
 
@@ -317,7 +317,8 @@ TEST_F(MessageCoreTest, CentreWindowPlacesByTheScreenSize) {
     EXPECT_EQ(r.top, (screenHeight - 100) / 2);
     EXPECT_EQ(r.right - r.left, screenWidth - 10);
 
-    HWND wider = MakeTopLevel("W", WS_POPUP, 0, 0, static_cast<int16_t>(screenWidth + 21), static_cast<int16_t>(screenHeight + 3));
+    HWND wider = MakeTopLevel("W", WS_POPUP, 0, 0, static_cast<int16_t>(screenWidth + 21),
+                              static_cast<int16_t>(screenHeight + 3));
     CentreWindow(wider);
     GetWindowRect(wider, &r);
     EXPECT_EQ(r.left, -10);  // -21 / 2, truncated toward zero

@@ -28,9 +28,7 @@ LRESULT ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (id == 1) SetWindowText(hwnd, "Cliqu\xE9");
             if (id == 2 || id == 4) DestroyWindow(mainWindow);
             return 0;
-        case EM_SETSEL:
-            replaceAll = true;
-            return 0;
+        case EM_SETSEL: replaceAll = true; return 0;
         case WM_CHAR:
             if (replaceAll) typed.clear();
             replaceAll = false;

@@ -222,8 +222,10 @@ TEST_F(WindowingTest, ParentsPaintBeforeTheirChildren) {
     for (const Received& m : Log()) {
         if (m.message == WM_PAINT || m.message == WM_ERASEBKGND) order.push_back({m.hwnd, m.message});
     }
-    std::vector<std::pair<HWND, UINT>> expected = {
-        {top, WM_PAINT}, {top, WM_ERASEBKGND}, {child, WM_PAINT}, {child, WM_ERASEBKGND}};
+    std::vector<std::pair<HWND, UINT>> expected = {{top, WM_PAINT},
+                                                   {top, WM_ERASEBKGND},
+                                                   {child, WM_PAINT},
+                                                   {child, WM_ERASEBKGND}};
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
     EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
@@ -422,8 +424,10 @@ TEST_F(WindowingTest, KeysGoToTheFocusAndTypedCharactersFollow) {
     for (const Received& m : Log()) {
         if (m.hwnd == child && m.message >= WM_KEYDOWN && m.message <= WM_CHAR) got.push_back({m.message, m.wParam});
     }
-    std::vector<std::pair<UINT, WPARAM>> expected = {
-        {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}, {WM_CHAR, 0xE9}};
+    std::vector<std::pair<UINT, WPARAM>> expected = {{WM_KEYDOWN, 'B'},
+                                                     {WM_CHAR, 'b'},
+                                                     {WM_KEYUP, 'B'},
+                                                     {WM_CHAR, 0xE9}};
     EXPECT_EQ(got, expected);
 }
 

@@ -99,9 +99,11 @@ TEST_F(CaseVariantsTest, OneFileIsReplacedUnderEachAnswer) {
 TEST_F(CaseVariantsTest, ANameWithAControlCharacterBringsUpTheRetryBox) {
     std::string source = folder.Path("controls");
     fs::create_directories(source);
-    for (const char* name : {"esc\x1b[31m.txt", "line\nfeed.txt", "plain.txt"}) WriteFile(source + "/" + name, FROM_ARCHIVE);
+    for (const char* name : {"esc\x1b[31m.txt", "line\nfeed.txt", "plain.txt"})
+        WriteFile(source + "/" + name, FROM_ARCHIVE);
     std::string packed = Pack(ZipOf(source, "controls.zip"), "--folder 'C:\\DEST'");
-    WizardRun run = RunPacked(packed, "click 101\nclick 101\nanswer no\nanswer no\n" + std::string("wait 102 Terminer\nclick 102\n"));
+    WizardRun run = RunPacked(packed, "click 101\nclick 101\nanswer no\nanswer no\n" +
+                                          std::string("wait 102 Terminer\nclick 102\n"));
     EXPECT_EQ(run.status, 1) << run.Joined();
     EXPECT_TRUE(run.Has(DONE_PAGE)) << run.Joined();
     int boxes = 0;

@@ -77,7 +77,9 @@ TEST_F(DialogsTest, TheOverwriteQuestionNamesTheFileAndGivesEachAnswer) {
     });
     Keys({VK_RETURN});
     EXPECT_EQ(AskOverwrite(entry), OW_YES);
-    EXPECT_EQ(shown.question, "Le fichier \"C:\\OUT\\docs\\lisezmoi.txt\" existe d\xE9j\xE0.  Faut-il l'\xE9" "craser ?");
+    EXPECT_EQ(shown.question,
+              "Le fichier \"C:\\OUT\\docs\\lisezmoi.txt\" existe d\xE9j\xE0.  Faut-il l'\xE9"
+              "craser ?");
     EXPECT_FALSE(shown.topmost);
     EXPECT_TRUE(shown.centred);
 

@@ -19,7 +19,8 @@ protected:
     std::string RetryBoxFor(const std::string& dosPath) const {
         return "messagebox \"Erreur lors de l'extraction\" " +
                TraceText("Une erreur s'est produite lors de l'extraction de " + dosPath +
-                         " (ce fichier est peut-\xC3\xAAtre en service).  Voulez-vous r\xC3\xA9" "essayer de copier le "
+                         " (ce fichier est peut-\xC3\xAAtre en service).  Voulez-vous r\xC3\xA9"
+                         "essayer de copier le "
                          "fichier ?") +
                " 0x2033";
     }

@@ -75,9 +75,9 @@ struct StandingCase {
     // Puts the thing at `entry`; `outside` holds writable.txt and
     // read-only.txt, and a folder.
     std::function<void(const std::string& entry, const std::string& outside)> make;
-    bool askedFirst;  // with --confirm-overwrite, the question comes first
-    Outcome outcome;         // without the question
-    Outcome afterYes;        // with it, answered "&Oui" where it comes
+    bool askedFirst;   // with --confirm-overwrite, the question comes first
+    Outcome outcome;   // without the question
+    Outcome afterYes;  // with it, answered "&Oui" where it comes
 };
 
 void PrintTo(const StandingCase& standing, std::ostream* out) { *out << standing.name; }
@@ -91,17 +91,20 @@ const StandingCase kCases[] = {
     // A name in the folder all the same, though it leads nowhere: asked about.
     {"DanglingLink", [](auto& entry, auto& outside) { fs::create_symlink(outside + "/missing.txt", entry); }, true,
      Outcome::kReplaced, Outcome::kReplaced},
-    {"HardLinkOfAFileOutside", [](auto& entry, auto& outside) { fs::create_hard_link(outside + "/writable.txt", entry); },
-     true, Outcome::kReplaced, Outcome::kReplaced},
+    {"HardLinkOfAFileOutside",
+     [](auto& entry, auto& outside) { fs::create_hard_link(outside + "/writable.txt", entry); }, true,
+     Outcome::kReplaced, Outcome::kReplaced},
     // Read-only to DOS as well: neither emptied nor made writable.
     {"HardLinkOfAReadOnlyFile",
      [](auto& entry, auto& outside) { fs::create_hard_link(outside + "/read-only.txt", entry); }, true,
      Outcome::kRefused, Outcome::kRefused},
-    {"Fifo", [](auto& entry, auto&) { ASSERT_EQ(mkfifo(entry.c_str(), 0644), 0); }, true, Outcome::kReplaced, Outcome::kReplaced},
+    {"Fifo", [](auto& entry, auto&) { ASSERT_EQ(mkfifo(entry.c_str(), 0644), 0); }, true, Outcome::kReplaced,
+     Outcome::kReplaced},
     {"Socket", [](auto& entry, auto&) { MakeSocket(entry); }, true, Outcome::kReplaced, Outcome::kReplaced},
     // A folder to DOS: the retry box, as for a folder.
-    {"LinkToAFolderOutside", [](auto& entry, auto& outside) { fs::create_directory_symlink(outside + "/folder", entry); },
-     false, Outcome::kRefused, Outcome::kRefused},
+    {"LinkToAFolderOutside",
+     [](auto& entry, auto& outside) { fs::create_directory_symlink(outside + "/folder", entry); }, false,
+     Outcome::kRefused, Outcome::kRefused},
     {"Folder", [](auto& entry, auto&) { fs::create_directory(entry); }, false, Outcome::kRefused, Outcome::kRefused},
     // The name's own read-only file: replaced, as unzip replaces it, when the
     // archive asks nothing or "&Oui" answers.

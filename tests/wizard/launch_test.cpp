@@ -34,7 +34,7 @@ protected:
         report = root / "report.txt";
         // As extracted: no run bit.
         std::ofstream(root / "c" / "DEST" / "RUN.SH") << "#!/bin/sh\npwd > '" << report.string() << ".part'\n/bin/mv '"
-                                                       << report.string() << ".part' '" << report.string() << "'\n";
+                                                      << report.string() << ".part' '" << report.string() << "'\n";
         fs::permissions(root / "c" / "DEST" / "RUN.SH", fs::perms::owner_read | fs::perms::owner_write);
     }
     void TearDown() override { fs::remove_all(root); }

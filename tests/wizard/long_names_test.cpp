@@ -15,8 +15,8 @@ struct Case {
 };
 
 constexpr Case CASES[] = {
-    {"3.0", false, 0},  {"3.10", false, 0}, {"3.11", false, 0}, {"3.12", false, 1}, {"3.95", false, 1},
-    {"3.10", true, 1},  {"3.0", true, 1},   {"4.0", false, 1},  {"2.255", false, 1}, {"3.255", false, 1},
+    {"3.0", false, 0}, {"3.10", false, 0}, {"3.11", false, 0}, {"3.12", false, 1},  {"3.95", false, 1},
+    {"3.10", true, 1}, {"3.0", true, 1},   {"4.0", false, 1},  {"2.255", false, 1}, {"3.255", false, 1},
 };
 
 TEST(LongNames, DecidedByVersionAndWindowsNt) {

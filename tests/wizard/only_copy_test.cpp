@@ -108,12 +108,9 @@ const Squatter SQUATTERS[] = {
          chmod(t.folder.Path("elsewhere").c_str(), 0700);
          fs::create_directory_symlink(t.folder.Path("elsewhere"), t.PrivateFolder());
      }},
-    {"FileForTheFolder", "is not a folder", false, false,
-     [](OnlyCopyTest& t) { WriteFile(t.PrivateFolder(), ""); }},
+    {"FileForTheFolder", "is not a folder", false, false, [](OnlyCopyTest& t) { WriteFile(t.PrivateFolder(), ""); }},
     {"LinkAtTheLock", "is a symbolic link", true, false,
-     [](OnlyCopyTest& t) {
-         fs::create_symlink(t.folder.Path("elsewhere.lock"), t.Runtime() + "/" + t.LockName());
-     }},
+     [](OnlyCopyTest& t) { fs::create_symlink(t.folder.Path("elsewhere.lock"), t.Runtime() + "/" + t.LockName()); }},
     {"FifoAtTheLock", "is not a regular file", true, false,
      [](OnlyCopyTest& t) { ASSERT_EQ(mkfifo((t.Runtime() + "/" + t.LockName()).c_str(), 0600), 0); }},
     {"LockOfAnotherUser", "belongs to another user", true, true,

@@ -23,8 +23,7 @@ TEST_F(OutOfMemoryTest, SaysSoAndEndsWithStatus5) {
     WizardRun run = RunPacked(packed, "snapshot " + folder.Path("big.png") + "\nclick 102\n",
                               "SFX_SCREEN=8192x8192 sh -c 'ulimit -v 100000 && exec \"$0\"'");
     EXPECT_EQ(run.status, 5) << run.Joined();
-    EXPECT_NE(run.err.find("Out of memory: this program needs more memory than the system gives it"),
-              std::string::npos)
+    EXPECT_NE(run.err.find("Out of memory: this program needs more memory than the system gives it"), std::string::npos)
         << run.err;
     ASSERT_FALSE(run.trace.empty());
     EXPECT_EQ(run.trace.back(), "exit 5");
@@ -46,7 +45,8 @@ TEST_F(OutOfMemoryTest, ASnapshotOutOfMemoryInThePngWriterSaysSo) {
     for (int limit = 100000; limit <= 200000; limit += 10000) {
         std::string picture = folder.Path("big" + std::to_string(limit) + ".png");
         WizardRun run = RunPacked(packed, "snapshot " + picture + "\nclick 102\n",
-                                  "SFX_SCREEN=4096x4096 sh -c 'ulimit -v " + std::to_string(limit) + " && exec \"$0\"'");
+                                  "SFX_SCREEN=4096x4096 sh -c 'ulimit -v " + std::to_string(limit) +
+                                      " && exec \"$0\"'");
         ASSERT_TRUE(run.status == 1 || run.status == 5) << limit << " KB: " << run.Joined();
         EXPECT_EQ(fs::exists(picture), run.status == 1) << limit << " KB";
         if (run.status == 5) {

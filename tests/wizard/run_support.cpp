@@ -72,14 +72,17 @@ std::string WizardRunFixture::Pack(const std::string& zip, const std::string& op
     return packed;
 }
 
-WizardRun WizardRunFixture::RunPacked(const std::string& packed, const std::string& script, const std::string& environment) {
+WizardRun WizardRunFixture::RunPacked(const std::string& packed, const std::string& script,
+                                      const std::string& environment) {
     std::string number = std::to_string(++runs);
     std::string scriptPath = folder.Path("script" + number);
     std::string tracePath = folder.Path("trace" + number);
     WriteFile(scriptPath, script);
     // The lock of the only copy lives in the scratch folder too.
     // A run that hangs fails the test rather than the whole suite.
-    std::string command = "timeout " + std::to_string(timeoutSeconds) + " env -u SFX_SCREEN -u SFX_DPI -u TEMP -u SFX_WINVER -u SFX_WINNT SFX_DISPLAY=headless SFX_DRIVE_C=" +
+    std::string command = "timeout " + std::to_string(timeoutSeconds) +
+                          " env -u SFX_SCREEN -u SFX_DPI -u TEMP -u SFX_WINVER -u SFX_WINNT SFX_DISPLAY=headless "
+                          "SFX_DRIVE_C=" +
                           ShellQuote(driveC) + " XDG_RUNTIME_DIR=" + ShellQuote(folder.path) +
                           " SFX_SCRIPT=" + ShellQuote(scriptPath) + " SFX_TRACE=" + ShellQuote(tracePath) + " " +
                           environment + " " + ShellQuote(packed);

@@ -15,14 +15,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string CANCELLED = "settext 106 " + TraceText(" Copie annul\xC3\xA9" "e");
+const std::string CANCELLED = "settext 106 " + TraceText(
+                                                   " Copie annul\xC3\xA9"
+                                                   "e");
 
 std::string Copying(const std::string& path) { return "settext 106 " + TraceText(" Copie de : " + path); }
 
 std::string FolderError(const std::string& folder) {
-    return "messagebox \"Erreur de cr\xC3\xA9" "ation de dossier\" " +
-           TraceText("L'utilitaire n'a pas pu cr\xC3\xA9" "er le dossier " + folder +
-                     ".  Veuillez entrer un autre nom de dossier.") +
+    return "messagebox \"Erreur de cr\xC3\xA9"
+           "ation de dossier\" " +
+           TraceText(
+               "L'utilitaire n'a pas pu cr\xC3\xA9"
+               "er le dossier " +
+               folder + ".  Veuillez entrer un autre nom de dossier.") +
            " 0x0010";
 }
 
@@ -58,8 +63,9 @@ TEST_F(WizardRunTest, WelcomeToFinishExtractsEverything) {
 
 TEST_F(WizardRunTest, BackKeepsTheTypedFolder) {
     std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
-    WizardRun run = RunPacked(packed, "click 101\ntext 103 C:\\AILLEURS\nclick 100\nwait 101\nclick 101\n"
-                                "wait 103 C:\\AILLEURS\nclick 101\nwait 102 Terminer\nclick 102\n");
+    WizardRun run = RunPacked(packed,
+                              "click 101\ntext 103 C:\\AILLEURS\nclick 100\nwait 101\nclick 101\n"
+                              "wait 103 C:\\AILLEURS\nclick 101\nwait 102 Terminer\nclick 102\n");
     EXPECT_EQ(run.status, 1) << run.Joined();
     EXPECT_TRUE(FileExists(driveC + "/AILLEURS/lisezmoi.txt")) << run.Joined();
     EXPECT_FALSE(FileExists(Dest()));
@@ -69,8 +75,9 @@ TEST_F(WizardRunTest, BackKeepsTheTypedFolder) {
 // the program started on Finish runs in it.
 TEST_F(WizardRunTest, AnAccentedFolderIsTheFolderTyped) {
     std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
-    WizardRun run = RunPacked(packed, "click 101\ntext 103 C:\\\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9\n"
-                                      "click 101\nwait 102 Terminer\nclick 102\n");
+    WizardRun run = RunPacked(packed,
+                              "click 101\ntext 103 C:\\\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9\n"
+                              "click 101\nwait 102 Terminer\nclick 102\n");
     EXPECT_EQ(run.status, 1) << run.Joined();
     const std::string typed = driveC + "/\xC3\xA9t\xC3\xA9 \xC3\xA0 c\xC3\xB4t\xC3\xA9";
     EXPECT_EQ(ReadFile(typed + "/lisezmoi.txt"), ReadFile(tree + "/lisezmoi.txt")) << run.Joined();
@@ -236,7 +243,8 @@ TEST_F(WizardRunTest, TheDonePageCountsWhatWasNotExtracted) {
 // Closing on the other pages simply ends the program.
 TEST_F(WizardRunTest, CloseOnTheOtherPagesEnds) {
     std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST' --launch lisezmoi.txt");
-    for (const char* script : {"key Alt+F4\n", "click 101\nkey Alt+F4\n", "click 101\nclick 101\nwait 102 Terminer\nkey Alt+F4\n"}) {
+    for (const char* script :
+         {"key Alt+F4\n", "click 101\nkey Alt+F4\n", "click 101\nclick 101\nwait 102 Terminer\nkey Alt+F4\n"}) {
         WizardRun run = RunPacked(packed, script);
         EXPECT_EQ(run.status, 1) << script << run.Joined();
         EXPECT_EQ(run.trace.back(), "exit 1") << script;
@@ -251,12 +259,12 @@ TEST_F(WizardRunTest, TheFolderCheck) {
     fs::create_directories(driveC + "/EXISTE");
     std::string packed = Pack(ZipOf(tree, "sample.zip"), "--folder 'C:\\DEST'");
     WizardRun run = RunPacked(packed,
-                        "click 101\n"
-                        "text 103 C:\\FICHIER.TXT\nclick 101\nanswer ok\n"
-                        "text 103 C:\nclick 101\nanswer ok\n"
-                        "text 103 C:\\A?B\nclick 101\nanswer ok\n"
-                        "text 103 C:\\EXISTE\\*\nclick 101\nanswer ok\n"
-                        "text 103 C:\\\nclick 101\nwait 102 Terminer\nclick 102\n");
+                              "click 101\n"
+                              "text 103 C:\\FICHIER.TXT\nclick 101\nanswer ok\n"
+                              "text 103 C:\nclick 101\nanswer ok\n"
+                              "text 103 C:\\A?B\nclick 101\nanswer ok\n"
+                              "text 103 C:\\EXISTE\\*\nclick 101\nanswer ok\n"
+                              "text 103 C:\\\nclick 101\nwait 102 Terminer\nclick 102\n");
     EXPECT_EQ(run.status, 1) << run.Joined();
     for (const char* refused : {"C:\\FICHIER.TXT", "C:", "C:\\A?B", "C:\\EXISTE\\*"}) {
         EXPECT_TRUE(run.Has(FolderError(refused))) << refused << "\n" << run.Joined();
@@ -371,16 +379,19 @@ TEST_F(WizardRunTest, ASecondCopyEndsAtOnce) {
     std::string environment = "env -u TEMP SFX_DISPLAY=headless SFX_DRIVE_C=" + ShellQuote(driveC) +
                               " XDG_RUNTIME_DIR=" + ShellQuote(folder.path) + " ";
     std::string second = folder.Path("second.trace");
-    std::string command =
-        "cd " + ShellQuote(folder.path) + " || exit 9; mkfifo first.script || exit 9; "
-        "{ " + environment + "SFX_SCRIPT=first.script SFX_TRACE=first.trace " + ShellQuote(packed) +
-        " >first.out 2>&1; echo $? >first.status; } & "
-        "exec 3>first.script; " +
-        environment + "SFX_SCRIPT=/dev/null SFX_TRACE=second.trace " + ShellQuote(packed) + " >second.out 2>&1; "
-        "echo $? >second.status; " +
-        environment + "SFX_SCRIPT=other.script SFX_TRACE=other.trace " + ShellQuote(other) + " >other.out 2>&1; "
-        "echo $? >other.status; "
-        "printf 'click 102\\n' >&3; exec 3>&-; wait";
+    std::string command = "cd " + ShellQuote(folder.path) +
+                          " || exit 9; mkfifo first.script || exit 9; "
+                          "{ " +
+                          environment + "SFX_SCRIPT=first.script SFX_TRACE=first.trace " + ShellQuote(packed) +
+                          " >first.out 2>&1; echo $? >first.status; } & "
+                          "exec 3>first.script; " +
+                          environment + "SFX_SCRIPT=/dev/null SFX_TRACE=second.trace " + ShellQuote(packed) +
+                          " >second.out 2>&1; "
+                          "echo $? >second.status; " +
+                          environment + "SFX_SCRIPT=other.script SFX_TRACE=other.trace " + ShellQuote(other) +
+                          " >other.out 2>&1; "
+                          "echo $? >other.status; "
+                          "printf 'click 102\\n' >&3; exec 3>&-; wait";
     WriteFile(folder.Path("other.script"), "click 102\n");
     std::string output;
     ASSERT_EQ(RunCommand("timeout 120 sh -c " + ShellQuote(command), &output), 0) << output;

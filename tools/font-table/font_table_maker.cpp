@@ -162,10 +162,9 @@ int main(int argc, char** argv) {
     std::fprintf(out, "}  // namespace\n\nconst EmbeddedFont embeddedFonts[] = {\n");
     for (size_t i = 0; i < sizes.size(); ++i) {
         const RealizedFont& font = fonts[i];
-        std::fprintf(out, "    {\"%s\", %d, %d, %d, %d, %d, %d, %d, %d, %d, packed%zu, %u, %u},\n",
-                     face->family_name, sizes[i].systemDpi, sizes[i].height, weight, italic, font.ascent,
-                     font.descent, font.internalLeading, font.averageWidth, font.maxWidth, i, packedSizes[i],
-                     unpackedSizes[i]);
+        std::fprintf(out, "    {\"%s\", %d, %d, %d, %d, %d, %d, %d, %d, %d, packed%zu, %u, %u},\n", face->family_name,
+                     sizes[i].systemDpi, sizes[i].height, weight, italic, font.ascent, font.descent,
+                     font.internalLeading, font.averageWidth, font.maxWidth, i, packedSizes[i], unpackedSizes[i]);
     }
     std::fprintf(out, "};\nconst int16_t embeddedFontCount = %zu;\n", sizes.size());
     for (RealizedFont& font : fonts) FT_Done_Face(static_cast<FT_Face>(font.face));

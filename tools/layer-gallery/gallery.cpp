@@ -34,8 +34,11 @@ const char DESCRIPTION[] =
     "\xE0 la largeur du contr\xF4le.\r\n"
     "\r\n"
     "Un retour \xE0 la ligne CR LF commence une nouvelle ligne, et un LF seul aussi.\n"
-    "La barre de d\xE9" "filement \xE0 droite permet de lire la suite : "
-    "fl\xE8" "ches, curseur et zone de d\xE9" "filement.\r\n"
+    "La barre de d\xE9"
+    "filement \xE0 droite permet de lire la suite : "
+    "fl\xE8"
+    "ches, curseur et zone de d\xE9"
+    "filement.\r\n"
     "Ligne 5\r\nLigne 6\r\nLigne 7\r\nLigne 8\r\nLigne 9\r\nLigne 10\r\nLigne 11\r\nLigne 12";
 
 HINSTANCE instance;
@@ -51,15 +54,19 @@ void Control(HWND parent, LPCSTR className, LPCSTR text, DWORD style, int16_t x,
 void CreateControls(HWND hwnd) {
     Control(hwnd, "STATIC", "Boutons :", SS_LEFT, 16, 16, 120, 20, -1);
     Control(hwnd, "BUTTON", "&Bouton", WS_TABSTOP | BS_PUSHBUTTON, 16, 40, 100, 28, ID_PUSH);
-    Control(hwnd, "BUTTON", "Par &d\xE9" "faut", WS_TABSTOP | BS_DEFPUSHBUTTON, 128, 40, 100, 28, ID_DEFAULT);
+    Control(hwnd, "BUTTON",
+            "Par &d\xE9"
+            "faut",
+            WS_TABSTOP | BS_DEFPUSHBUTTON, 128, 40, 100, 28, ID_DEFAULT);
     Control(hwnd, "BUTTON", "D\xE9sactiv\xE9", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 240, 40, 100, 28, ID_DISABLED);
     Control(hwnd, "STATIC", "Zone de saisie :", SS_LEFT, 16, 84, 200, 20, -1);
     Control(hwnd, "EDIT", "C:\\QUILLBROOK\\INSTALLATION", WS_BORDER | WS_TABSTOP, 16, 106, 324, 26, ID_EDIT);
-    Control(hwnd, "EDIT", DESCRIPTION, WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 16,
-            146, 324, 120, ID_MULTILINE);
+    Control(hwnd, "EDIT", DESCRIPTION, WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 16, 146,
+            324, 120, ID_MULTILINE);
     Control(hwnd, "STATIC",
             "SS_LEFT : un texte statique qui passe \xE0 la ligne aux espaces, "
-            "avec une lettre &soulign\xE9" "e.",
+            "avec une lettre &soulign\xE9"
+            "e.",
             SS_LEFT, 360, 16, 200, 64, ID_WRAPPED);
     Control(hwnd, "STATIC", " Copie de : C:\\QUILLBROOK\\INSTALLATION\\PROGRAMME\\LISEZMOI.TXT",
             WS_BORDER | SS_LEFTNOWORDWRAP, 360, 96, 200, 20, ID_STATUS);
@@ -103,52 +110,47 @@ BOOL GalleryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         CentreOnScreen(dialog);
         return TRUE;
     }
-    if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) EndDialog(dialog, static_cast<int16_t>(wParam));
+    if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL))
+        EndDialog(dialog, static_cast<int16_t>(wParam));
     return FALSE;
 }
 
 void OnCommand(HWND hwnd, WPARAM id) {
     switch (id) {
-    case ID_QUESTION:
-        MessageBox(hwnd,
-                   "Une erreur s'est produite lors de l'extraction de C:\\QUILLBROOK\\LISEZMOI.TXT "
-                   "(ce fichier est peut-\xEAtre en service).  Voulez-vous r\xE9" "essayer de copier le fichier ?",
-                   "Erreur lors de l'extraction", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-        break;
-    case ID_ERROR:
-        MessageBox(hwnd,
-                   "L'utilitaire n'a pas pu cr\xE9" "er le dossier C:\\QUILLBROOK.  "
-                   "Veuillez entrer un autre nom de dossier.",
-                   "Erreur de cr\xE9" "ation de dossier", MB_OK | MB_ICONHAND);
-        break;
-    case ID_DIALOG:
-        DialogBox(instance, MAKEINTRESOURCE(IDD_GALLERY_DIALOG), hwnd, GalleryDialogProc);
-        break;
-    default:
-        break;
+        case ID_QUESTION:
+            MessageBox(hwnd,
+                       "Une erreur s'est produite lors de l'extraction de C:\\QUILLBROOK\\LISEZMOI.TXT "
+                       "(ce fichier est peut-\xEAtre en service).  Voulez-vous r\xE9"
+                       "essayer de copier le fichier ?",
+                       "Erreur lors de l'extraction", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+            break;
+        case ID_ERROR:
+            MessageBox(hwnd,
+                       "L'utilitaire n'a pas pu cr\xE9"
+                       "er le dossier C:\\QUILLBROOK.  "
+                       "Veuillez entrer un autre nom de dossier.",
+                       "Erreur de cr\xE9"
+                       "ation de dossier",
+                       MB_OK | MB_ICONHAND);
+            break;
+        case ID_DIALOG: DialogBox(instance, MAKEINTRESOURCE(IDD_GALLERY_DIALOG), hwnd, GalleryDialogProc); break;
+        default: break;
     }
 }
 
 LRESULT GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        CreateControls(hwnd);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
-        PaintFrameFill();
-        return 0;
-    }
-    case WM_COMMAND:
-        OnCommand(hwnd, wParam);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_CREATE: CreateControls(hwnd); return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(hwnd, &paint);
+            EndPaint(hwnd, &paint);
+            PaintFrameFill();
+            return 0;
+        }
+        case WM_COMMAND: OnCommand(hwnd, wParam); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -165,8 +167,8 @@ int16_t WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int16_t) {
     windowClass.hbrBackground = face;
     windowClass.lpszClassName = GALLERY_CLASS;
     if (RegisterClass(&windowClass) == 0) return 0;
-    HWND hwnd = CreateWindow(GALLERY_CLASS, "Galerie des contr\xF4les", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                             584, 370, 0, 0, instance, nullptr);
+    HWND hwnd = CreateWindow(GALLERY_CLASS, "Galerie des contr\xF4les", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 584,
+                             370, 0, 0, instance, nullptr);
     if (hwnd == 0) return 0;
     CentreOnScreen(hwnd);
     ShowWindow(hwnd, SW_SHOW);

@@ -13,9 +13,7 @@
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The parts of a name between its separators, as the extractor splits it:
 // a forward slash separates as a backslash does.
@@ -78,9 +76,7 @@ std::string PlaceOf(std::string_view oemName, bool folded) {
     return place;
 }
 
-std::string NameOf(const std::string& oemName) {
-    return NameText(OemToUtf8(oemName.substr(0, oemName.find('\0'))));
-}
+std::string NameOf(const std::string& oemName) { return NameText(OemToUtf8(oemName.substr(0, oemName.find('\0')))); }
 
 // "entries A and B " and how they meet; DOS's folding of case is named when
 // it alone makes them meet.
@@ -174,8 +170,7 @@ private:
 
 std::string TargetText(std::string_view target) {
     constexpr size_t SHOWN = 60;
-    return target.size() <= HOST_LINK_TARGET_SIZE - 1 ? NameText(target)
-                                                      : NameText(target.substr(0, SHOWN)) + "...";
+    return target.size() <= HOST_LINK_TARGET_SIZE - 1 ? NameText(target) : NameText(target.substr(0, SHOWN)) + "...";
 }
 
 // Why the extractor refuses to make the link `oemName` to `target`; empty
@@ -252,7 +247,8 @@ bool CheckArchiveNames(const std::vector<std::string>& oemNames,
             }
             continue;
         }
-        std::string entry = name.empty() || name[0] == '\0' ? "entry " + std::to_string(i + 1) : "entry " + NameOf(name);
+        std::string entry = name.empty() || name[0] == '\0' ? "entry " + std::to_string(i + 1)
+                                                            : "entry " + NameOf(name);
         Warn(input + ": " + entry + " " + trouble);
     }
     return places.Clashes().empty() || ReportFaults(places.Clashes(), input, error);

@@ -27,13 +27,29 @@ struct Method {
     bool convertible;
 };
 constexpr Method METHODS[] = {
-    {0, "stored", false},       {1, "Shrink", false},     {2, "Reduce", false},     {3, "Reduce", false},
-    {4, "Reduce", false},       {5, "Reduce", false},     {6, "Implode", false},    {8, "Deflate", false},
-    {9, "Deflate64", false},    {10, "PKWARE DCL Implode", false},                  {12, "bzip2", true},
-    {14, "LZMA", true},         {16, "IBM z/OS CMPSC", false},                      {18, "IBM TERSE", false},
-    {19, "IBM LZ77", false},    {20, "zstd (old id)", false},                       {93, "zstd", true},
-    {94, "MP3", false},         {95, "xz", true},         {96, "JPEG", false},      {97, "WavPack", false},
-    {98, "PPMd", true},         {METHOD_AES, "AES encryption", false},
+    {0, "stored", false},
+    {1, "Shrink", false},
+    {2, "Reduce", false},
+    {3, "Reduce", false},
+    {4, "Reduce", false},
+    {5, "Reduce", false},
+    {6, "Implode", false},
+    {8, "Deflate", false},
+    {9, "Deflate64", false},
+    {10, "PKWARE DCL Implode", false},
+    {12, "bzip2", true},
+    {14, "LZMA", true},
+    {16, "IBM z/OS CMPSC", false},
+    {18, "IBM TERSE", false},
+    {19, "IBM LZ77", false},
+    {20, "zstd (old id)", false},
+    {93, "zstd", true},
+    {94, "MP3", false},
+    {95, "xz", true},
+    {96, "JPEG", false},
+    {97, "WavPack", false},
+    {98, "PPMd", true},
+    {METHOD_AES, "AES encryption", false},
 };
 
 struct FreeArchive {
@@ -142,8 +158,7 @@ bool IsConvertibleMethod(uint16_t method) {
     return false;
 }
 
-bool ConvertEntry(const EntryData& entry, int level, WorkQueue* workers, ConvertedData* result,
-                  std::string* error) {
+bool ConvertEntry(const EntryData& entry, int level, WorkQueue* workers, ConvertedData* result, std::string* error) {
     result->method = METHOD_DEFLATED;
     result->data.clear();
     // Nothing to decode: an empty file or a folder.

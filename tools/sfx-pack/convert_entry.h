@@ -37,5 +37,4 @@ struct ConvertedData {
 // Decodes the entry and deflates it at `level`, in pieces on `workers`. False, with a message, when
 // the data does not decode, or decodes to other bytes than its size and
 // CRC-32 say.
-bool ConvertEntry(const EntryData& entry, int level, WorkQueue* workers, ConvertedData* result,
-                  std::string* error);
+bool ConvertEntry(const EntryData& entry, int level, WorkQueue* workers, ConvertedData* result, std::string* error);

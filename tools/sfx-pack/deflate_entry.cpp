@@ -94,8 +94,8 @@ bool DeflateWhole(int level, std::string_view input, std::string* output) {
         return false;
     }
     output->resize(input.size() - 1);
-    size_t size =
-        libdeflate_deflate_compress(Compressor(level), input.data(), input.size(), output->data(), output->size());
+    size_t size = libdeflate_deflate_compress(Compressor(level), input.data(), input.size(), output->data(),
+                                              output->size());
     output->resize(size);
     return size > 0;
 }
@@ -115,9 +115,7 @@ void DeflatePiece(int level, std::string_view piece, bool last, std::string* out
     }
 }
 
-uint32_t Crc32(uint32_t crc, std::string_view data) {
-    return libdeflate_crc32(crc, data.data(), data.size());
-}
+uint32_t Crc32(uint32_t crc, std::string_view data) { return libdeflate_crc32(crc, data.data(), data.size()); }
 
 bool InflateStart(std::string_view stream, size_t limit, std::string* output) {
     z_stream inflater{};
@@ -132,5 +130,6 @@ bool InflateStart(std::string_view stream, size_t limit, std::string* output) {
     int result = limit == 0 ? Z_OK : inflate(&inflater, Z_FINISH);
     output->resize(inflater.total_out);
     inflateEnd(&inflater);
-    return limit == 0 || result == Z_STREAM_END || ((result == Z_OK || result == Z_BUF_ERROR) && output->size() == limit);
+    return limit == 0 || result == Z_STREAM_END ||
+           ((result == Z_OK || result == Z_BUF_ERROR) && output->size() == limit);
 }

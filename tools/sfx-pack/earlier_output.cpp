@@ -53,13 +53,13 @@ bool IsSelfExtractingFile(const std::string& path) {
     bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     size_t at = regular ? FindRecord(fd, &head) : std::string_view::npos;
     close(fd);
-    if (at == std::string_view::npos || !head.starts_with("\x7F" "ELF")) {
+    if (at == std::string_view::npos || !head.starts_with("\x7F"
+                                                          "ELF")) {
         return false;
     }
     int32_t imageSize = 0;
     ReadImageSize(std::string_view(head).substr(at, sizeof(ImageSizeRecord)), &imageSize);
-    return imageSize > 0 && at + sizeof(ImageSizeRecord) <= static_cast<size_t>(imageSize) &&
-           imageSize < info.st_size;
+    return imageSize > 0 && at + sizeof(ImageSizeRecord) <= static_cast<size_t>(imageSize) && imageSize < info.st_size;
 }
 
 bool NameLiesInside(const std::string& path, const std::string& folder) {
@@ -100,7 +100,8 @@ std::string OtherNameFault(const ExistingOutput& output, const TreeEntry& entry)
     std::string how = output.link ? " is a symbolic link to " : " is another name (a hard link) of ";
     return output.path + how + entry.hostPath +
            ", an earlier self-extracting file inside the folder being packed: the new file would take the place "
-           "of " + output.path + " only and leave that one in the folder, to be packed; give " + entry.hostPath +
+           "of " +
+           output.path + " only and leave that one in the folder, to be packed; give " + entry.hostPath +
            " itself as OUTPUT to replace it, or --exclude it";
 }
 

@@ -13,13 +13,9 @@
 
 namespace {
 
-std::string Describe(const std::string& path) {
-    return path + ": " + std::strerror(errno);
-}
+std::string Describe(const std::string& path) { return path + ": " + std::strerror(errno); }
 
-bool IsRegularFile(const struct stat& status) {
-    return S_ISREG(status.st_mode);
-}
+bool IsRegularFile(const struct stat& status) { return S_ISREG(status.st_mode); }
 
 }  // namespace
 
@@ -64,8 +60,7 @@ bool ReadWholeFile(const std::string& path, std::string* data, std::string* erro
     return true;
 }
 
-bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts,
-                         std::string* error) {
+bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts, std::string* error) {
     OutputFile output;
     if (!output.Create(path, error)) {
         return false;

@@ -11,8 +11,7 @@ bool ReadWholeFile(const std::string& path, std::string* data, std::string* erro
 // Writes the parts one after the other into a temporary file in the
 // folder of `path`, gives it the run bit and renames it to `path`; on
 // failure nothing is left behind.
-bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts,
-                         std::string* error);
+bool WriteExecutableFile(const std::string& path, std::initializer_list<std::string_view> parts, std::string* error);
 
 // The folder part of `path` with its trailing slash; "./" for a bare name.
 std::string FolderOf(const std::string& path);

@@ -14,15 +14,11 @@ namespace {
 // ZIP sizes without ZIP64 are 32-bit.
 constexpr uint64_t MAX_FILE_SIZE = 0xFFFFFFFF;
 
-FileState StateOf(const struct stat& info) {
-    return {info.st_size, info.st_mtim, info.st_ctim};
-}
+FileState StateOf(const struct stat& info) { return {info.st_size, info.st_mtim, info.st_ctim}; }
 
 constexpr size_t REREAD_PIECE = 1 << 20;
 
-int64_t Nanoseconds(const struct timespec& time) {
-    return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec;
-}
+int64_t Nanoseconds(const struct timespec& time) { return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec; }
 
 int64_t CoarseNow() {
     struct timespec now;
@@ -153,7 +149,8 @@ bool ConfirmByRereading(const TreeEntry& entry, const FileState& first, uint32_t
         return false;
     }
     uint32_t again = 0;
-    if (!reader.ReadToEnd(REREAD_PIECE, &again, [](const std::string&) { return true; }, error)) {
+    if (!reader.ReadToEnd(
+            REREAD_PIECE, &again, [](const std::string&) { return true; }, error)) {
         return false;
     }
     if (!SameState(reader.State(), first) || again != crc) {

@@ -228,22 +228,21 @@ bool FolderPacker::QueueWholeFiles(std::string* error) {
     wholeFiles_.clear();
     wholeFileBytes_ = 0;
     return Queue(workers_.Submit([files, level] {
-                     Parts parts;
-                     for (const auto& [entry, name] : files) {
-                         parts.push_back(PackWholeFile(*entry, *name, level));
-                         if (!parts.back().error.empty()) {
-                             break;
-                         }
-                     }
-                     return parts;
-                 }),
+        Parts parts;
+        for (const auto& [entry, name] : files) {
+            parts.push_back(PackWholeFile(*entry, *name, level));
+            if (!parts.back().error.empty()) {
+                break;
+            }
+        }
+        return parts;
+    }),
                  memory, error);
 }
 
 // Waits, writing the oldest parts, until the parts fit in the budget.
 bool FolderPacker::Queue(std::future<Parts> parts, uint64_t memory, std::string* error) {
-    while (!waiting_.empty() &&
-           (memoryWaiting_ + memory > memoryBudget_ || waiting_.size() >= MAX_PARTS_WAITING)) {
+    while (!waiting_.empty() && (memoryWaiting_ + memory > memoryBudget_ || waiting_.size() >= MAX_PARTS_WAITING)) {
         if (!WriteOldest(error)) {
             return false;
         }
@@ -275,16 +274,12 @@ bool FolderPacker::Write(Part part, std::string* error) {
             progress_.Add(1, part.inputBytes);
             return zip_.BeginEntry(&part.info, error) && zip_.WriteData(part.data, error) &&
                    zip_.EndEntry(part.info, error);
-        case Part::Kind::StreamStart:
-            streamed_ = part.info;
-            return zip_.BeginEntry(&streamed_, error);
+        case Part::Kind::StreamStart: streamed_ = part.info; return zip_.BeginEntry(&streamed_, error);
         case Part::Kind::StreamPiece:
             progress_.Add(0, part.inputBytes);
             streamed_.compressedSize += static_cast<uint32_t>(part.data.size());
             return zip_.WriteData(part.data, error);
-        case Part::Kind::StreamEnd:
-            progress_.Add(1, 0);
-            return EndStream(std::move(part), error);
+        case Part::Kind::StreamEnd: progress_.Add(1, 0); return EndStream(std::move(part), error);
     }
     return false;
 }
@@ -308,8 +303,7 @@ bool FolderPacker::StreamFile(const TreeEntry& entry, const std::string& name, s
     uint32_t crc = 0;
     while (reader.Remaining() > 0) {
         auto piece = std::make_shared<std::string>();
-        if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(PIECE_SIZE, reader.Remaining())), piece.get(),
-                         error)) {
+        if (!reader.Read(static_cast<size_t>(std::min<uint64_t>(PIECE_SIZE, reader.Remaining())), piece.get(), error)) {
             return false;
         }
         crc = Crc32(crc, *piece);

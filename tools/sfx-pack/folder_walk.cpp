@@ -19,13 +19,9 @@ constexpr uint64_t MAX_FILE_SIZE = 0xFFFFFFFF;
 // The end record counts entries in 16 bits.
 constexpr size_t MAX_ENTRIES = 0xFFFF;
 
-std::string Reason() {
-    return std::strerror(errno);
-}
+std::string Reason() { return std::strerror(errno); }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::string KindOf(mode_t mode) {
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
@@ -200,7 +196,8 @@ bool Walker::FollowLink(TreeEntry* entry) {
         return false;
     }
     if (!options_.followLinks) {
-        Fault(entry->hostPath + " is a symbolic link; --follow-links follows links to files and folders inside the "
+        Fault(entry->hostPath +
+              " is a symbolic link; --follow-links follows links to files and folders inside the "
               "folder");
         return false;
     }
@@ -228,8 +225,8 @@ void Walker::AddEntry(int folderFd, const std::string& name, const std::string& 
     }
     bool link = S_ISLNK(entry.info.st_mode);
     struct stat target;
-    bool folderLike = S_ISDIR(entry.info.st_mode) || (link && stat(entry.hostPath.c_str(), &target) == 0 &&
-                                                     S_ISDIR(target.st_mode));
+    bool folderLike = S_ISDIR(entry.info.st_mode) ||
+                      (link && stat(entry.hostPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
     if (options_.exclude != nullptr && options_.exclude->Excludes(relative, folderLike)) {
         return;
     }
@@ -281,8 +278,7 @@ void Walker::AddFolder(int folderFd, const std::string& name, TreeEntry entry) {
 
 }  // namespace
 
-void WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries,
-                Faults* faults) {
+void WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries, Faults* faults) {
     std::string trimmed = root;
     while (trimmed.size() > 1 && trimmed.ends_with('/')) {
         trimmed.pop_back();
@@ -300,7 +296,8 @@ int OpenWalkedEntry(const TreeEntry& entry, struct stat* info, std::string* erro
         *error = "cannot open " + entry.hostPath + ": " + Reason();
         return -1;
     }
-    if (fstat(fd, info) != 0 || !SameFile(*info, entry.info) || (info->st_mode & S_IFMT) != (entry.info.st_mode & S_IFMT)) {
+    if (fstat(fd, info) != 0 || !SameFile(*info, entry.info) ||
+        (info->st_mode & S_IFMT) != (entry.info.st_mode & S_IFMT)) {
         *error = entry.hostPath + " was replaced while the folder was packed";
         close(fd);
         return -1;

@@ -43,8 +43,7 @@ struct WalkOptions {
 // the folder at every step) nor followed to a file or folder inside the
 // folder, a device, socket or FIFO, a file of 4 GiB or more, a folder that cannot be
 // read, more entries than an archive holds.
-void WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries,
-                Faults* faults);
+void WalkFolder(const std::string& root, const WalkOptions& options, std::vector<TreeEntry>* entries, Faults* faults);
 
 // Opens a file or folder the walk found, refusing anything that is no
 // longer what it saw; -1 with a message otherwise.

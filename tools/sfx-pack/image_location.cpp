@@ -49,7 +49,12 @@ bool FindDefaultImage(const std::string& machine, std::string* path, std::string
 
 std::string ImageMachine(const std::string& image) {
     // A 64-bit little-endian ELF file, its machine at byte 18.
-    if (image.size() < 20 || image.compare(0, 4, "\x7f" "ELF") != 0 || image[4] != 2 || image[5] != 1) return "";
+    if (image.size() < 20 ||
+        image.compare(0, 4,
+                      "\x7f"
+                      "ELF") != 0 ||
+        image[4] != 2 || image[5] != 1)
+        return "";
     uint16_t elfMachine = static_cast<uint16_t>(static_cast<unsigned char>(image[18]) |
                                                 static_cast<unsigned char>(image[19]) << 8);
     for (const Machine& machine : MACHINES) {

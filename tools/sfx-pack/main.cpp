@@ -48,8 +48,8 @@ int FinishStandardOutput() {
 bool CheckImage(const std::string& path, const std::string& image, const std::string& machine, std::string* error) {
     std::string imageMachine = ImageMachine(image);
     if (!imageMachine.empty() && imageMachine != machine) {
-        *error = path + " is an extractor image for " + imageMachine + ", not " + machine +
-                 ": name the image for " + machine + " with --image, or give --arch " + imageMachine;
+        *error = path + " is an extractor image for " + imageMachine + ", not " + machine + ": name the image for " +
+                 machine + " with --image, or give --arch " + imageMachine;
         return false;
     }
     int32_t settingsOffset = 0;
@@ -58,8 +58,9 @@ bool CheckImage(const std::string& path, const std::string& image, const std::st
         return false;
     }
     if (settingsOffset < 0 || static_cast<size_t>(settingsOffset) != image.size()) {
-        *error = path + " is " + std::to_string(image.size()) + " bytes, but the extractor in it reads its settings at " +
-                 std::to_string(settingsOffset) + ": not a finished extractor image";
+        *error = path + " is " + std::to_string(image.size()) +
+                 " bytes, but the extractor in it reads its settings at " + std::to_string(settingsOffset) +
+                 ": not a finished extractor image";
         return false;
     }
     return true;

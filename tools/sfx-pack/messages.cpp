@@ -10,8 +10,11 @@ namespace {
 size_t DecodeUtf8(std::string_view text, uint32_t* codePoint) {
     auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     uint8_t lead = byte(0);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     if (length == 0 || length > text.size()) {
         return 0;
     }
@@ -31,9 +34,7 @@ size_t DecodeUtf8(std::string_view text, uint32_t* codePoint) {
     return length;
 }
 
-bool IsControl(uint32_t codePoint) {
-    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
-}
+bool IsControl(uint32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
 }  // namespace
 
@@ -64,13 +65,9 @@ void PrintMessage(std::string_view kind, std::string_view text) {
     std::fputs(line.c_str(), stderr);
 }
 
-std::string NameText(std::string_view utf8) {
-    return "\"" + std::string(utf8) + "\"";
-}
+std::string NameText(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
 
-void Warn(const std::string& message) {
-    PrintMessage("warning", message);
-}
+void Warn(const std::string& message) { PrintMessage("warning", message); }
 
 void Note(bool quiet, const std::string& message) {
     if (!quiet) {
@@ -86,7 +83,8 @@ bool ReportFaults(const Faults& faults, const std::string& what, std::string* er
         *error = faults.front();
     } else {
         PrintMessage("error", faults.back());
-        *error = what + ": " + std::to_string(faults.size()) + " names cannot be packed, each given above; nothing was "
+        *error = what + ": " + std::to_string(faults.size()) +
+                 " names cannot be packed, each given above; nothing was "
                  "written";
     }
     return false;

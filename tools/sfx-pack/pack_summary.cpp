@@ -64,7 +64,8 @@ void PrintSummary(const PackOptions& options, const PackSummary& summary) {
         return;
     }
     std::string line = options.output + ": " + Count(summary.names.size(), "entry", "entries") + ", " +
-                       Count(summary.inputBytes, "byte", "bytes") + " in, " + Count(summary.outputBytes, "byte", "bytes") + " out";
+                       Count(summary.inputBytes, "byte", "bytes") + " in, " +
+                       Count(summary.outputBytes, "byte", "bytes") + " out";
     if (summary.converted > 0) {
         line += ", " + Count(summary.converted, "entry", "entries") + " deflated anew";
     }
@@ -81,7 +82,8 @@ void PrintSummary(const PackOptions& options, const PackSummary& summary) {
                         " (--folder gives another)");
     }
     if (!options.confirmOverwrite) {
-        Note(false, "files that already stand in the destination folder will be replaced without a question "
-                    "(--confirm-overwrite asks first)");
+        Note(false,
+             "files that already stand in the destination folder will be replaced without a question "
+             "(--confirm-overwrite asks first)");
     }
 }

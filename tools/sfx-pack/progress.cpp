@@ -6,18 +6,14 @@ namespace {
 
 constexpr auto INTERVAL = std::chrono::milliseconds(200);
 
-double Megabytes(uint64_t bytes) {
-    return static_cast<double>(bytes) / 1e6;
-}
+double Megabytes(uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
 }  // namespace
 
 Progress::Progress(bool shown, size_t totalFiles, uint64_t totalBytes)
     : shown_(shown), totalFiles_(totalFiles), totalBytes_(totalBytes) {}
 
-Progress::~Progress() {
-    End();
-}
+Progress::~Progress() { End(); }
 
 void Progress::Add(size_t files, uint64_t bytes) {
     files_ += files;

@@ -25,9 +25,7 @@ inline uint64_t Read64(std::string_view data, size_t pos) {
     return value;
 }
 
-inline void Write32(std::string* data, size_t pos, uint32_t value) {
-    std::memcpy(data->data() + pos, &value, 4);
-}
+inline void Write32(std::string* data, size_t pos, uint32_t value) { std::memcpy(data->data() + pos, &value, 4); }
 
 template <typename Record>
 Record ReadRecord(std::string_view data, size_t pos) {

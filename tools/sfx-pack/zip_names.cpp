@@ -33,11 +33,9 @@ bool UnicodePathName(std::string_view extra, std::string_view storedName, std::s
             return;
         }
         std::string_view field = extra.substr(start + 4, size - 4);
-        uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(storedName.data()),
-                          static_cast<uInt>(storedName.size()));
+        uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(storedName.data()), static_cast<uInt>(storedName.size()));
         std::string_view name = field.substr(5);
-        if (static_cast<uint8_t>(field[0]) == UNICODE_PATH_VERSION && Read32(field, 1) == crc &&
-            IsValidUtf8(name)) {
+        if (static_cast<uint8_t>(field[0]) == UNICODE_PATH_VERSION && Read32(field, 1) == crc && IsValidUtf8(name)) {
             *utf8 = name;
             found = true;
         }
@@ -105,13 +103,11 @@ bool OemNameOf(const EntryText& entry, bool transliterate, OemName* result, std:
     result->rewritten = false;
     std::string utf8;
     switch (KindOfName(entry, &utf8)) {
-        case NameKind::Oem:
-            return KeepOemName(entry, result);
+        case NameKind::Oem: return KeepOemName(entry, result);
         case NameKind::BrokenUtf8:
             *error = "entry " + NameText(OemToUtf8(entry.name)) + ": the name is flagged UTF-8 but is not valid UTF-8";
             return false;
-        case NameKind::Unicode:
-            break;
+        case NameKind::Unicode: break;
     }
     // A name of plain ASCII reads the same either way; it is left alone
     // unless a Unicode path field goes with it.

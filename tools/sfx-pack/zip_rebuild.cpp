@@ -277,8 +277,8 @@ bool PlanEntry(std::string_view zip, const ZipEntryPlace& place, const RebuildOp
     size_t dataStart = place.local + sizeof local + local.nameLength + local.extraLength;
     EntryData data{header.method, header.flags, header.crc32, place.size, zip.substr(dataStart, place.compressedSize)};
     if (!ConvertEntry(data, options.level, deflaters->Get(), &plan->converted, error)) {
-        *error = "entry " + NameText(EntryName(plan->text)) + ", compressed with " + MethodName(header.method) +
-                 ": " + *error;
+        *error = "entry " + NameText(EntryName(plan->text)) + ", compressed with " + MethodName(header.method) + ": " +
+                 *error;
         return false;
     }
     return true;

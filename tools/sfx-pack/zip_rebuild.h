@@ -30,9 +30,9 @@ struct ZipEntryPlace {
 // An archive whose records have all been checked.
 struct CheckedZip {
     const std::string* zip;
-    size_t firstLocal;    // the archive proper starts here
-    size_t centralStart;  // the central directory
-    size_t endPosition;   // the end record, its comment behind it
+    size_t firstLocal;                   // the archive proper starts here
+    size_t centralStart;                 // the central directory
+    size_t endPosition;                  // the end record, its comment behind it
     std::vector<ZipEntryPlace> entries;  // in central directory order
 };
 

@@ -17,9 +17,7 @@ constexpr size_t MAX_COMMENT = 0xFFFF;
 constexpr uint64_t MAX_ENTRIES = 0xFFFF;
 constexpr std::string_view END_SIGNATURE_BYTES("PK\x05\x06", 4);
 
-std::string At(size_t pos) {
-    return " at offset " + std::to_string(pos);
-}
+std::string At(size_t pos) { return " at offset " + std::to_string(pos); }
 
 // The end record as the extractor finds it: the last signature whose
 // comment runs exactly to the end of the file; when there is none (bytes
@@ -42,9 +40,9 @@ bool FindEndRecord(std::string_view zip, size_t* position) {
 }
 
 struct CentralDirectory {
-    size_t start;     // actual position in the input
-    size_t end;       // where the records behind it begin
-    int64_t shift;    // actual position minus recorded offset
+    size_t start;   // actual position in the input
+    size_t end;     // where the records behind it begin
+    int64_t shift;  // actual position minus recorded offset
     uint64_t entries;
 };
 
@@ -113,8 +111,8 @@ bool LocateCentralDirectory(std::string_view zip, size_t endPosition, CentralDir
     if (record.diskNumber != 0 || record.centralDirDisk != 0 || record.diskEntries != record.totalEntries) {
         return SplitArchive(error);
     }
-    return PlaceCentralDirectory(record.centralDirSize, record.centralDirOffset, recordPosition,
-                                 record.totalEntries, dir, error);
+    return PlaceCentralDirectory(record.centralDirSize, record.centralDirOffset, recordPosition, record.totalEntries,
+                                 dir, error);
 }
 
 // The entry's sizes and local header offset: the header's own, or, where
@@ -222,8 +220,7 @@ bool CheckLocalHeader(std::string_view zip, size_t centralStart, const CentralHe
     bool localZip64 = FindExtraField(zip.substr(extraStart, localHeader.extraLength), ZIP64_EXTRA_ID, &field) ||
                       localHeader.compressedSize == ZIP64_MARK_32 || localHeader.uncompressedSize == ZIP64_MARK_32;
     place->zip64 = place->zip64 || localZip64;
-    place->descriptorSize =
-        DescriptorSize(zip, static_cast<size_t>(dataEnd), centralStart, header, *place, localZip64);
+    place->descriptorSize = DescriptorSize(zip, static_cast<size_t>(dataEnd), centralStart, header, *place, localZip64);
     return true;
 }
 

@@ -83,9 +83,7 @@ bool ZipWriter::BeginEntry(ZipEntryInfo* entry, std::string* error) {
     return true;
 }
 
-bool ZipWriter::WriteData(std::string_view data, std::string* error) {
-    return Append(data, error);
-}
+bool ZipWriter::WriteData(std::string_view data, std::string* error) { return Append(data, error); }
 
 bool ZipWriter::EndEntry(const ZipEntryInfo& entry, std::string* error) {
     // Only an entry whose data was streamed has its header written again.

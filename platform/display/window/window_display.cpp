@@ -55,7 +55,8 @@ bool Open() {
     // for a desktop.
     const char* driver = sdl->GetCurrentVideoDriver();
     if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
-        std::fprintf(stderr, "no desktop display (X11 or Wayland) to show windows on: set DISPLAY or WAYLAND_DISPLAY\n");
+        std::fprintf(stderr,
+                     "no desktop display (X11 or Wayland) to show windows on: set DISPLAY or WAYLAND_DISPLAY\n");
         sdl->Quit();
         return false;
     }
@@ -79,7 +80,8 @@ DisplayMetrics Metrics() {
     const char* driver = sdl->GetCurrentVideoDriver();
     const int desktopDpi = DesktopDpi(driver != nullptr && std::strcmp(driver, "x11") == 0, vertical);
     windowScale = ChooseWindowScale(desktopDpi, width, height);
-    DisplayMetrics metrics = {static_cast<int16_t>(width / windowScale), static_cast<int16_t>(height / windowScale), 96};
+    DisplayMetrics metrics = {static_cast<int16_t>(width / windowScale), static_cast<int16_t>(height / windowScale),
+                              96};
     // Unscaled, the layer takes SDL's figure as it always did.
     const int dpi = windowScale > 1 ? desktopDpi / windowScale : static_cast<int>(std::lround(vertical));
     if (dpi >= 48 && dpi <= 480) metrics.dpi = static_cast<int16_t>(dpi);

@@ -189,7 +189,8 @@ std::string AliasTable::HostOfShortName(std::string_view name) {
         std::string key = CompetitionKey(parts);
         auto [candidate, fresh] = keys.try_emplace(key, Candidate{parts, true});
         if (fresh) {
-            candidate->second.family = IsAscii(parts) && shapedOwn_.count(key) == 0 && slots_.size() < COMPETITION_LIMIT;
+            candidate->second.family = IsAscii(parts) && shapedOwn_.count(key) == 0 &&
+                                       slots_.size() < COMPETITION_LIMIT;
         } else if (!SameParts(candidate->second.parts, parts)) {
             candidate->second.family = false;
         }
@@ -248,7 +249,7 @@ bool AliasTable::AddFresh(Entry* entry) {
             std::string key;
             int number;
             bool shaped = AliasShape(own, &key, &number);
-            if (shaped) DissolveFamily(key);  // its aliases may hold the name
+            if (shaped) DissolveFamily(key);             // its aliases may hold the name
             if (holders_.count(own) != 0) return false;  // an alias holds it now
             claimants.push_back(host);
             Assign(entry, own);

@@ -85,14 +85,14 @@ private:
     static std::string FamilyAlias(std::string_view host, const Slot& slot);
     std::string FamilyHostOf(std::string_view name) const;
 
-    NameMap<Slot> slots_;  // every host name
-    std::unordered_map<std::string, std::string> holders_;  // short name -> host name
-    std::unordered_map<std::string, std::vector<std::string>> byFolded_;  // folded short name -> host names
-    std::unordered_map<std::string, std::vector<std::string>> claims_;    // 8.3 host names by their upper-case form
+    NameMap<Slot> slots_;                                                  // every host name
+    std::unordered_map<std::string, std::string> holders_;                 // short name -> host name
+    std::unordered_map<std::string, std::vector<std::string>> byFolded_;   // folded short name -> host names
+    std::unordered_map<std::string, std::vector<std::string>> claims_;     // 8.3 host names by their upper-case form
     std::unordered_map<std::string, std::set<std::string>> aliasHolders_;  // competition key -> holders of aliases
     std::unordered_map<std::string, std::unordered_map<std::string, int>> nextNumbers_;  // key -> parts -> number
-    NameMap<Family> families_;  // competition key -> family
-    std::unordered_map<std::string, int> shapedOwn_;   // competition key -> 8.3 names shaped like its aliases
+    NameMap<Family> families_;                                                           // competition key -> family
+    std::unordered_map<std::string, int> shapedOwn_;  // competition key -> 8.3 names shaped like its aliases
     bool stale_ = false;
     size_t tombstones_ = 0;
 };

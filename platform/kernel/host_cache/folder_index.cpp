@@ -63,11 +63,11 @@ struct HeldFolder {
     // real folder (or one the layer made itself), another folder than the
     // one looked at, or none that can be opened.
     bool refused = false;
-    bool throughLink = false;  // reached through a link that stood at its name from the start
+    bool throughLink = false;         // reached through a link that stood at its name from the start
     bool shortOfDescriptors = false;  // not held, to leave the descriptors to the files opened
-    dev_t device = 0;          // the folder held
+    dev_t device = 0;                 // the folder held
     ino_t inode = 0;
-    std::string place;         // where it stood when held, as the system names it; "" unknown
+    std::string place;  // where it stood when held, as the system names it; "" unknown
     // Found in place with every folder up to the root watched, when the
     // notices handed on and the indexes let go numbered these: while they
     // still do, nothing on the way has moved that the layer was told of.
@@ -110,8 +110,8 @@ struct HeldFolder {
     // the nearest held folder above it (`above`, at `aboveDir`, from which
     // `way` leads to it) when there is one. The watch starts before the
     // folder is listed, so that no change falls between.
-    [[gnu::cold]] void Hold(const std::string& dir, const FolderStamp& stamp, const HeldFolder* above, const std::string& aboveDir,
-              const std::string& way) {
+    [[gnu::cold]] void Hold(const std::string& dir, const FolderStamp& stamp, const HeldFolder* above,
+                            const std::string& aboveDir, const std::string& way) {
         Let();
         refused = false;
         throughLink = false;
@@ -234,7 +234,7 @@ using Indexes = std::unordered_map<std::string, FolderIndex>;
 Indexes indexes;
 Indexes::value_type* lastHeld = nullptr;  // the one asked for last: calls come in runs
 uint64_t uses = 0;
-uint64_t generation = 0;  // see FolderIndexGeneration
+uint64_t generation = 0;       // see FolderIndexGeneration
 uint64_t noticesHandedOn = 0;  // every notice of a change the layer did not make itself
 
 Indexes::value_type* Held(const std::string& dir) {

@@ -22,7 +22,7 @@ namespace {
 constexpr uint32_t WATCHED = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
                              IN_ONLYDIR;
 
-int notices = -1;      // the inotify instance
+int notices = -1;       // the inotify instance
 bool unusable = false;  // it could not be made here: never tried again
 // Holders of each watch: two held paths can lead to one folder.
 std::unordered_map<int, int> holders;
@@ -34,9 +34,9 @@ std::unordered_map<int, int> holders;
 // instead when the system could not queue the signal.
 bool signalsOnly = false;  // tests: the signals even where a ring would do
 int noticeSignal = -1;
-volatile sig_atomic_t raised = 0;     // notices signalled since they were last taken
+volatile sig_atomic_t raised = 0;       // notices signalled since they were last taken
 volatile sig_atomic_t unsignalled = 0;  // some notice came without its signal
-bool startPending = false;            // whatever came before the first look
+bool startPending = false;              // whatever came before the first look
 
 // The layer's own additions whose notices are still to be read, oldest
 // first; they are read in batches, well before the instance's queue fills.
@@ -46,7 +46,7 @@ struct OwnNotice {
     std::string name;
 };
 OwnNotice own[OWN_NOTICES_HELD];
-int ownCount = 0;  // expected since the last take
+int ownCount = 0;    // expected since the last take
 int ownMatched = 0;  // of those, recognised in this take
 
 void NoticeArrived(int) { raised = raised + 1; }

@@ -71,7 +71,8 @@ bool StartReadinessRing(int fd) {
     params.flags = IORING_SETUP_CQSIZE;
     params.cq_entries = RING_COMPLETIONS;
     ring.fd = static_cast<int>(syscall(__NR_io_uring_setup, 2, &params));
-    if (ring.fd < 0 || (params.features & IORING_FEAT_SINGLE_MMAP) == 0 || (params.features & IORING_FEAT_NODROP) == 0) {
+    if (ring.fd < 0 || (params.features & IORING_FEAT_SINGLE_MMAP) == 0 ||
+        (params.features & IORING_FEAT_NODROP) == 0) {
         Unmap();
         return false;
     }
@@ -80,8 +81,8 @@ bool StartReadinessRing(int fd) {
     ring.shared = mmap(nullptr, ring.sharedSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ring.fd,
                        IORING_OFF_SQ_RING);
     ring.requestsSize = params.sq_entries * sizeof(io_uring_sqe);
-    ring.requests = static_cast<io_uring_sqe*>(mmap(nullptr, ring.requestsSize, PROT_READ | PROT_WRITE,
-                                                    MAP_SHARED | MAP_POPULATE, ring.fd, IORING_OFF_SQES));
+    ring.requests = static_cast<io_uring_sqe*>(
+        mmap(nullptr, ring.requestsSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ring.fd, IORING_OFF_SQES));
     if (ring.shared == MAP_FAILED || ring.requests == MAP_FAILED) {
         Unmap();
         return false;

@@ -25,13 +25,9 @@ struct ButtonState {
 
 ControlStates<ButtonState> buttons;
 
-ButtonState& StateOf(HWND hwnd) {
-    return buttons.Of(hwnd);
-}
+ButtonState& StateOf(HWND hwnd) { return buttons.Of(hwnd); }
 
-bool IsDefaultStyle(HWND hwnd) {
-    return (GetWindowLong(hwnd, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
-}
+bool IsDefaultStyle(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON; }
 
 std::string TextOf(HWND hwnd) {
     char text[256];
@@ -39,21 +35,23 @@ std::string TextOf(HWND hwnd) {
     return text;
 }
 
-void Redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
+void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
 // Black outline; the corner pixels keep the parent's background so the
 // button looks rounded. `thickness` 2 for the default button.
 void DrawOutline(HDC dc, const RECT& r, int16_t thickness) {
     COLORREF black = RGB(0, 0, 0);
-    FillSolid(dc, static_cast<int16_t>(r.left + 1), r.top, static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.top + 1), black);
-    FillSolid(dc, static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.bottom - 1), static_cast<int16_t>(r.right - 1), r.bottom, black);
-    FillSolid(dc, r.left, static_cast<int16_t>(r.top + 1), static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.bottom - 1), black);
-    FillSolid(dc, static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.top + 1), r.right, static_cast<int16_t>(r.bottom - 1), black);
+    FillSolid(dc, static_cast<int16_t>(r.left + 1), r.top, static_cast<int16_t>(r.right - 1),
+              static_cast<int16_t>(r.top + 1), black);
+    FillSolid(dc, static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.bottom - 1),
+              static_cast<int16_t>(r.right - 1), r.bottom, black);
+    FillSolid(dc, r.left, static_cast<int16_t>(r.top + 1), static_cast<int16_t>(r.left + 1),
+              static_cast<int16_t>(r.bottom - 1), black);
+    FillSolid(dc, static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.top + 1), r.right,
+              static_cast<int16_t>(r.bottom - 1), black);
     if (thickness > 1) {
-        RECT inner = {static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1), static_cast<int16_t>(r.right - 1),
-                      static_cast<int16_t>(r.bottom - 1)};
+        RECT inner = {static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1),
+                      static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1)};
         FrameSolid(dc, inner, black);
     }
 }
@@ -143,104 +141,92 @@ void EndMousePress(HWND hwnd, bool inside) {
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     buttons.Follow(hwnd, message);
     switch (message) {
-    case WM_CREATE:
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT covers every pixel
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        PaintButton(hwnd, dc);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        Redraw(hwnd);
-        return result;
-    }
-    case WM_ENABLE:
-        Redraw(hwnd);
-        return 0;
-    case WM_SETFONT:
-        StateOf(hwnd).font = static_cast<HFONT>(wParam);
-        if (lParam != 0) Redraw(hwnd);
-        return 0;
-    case WM_GETFONT:
-        return StateOf(hwnd).font;
-    case WM_GETDLGCODE:
-        return DLGC_BUTTON | (IsDefaultStyle(hwnd) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    case WM_SETFOCUS:
-        StateOf(hwnd).focused = true;
-        Redraw(hwnd);
-        ControlGotFocus(hwnd);
-        return 0;
-    case WM_KILLFOCUS: {
-        ButtonState& state = StateOf(hwnd);
-        state.focused = false;
-        state.spaceDown = false;
-        if (state.tracking) {
-            state.tracking = false;
-            if (GetCapture() == hwnd) ReleaseCapture();
+        case WM_CREATE: return 0;
+        case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            PaintButton(hwnd, dc);
+            EndPaint(hwnd, &paint);
+            return 0;
         }
-        state.pressed = false;
-        Redraw(hwnd);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        if (!IsWindow(hwnd)) return 0;
-        StateOf(hwnd).tracking = true;
-        SetCapture(hwnd);
-        SetPressed(hwnd, true);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (StateOf(hwnd).tracking) SetPressed(hwnd, PointInClient(hwnd, lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        if (StateOf(hwnd).tracking) EndMousePress(hwnd, PointInClient(hwnd, lParam));
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE && !StateOf(hwnd).spaceDown) {
-            StateOf(hwnd).spaceDown = true;
-            SetPressed(hwnd, true);
+        case WM_SETTEXT: {
+            LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
+            Redraw(hwnd);
+            return result;
         }
-        return 0;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE && StateOf(hwnd).spaceDown) {
-            StateOf(hwnd).spaceDown = false;
-            SetPressed(hwnd, false);
-            NotifyParent(hwnd, BN_CLICKED);
-        }
-        return 0;
-    case WM_CHAR:
-        return 0;
-    case BM_GETSTATE: {
-        const ButtonState& state = StateOf(hwnd);
-        return (state.pressed ? BST_PUSHED : 0) | (state.focused ? BST_FOCUS : 0);
-    }
-    case BM_SETSTATE:
-        SetPressed(hwnd, wParam != 0);
-        return 0;
-    case BM_SETSTYLE: {
-        LONG style = GetWindowLong(hwnd, GWL_STYLE);
-        LONG changed = (style & ~0x0FL) | (wParam & 0x0F);
-        if (changed != style) {
-            SetWindowLong(hwnd, GWL_STYLE, changed);
+        case WM_ENABLE: Redraw(hwnd); return 0;
+        case WM_SETFONT:
+            StateOf(hwnd).font = static_cast<HFONT>(wParam);
             if (lParam != 0) Redraw(hwnd);
+            return 0;
+        case WM_GETFONT: return StateOf(hwnd).font;
+        case WM_GETDLGCODE: return DLGC_BUTTON | (IsDefaultStyle(hwnd) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        case WM_SETFOCUS:
+            StateOf(hwnd).focused = true;
+            Redraw(hwnd);
+            ControlGotFocus(hwnd);
+            return 0;
+        case WM_KILLFOCUS: {
+            ButtonState& state = StateOf(hwnd);
+            state.focused = false;
+            state.spaceDown = false;
+            if (state.tracking) {
+                state.tracking = false;
+                if (GetCapture() == hwnd) ReleaseCapture();
+            }
+            state.pressed = false;
+            Redraw(hwnd);
+            return 0;
         }
-        return 0;
-    }
-    default:
-        break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            if (!IsWindow(hwnd)) return 0;
+            StateOf(hwnd).tracking = true;
+            SetCapture(hwnd);
+            SetPressed(hwnd, true);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (StateOf(hwnd).tracking) SetPressed(hwnd, PointInClient(hwnd, lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            if (StateOf(hwnd).tracking) EndMousePress(hwnd, PointInClient(hwnd, lParam));
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE && !StateOf(hwnd).spaceDown) {
+                StateOf(hwnd).spaceDown = true;
+                SetPressed(hwnd, true);
+            }
+            return 0;
+        case WM_KEYUP:
+            if (wParam == VK_SPACE && StateOf(hwnd).spaceDown) {
+                StateOf(hwnd).spaceDown = false;
+                SetPressed(hwnd, false);
+                NotifyParent(hwnd, BN_CLICKED);
+            }
+            return 0;
+        case WM_CHAR: return 0;
+        case BM_GETSTATE: {
+            const ButtonState& state = StateOf(hwnd);
+            return (state.pressed ? BST_PUSHED : 0) | (state.focused ? BST_FOCUS : 0);
+        }
+        case BM_SETSTATE: SetPressed(hwnd, wParam != 0); return 0;
+        case BM_SETSTYLE: {
+            LONG style = GetWindowLong(hwnd, GWL_STYLE);
+            LONG changed = (style & ~0x0FL) | (wParam & 0x0F);
+            if (changed != style) {
+                SetWindowLong(hwnd, GWL_STYLE, changed);
+                if (lParam != 0) Redraw(hwnd);
+            }
+            return 0;
+        }
+        default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
-void RegisterButtonClass() {
-    RegisterSystemClass("BUTTON", ButtonProc);
-}
+void RegisterButtonClass() { RegisterSystemClass("BUTTON", ButtonProc); }

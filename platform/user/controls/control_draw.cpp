@@ -28,13 +28,15 @@ void FrameSolid(HDC dc, const RECT& r, COLORREF colour) {
 
 void DrawRaisedBox(HDC dc, const RECT& r) {
     FrameSolid(dc, r, RGB(0, 0, 0));
-    RECT inner = {static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1),
-                  static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1)};
+    RECT inner = {static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1), static_cast<int16_t>(r.right - 1),
+                  static_cast<int16_t>(r.bottom - 1)};
     FillSolid(dc, inner, GetSysColor(COLOR_BTNFACE));
     COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
     COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    FillSolid(dc, inner.left, inner.top, static_cast<int16_t>(inner.right - 1), static_cast<int16_t>(inner.top + 1), light);
-    FillSolid(dc, inner.left, inner.top, static_cast<int16_t>(inner.left + 1), static_cast<int16_t>(inner.bottom - 1), light);
+    FillSolid(dc, inner.left, inner.top, static_cast<int16_t>(inner.right - 1), static_cast<int16_t>(inner.top + 1),
+              light);
+    FillSolid(dc, inner.left, inner.top, static_cast<int16_t>(inner.left + 1), static_cast<int16_t>(inner.bottom - 1),
+              light);
     FillSolid(dc, inner.left, static_cast<int16_t>(inner.bottom - 1), inner.right, inner.bottom, shadow);
     FillSolid(dc, static_cast<int16_t>(inner.right - 1), inner.top, inner.right, inner.bottom, shadow);
 }
@@ -52,13 +54,9 @@ void DrawFocusDots(HDC dc, const RECT& r) {
     }
 }
 
-HFONT ControlFontOrSystem(HFONT font) {
-    return font != 0 ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-}
+HFONT ControlFontOrSystem(HFONT font) { return font != 0 ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
-int16_t LineHeight(HDC dc) {
-    return static_cast<int16_t>(HIWORD(GetTextExtent(dc, "Xj", 2)));
-}
+int16_t LineHeight(HDC dc) { return static_cast<int16_t>(HIWORD(GetTextExtent(dc, "Xj", 2))); }
 
 int16_t TextWidth(HDC dc, const char* text, size_t count) {
     if (count == 0) return 0;
@@ -91,9 +89,7 @@ struct ShownText {
 };
 
 // Text without an "&" shows as it is written.
-bool ShowsAsWritten(const std::string& text, bool prefix) {
-    return !prefix || text.find('&') == std::string::npos;
-}
+bool ShowsAsWritten(const std::string& text, bool prefix) { return !prefix || text.find('&') == std::string::npos; }
 
 ShownText StripPrefixes(const std::string& text, bool prefix) {
     ShownText shown;
@@ -138,8 +134,8 @@ void DrawPrefixedText(HDC dc, int16_t x, int16_t y, const std::string& text, boo
     // The underline takes the text colour (read back through SetTextColor).
     COLORREF colour = SetTextColor(dc, 0);
     SetTextColor(dc, colour);
-    FillSolid(dc, static_cast<int16_t>(x + before), lineY, static_cast<int16_t>(x + upTo), static_cast<int16_t>(lineY + 1),
-              colour);
+    FillSolid(dc, static_cast<int16_t>(x + before), lineY, static_cast<int16_t>(x + upTo),
+              static_cast<int16_t>(lineY + 1), colour);
 }
 
 char MnemonicOf(const std::string& text) {

@@ -55,22 +55,12 @@ struct EditState {
 
 ControlStates<EditState> edits;
 
-EditState& StateOf(HWND hwnd) {
-    return edits.Of(hwnd);
-}
+EditState& StateOf(HWND hwnd) { return edits.Of(hwnd); }
 
-LONG StyleOf(HWND hwnd) {
-    return GetWindowLong(hwnd, GWL_STYLE);
-}
-bool IsMultiLine(HWND hwnd) {
-    return (StyleOf(hwnd) & ES_MULTILINE) != 0;
-}
-bool IsReadOnly(HWND hwnd) {
-    return (StyleOf(hwnd) & ES_READONLY) != 0 || IsMultiLine(hwnd);
-}
-bool HasScrollBar(HWND hwnd) {
-    return IsMultiLine(hwnd) && (StyleOf(hwnd) & WS_VSCROLL) != 0;
-}
+LONG StyleOf(HWND hwnd) { return GetWindowLong(hwnd, GWL_STYLE); }
+bool IsMultiLine(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
+bool IsReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0 || IsMultiLine(hwnd); }
+bool HasScrollBar(HWND hwnd) { return IsMultiLine(hwnd) && (StyleOf(hwnd) & WS_VSCROLL) != 0; }
 
 // A device context of the edit with its font selected.
 class EditDC {
@@ -151,15 +141,15 @@ void OnVScroll(HWND hwnd, WPARAM code, LPARAM lParam) {
     }
     int32_t top = StateOf(hwnd).topLine;
     switch (code) {
-    case SB_LINEUP: ScrollToLine(hwnd, top - 1); break;
-    case SB_LINEDOWN: ScrollToLine(hwnd, top + 1); break;
-    case SB_PAGEUP: ScrollToLine(hwnd, top - page); break;
-    case SB_PAGEDOWN: ScrollToLine(hwnd, top + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ScrollToLine(hwnd, static_cast<int16_t>(LOWORD(lParam))); break;
-    case SB_TOP: ScrollToLine(hwnd, 0); break;
-    case SB_BOTTOM: ScrollToLine(hwnd, 0x7FFF); break;
-    default: break;
+        case SB_LINEUP: ScrollToLine(hwnd, top - 1); break;
+        case SB_LINEDOWN: ScrollToLine(hwnd, top + 1); break;
+        case SB_PAGEUP: ScrollToLine(hwnd, top - page); break;
+        case SB_PAGEDOWN: ScrollToLine(hwnd, top + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollToLine(hwnd, static_cast<int16_t>(LOWORD(lParam))); break;
+        case SB_TOP: ScrollToLine(hwnd, 0); break;
+        case SB_BOTTOM: ScrollToLine(hwnd, 0x7FFF); break;
+        default: break;
     }
 }
 
@@ -193,7 +183,8 @@ void KeepCaretVisible(HWND hwnd) {
     if (caretX - state.scrollX > room) state.scrollX = static_cast<int16_t>(caretX - room);
     if (caretX < state.scrollX) state.scrollX = static_cast<int16_t>(std::max(0, caretX - room / 3));
     // Never leave empty room on the right while text is hidden on the left.
-    if (state.scrollX > 0 && total - state.scrollX < room) state.scrollX = static_cast<int16_t>(std::max(0, total - room));
+    if (state.scrollX > 0 && total - state.scrollX < room)
+        state.scrollX = static_cast<int16_t>(std::max(0, total - room));
 }
 
 // The character boundary nearest to client x.
@@ -214,12 +205,8 @@ size_t IndexAtX(HWND hwnd, int16_t x) {
 
 // ---- Text changes -----------------------------------------------------------
 
-size_t SelectionStart(const EditState& state) {
-    return std::min(state.anchor, state.caret);
-}
-size_t SelectionEnd(const EditState& state) {
-    return std::max(state.anchor, state.caret);
-}
+size_t SelectionStart(const EditState& state) { return std::min(state.anchor, state.caret); }
+size_t SelectionEnd(const EditState& state) { return std::max(state.anchor, state.caret); }
 
 void TextChanged(HWND hwnd) {
     EditState& state = StateOf(hwnd);
@@ -273,9 +260,7 @@ void SetSelection(HWND hwnd, int32_t start, int32_t end) {
 
 // ---- Keyboard and mouse -----------------------------------------------------
 
-bool ShiftDown() {
-    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-}
+bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 void MoveCaret(HWND hwnd, size_t to, bool extend) {
     EditState& state = StateOf(hwnd);
@@ -295,21 +280,21 @@ void OnKeyDown(HWND hwnd, WPARAM key) {
     }
     bool extend = ShiftDown();
     switch (key) {
-    case VK_LEFT:
-        if (!extend && state.anchor != state.caret) MoveCaret(hwnd, SelectionStart(state), false);
-        else MoveCaret(hwnd, state.caret > 0 ? state.caret - 1 : 0, extend);
-        break;
-    case VK_RIGHT:
-        if (!extend && state.anchor != state.caret) MoveCaret(hwnd, SelectionEnd(state), false);
-        else MoveCaret(hwnd, std::min(state.caret + 1, state.text.size()), extend);
-        break;
-    case VK_HOME: MoveCaret(hwnd, 0, extend); break;
-    case VK_END: MoveCaret(hwnd, state.text.size(), extend); break;
-    case VK_DELETE:
-        if (state.anchor == state.caret && state.caret < state.text.size()) state.anchor = state.caret + 1;
-        ReplaceSelection(hwnd, "");
-        break;
-    default: break;
+        case VK_LEFT:
+            if (!extend && state.anchor != state.caret) MoveCaret(hwnd, SelectionStart(state), false);
+            else MoveCaret(hwnd, state.caret > 0 ? state.caret - 1 : 0, extend);
+            break;
+        case VK_RIGHT:
+            if (!extend && state.anchor != state.caret) MoveCaret(hwnd, SelectionEnd(state), false);
+            else MoveCaret(hwnd, std::min(state.caret + 1, state.text.size()), extend);
+            break;
+        case VK_HOME: MoveCaret(hwnd, 0, extend); break;
+        case VK_END: MoveCaret(hwnd, state.text.size(), extend); break;
+        case VK_DELETE:
+            if (state.anchor == state.caret && state.caret < state.text.size()) state.anchor = state.caret + 1;
+            ReplaceSelection(hwnd, "");
+            break;
+        default: break;
     }
 }
 
@@ -326,12 +311,8 @@ void OnChar(HWND hwnd, WPARAM code) {
     ReplaceSelection(hwnd, std::string(1, static_cast<char>(ch)));
 }
 
-int16_t MouseX(LPARAM lParam) {
-    return static_cast<int16_t>(LOWORD(lParam));
-}
-int16_t MouseY(LPARAM lParam) {
-    return static_cast<int16_t>(HIWORD(lParam));
-}
+int16_t MouseX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
+int16_t MouseY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); }
 
 void OnScrollBarPress(HWND hwnd, int16_t x, int16_t y) {
     EditState& state = StateOf(hwnd);
@@ -341,12 +322,12 @@ void OnScrollBarPress(HWND hwnd, int16_t x, int16_t y) {
     state.scrollPressed = part;
     SetCapture(hwnd);
     switch (part) {
-    case ScrollPart::Up: SendMessage(hwnd, WM_VSCROLL, SB_LINEUP, 0); break;
-    case ScrollPart::Down: SendMessage(hwnd, WM_VSCROLL, SB_LINEDOWN, 0); break;
-    case ScrollPart::PageUp: SendMessage(hwnd, WM_VSCROLL, SB_PAGEUP, 0); break;
-    case ScrollPart::PageDown: SendMessage(hwnd, WM_VSCROLL, SB_PAGEDOWN, 0); break;
-    case ScrollPart::Thumb: state.thumbGrab = static_cast<int16_t>(y - layout.thumb.top); break;
-    case ScrollPart::None: break;
+        case ScrollPart::Up: SendMessage(hwnd, WM_VSCROLL, SB_LINEUP, 0); break;
+        case ScrollPart::Down: SendMessage(hwnd, WM_VSCROLL, SB_LINEDOWN, 0); break;
+        case ScrollPart::PageUp: SendMessage(hwnd, WM_VSCROLL, SB_PAGEUP, 0); break;
+        case ScrollPart::PageDown: SendMessage(hwnd, WM_VSCROLL, SB_PAGEDOWN, 0); break;
+        case ScrollPart::Thumb: state.thumbGrab = static_cast<int16_t>(y - layout.thumb.top); break;
+        case ScrollPart::None: break;
     }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -425,7 +406,8 @@ void PaintSingleLine(HWND hwnd, HDC dc) {
     }
     if (state.focused) {
         int16_t x = TextX(dc, state, state.caret);
-        FillSolid(dc, x, top, static_cast<int16_t>(x + 1), static_cast<int16_t>(top + height), GetSysColor(COLOR_WINDOWTEXT));
+        FillSolid(dc, x, top, static_cast<int16_t>(x + 1), static_cast<int16_t>(top + height),
+                  GetSysColor(COLOR_WINDOWTEXT));
     }
 }
 
@@ -472,98 +454,70 @@ LRESULT CopyText(HWND hwnd, WPARAM size, LPARAM buffer) {
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     edits.Follow(hwnd, message);
     switch (message) {
-    case WM_CREATE: {
-        const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        StateOf(hwnd).text = create != nullptr && create->lpszName != nullptr ? create->lpszName : "";
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        PaintEdit(hwnd, dc);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    case WM_SIZE:
-        StateOf(hwnd).linesValid = false;
-        break;
-    case WM_SETTEXT:
-        SetText(hwnd, reinterpret_cast<const char*>(lParam));
-        return TRUE;
-    case WM_GETTEXT:
-        return CopyText(hwnd, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(StateOf(hwnd).text.size());
-    case WM_SETFONT:
-        StateOf(hwnd).font = static_cast<HFONT>(wParam);
-        StateOf(hwnd).linesValid = false;
-        if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return StateOf(hwnd).font;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETDLGCODE:
-        // Tab, Enter and Escape stay with the dialog, also for multi-line.
-        return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-        StateOf(hwnd).focused = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        ControlGotFocus(hwnd);
-        NotifyParent(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        StateOf(hwnd).focused = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        NotifyParent(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(hwnd, wParam);
-        return 0;
-    case WM_CHAR:
-        OnChar(hwnd, wParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        OnMouseDown(hwnd, lParam);
-        return 0;
-    case WM_MOUSEMOVE:
-        OnMouseMove(hwnd, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        OnMouseUp(hwnd);
-        return 0;
-    case WM_VSCROLL:
-        OnVScroll(hwnd, wParam, lParam);
-        return 0;
-    case EM_GETSEL: {
-        const EditState& state = StateOf(hwnd);
-        return MAKELONG(SelectionStart(state), SelectionEnd(state));
-    }
-    case EM_SETSEL:
-        SetSelection(hwnd, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
-        return 0;
-    case EM_LIMITTEXT:
-        StateOf(hwnd).limit = wParam != 0 ? wParam : 0xFFFF;
-        return 0;
-    case EM_GETFIRSTVISIBLELINE:
-        return IsMultiLine(hwnd) ? StateOf(hwnd).topLine : 0;
-    case EM_GETLINECOUNT: {
-        if (!IsMultiLine(hwnd)) return 1;
-        EditDC measure(hwnd);
-        return static_cast<LRESULT>(LinesOf(hwnd, measure.dc()).size());
-    }
-    default:
-        break;
+        case WM_CREATE: {
+            const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            StateOf(hwnd).text = create != nullptr && create->lpszName != nullptr ? create->lpszName : "";
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            PaintEdit(hwnd, dc);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_SIZE: StateOf(hwnd).linesValid = false; break;
+        case WM_SETTEXT: SetText(hwnd, reinterpret_cast<const char*>(lParam)); return TRUE;
+        case WM_GETTEXT: return CopyText(hwnd, wParam, lParam);
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(StateOf(hwnd).text.size());
+        case WM_SETFONT:
+            StateOf(hwnd).font = static_cast<HFONT>(wParam);
+            StateOf(hwnd).linesValid = false;
+            if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT: return StateOf(hwnd).font;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+        case WM_GETDLGCODE:
+            // Tab, Enter and Escape stay with the dialog, also for multi-line.
+            return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+        case WM_SETFOCUS:
+            StateOf(hwnd).focused = true;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            ControlGotFocus(hwnd);
+            NotifyParent(hwnd, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            StateOf(hwnd).focused = false;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            NotifyParent(hwnd, EN_KILLFOCUS);
+            return 0;
+        case WM_KEYDOWN: OnKeyDown(hwnd, wParam); return 0;
+        case WM_CHAR: OnChar(hwnd, wParam); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: OnMouseDown(hwnd, lParam); return 0;
+        case WM_MOUSEMOVE: OnMouseMove(hwnd, lParam); return 0;
+        case WM_LBUTTONUP: OnMouseUp(hwnd); return 0;
+        case WM_VSCROLL: OnVScroll(hwnd, wParam, lParam); return 0;
+        case EM_GETSEL: {
+            const EditState& state = StateOf(hwnd);
+            return MAKELONG(SelectionStart(state), SelectionEnd(state));
+        }
+        case EM_SETSEL:
+            SetSelection(hwnd, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+            return 0;
+        case EM_LIMITTEXT: StateOf(hwnd).limit = wParam != 0 ? wParam : 0xFFFF; return 0;
+        case EM_GETFIRSTVISIBLELINE: return IsMultiLine(hwnd) ? StateOf(hwnd).topLine : 0;
+        case EM_GETLINECOUNT: {
+            if (!IsMultiLine(hwnd)) return 1;
+            EditDC measure(hwnd);
+            return static_cast<LRESULT>(LinesOf(hwnd, measure.dc()).size());
+        }
+        default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
-void RegisterEditClass() {
-    RegisterSystemClass("EDIT", EditProc);
-}
+void RegisterEditClass() { RegisterSystemClass("EDIT", EditProc); }

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool Inside(const RECT& r, int16_t x, int16_t y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
+bool Inside(const RECT& r, int16_t x, int16_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // A black triangle in the middle of an arrow box, pointing up or down.
 void DrawArrow(HDC dc, const RECT& box, bool up, bool pressed) {
@@ -29,8 +27,10 @@ void DrawArrowBox(HDC dc, const RECT& box, bool up, bool pressed) {
         RECT inner = {static_cast<int16_t>(box.left + 1), static_cast<int16_t>(box.top + 1),
                       static_cast<int16_t>(box.right - 1), static_cast<int16_t>(box.bottom - 1)};
         FillSolid(dc, inner, GetSysColor(COLOR_BTNFACE));
-        FillSolid(dc, inner.left, inner.top, inner.right, static_cast<int16_t>(inner.top + 1), GetSysColor(COLOR_BTNSHADOW));
-        FillSolid(dc, inner.left, inner.top, static_cast<int16_t>(inner.left + 1), inner.bottom, GetSysColor(COLOR_BTNSHADOW));
+        FillSolid(dc, inner.left, inner.top, inner.right, static_cast<int16_t>(inner.top + 1),
+                  GetSysColor(COLOR_BTNSHADOW));
+        FillSolid(dc, inner.left, inner.top, static_cast<int16_t>(inner.left + 1), inner.bottom,
+                  GetSysColor(COLOR_BTNSHADOW));
     } else {
         DrawRaisedBox(dc, box);
     }

@@ -28,13 +28,9 @@ struct StaticState {
 
 ControlStates<StaticState> statics;
 
-StaticState& StateOf(HWND hwnd) {
-    return statics.Of(hwnd);
-}
+StaticState& StateOf(HWND hwnd) { return statics.Of(hwnd); }
 
-LONG KindOf(HWND hwnd) {
-    return GetWindowLong(hwnd, GWL_STYLE) & 0x0F;
-}
+LONG KindOf(HWND hwnd) { return GetWindowLong(hwnd, GWL_STYLE) & 0x0F; }
 
 std::string TextOf(HWND hwnd) {
     int16_t length = GetWindowTextLength(hwnd);
@@ -135,52 +131,44 @@ void PaintStatic(HWND hwnd, HDC dc) {
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     statics.Follow(hwnd, message);
     switch (message) {
-    case WM_CREATE: {
-        const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        if (KindOf(hwnd) == SS_ICON && create != nullptr) LoadNamedIcon(hwnd, create->lpszName);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;  // painted in WM_PAINT; a frame's inside is left alone
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        PaintStatic(hwnd, dc);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        std::string before = KindOf(hwnd) == SS_LEFTNOWORDWRAP ? TextOf(hwnd) : std::string();
-        LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        if (KindOf(hwnd) == SS_ICON) LoadNamedIcon(hwnd, reinterpret_cast<const char*>(lParam));
-        InvalidateChangedText(hwnd, before);
-        return result;
-    }
-    case WM_SETFONT:
-        StateOf(hwnd).font = static_cast<HFONT>(wParam);
-        if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return StateOf(hwnd).font;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case STM_SETICON: {
-        HICON previous = StateOf(hwnd).icon;
-        StateOf(hwnd).icon = static_cast<HICON>(wParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return previous;
-    }
-    default:
-        break;
+        case WM_CREATE: {
+            const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (KindOf(hwnd) == SS_ICON && create != nullptr) LoadNamedIcon(hwnd, create->lpszName);
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;  // painted in WM_PAINT; a frame's inside is left alone
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            PaintStatic(hwnd, dc);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_SETTEXT: {
+            std::string before = KindOf(hwnd) == SS_LEFTNOWORDWRAP ? TextOf(hwnd) : std::string();
+            LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
+            if (KindOf(hwnd) == SS_ICON) LoadNamedIcon(hwnd, reinterpret_cast<const char*>(lParam));
+            InvalidateChangedText(hwnd, before);
+            return result;
+        }
+        case WM_SETFONT:
+            StateOf(hwnd).font = static_cast<HFONT>(wParam);
+            if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT: return StateOf(hwnd).font;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+        case WM_GETDLGCODE: return DLGC_STATIC;
+        case STM_SETICON: {
+            HICON previous = StateOf(hwnd).icon;
+            StateOf(hwnd).icon = static_cast<HICON>(wParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return previous;
+        }
+        default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
-void RegisterStaticClass() {
-    RegisterSystemClass("STATIC", StaticProc);
-}
+void RegisterStaticClass() { RegisterSystemClass("STATIC", StaticProc); }

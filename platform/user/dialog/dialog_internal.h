@@ -10,10 +10,10 @@
 // What the dialog class keeps for each dialog window.
 struct DialogState {
     DLGPROC proc = nullptr;
-    HFONT font = 0;          // the dialog font (deleted with the dialog), 0 = system font
-    std::vector<HWND> items; // the controls in template order, the tab order
-    int16_t defaultId = 0;   // the default push button's id, 0 when none
-    HWND focus = 0;          // the control that had the focus last
+    HFONT font = 0;           // the dialog font (deleted with the dialog), 0 = system font
+    std::vector<HWND> items;  // the controls in template order, the tab order
+    int16_t defaultId = 0;    // the default push button's id, 0 when none
+    HWND focus = 0;           // the control that had the focus last
     bool ended = false;
     int16_t result = 0;
 };

@@ -94,18 +94,13 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (code & DLGC_WANTALLKEYS) return FALSE;
     if (msg->message == WM_KEYDOWN) {
         switch (msg->wParam) {
-        case VK_TAB:
-            if (code & DLGC_WANTTAB) return FALSE;
-            MoveFocus(dialog, *state, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
-            return TRUE;
-        case VK_RETURN:
-            PressDefault(dialog, *state);
-            return TRUE;
-        case VK_ESCAPE:
-            SendCommand(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
+            case VK_TAB:
+                if (code & DLGC_WANTTAB) return FALSE;
+                MoveFocus(dialog, *state, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                return TRUE;
+            case VK_RETURN: PressDefault(dialog, *state); return TRUE;
+            case VK_ESCAPE: SendCommand(dialog, IDCANCEL); return TRUE;
+            default: return FALSE;
         }
     }
     // The characters of Tab, Enter and Escape were handled as keys.

@@ -57,13 +57,13 @@ struct Reader {
 
 const char* PredefinedClass(BYTE code) {
     switch (code) {
-    case 0x80: return "BUTTON";
-    case 0x81: return "EDIT";
-    case 0x82: return "STATIC";
-    case 0x83: return "LISTBOX";
-    case 0x84: return "SCROLLBAR";
-    case 0x85: return "COMBOBOX";
-    default: return nullptr;
+        case 0x80: return "BUTTON";
+        case 0x81: return "EDIT";
+        case 0x82: return "STATIC";
+        case 0x83: return "LISTBOX";
+        case 0x84: return "SCROLLBAR";
+        case 0x85: return "COMBOBOX";
+        default: return nullptr;
     }
 }
 

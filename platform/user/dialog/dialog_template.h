@@ -43,7 +43,7 @@ struct DialogTemplate {
     std::string menu;       // empty when none; "#N" for an id
     std::string className;  // empty for the dialog class
     std::string caption;
-    WORD pointSize = 0;     // with DS_SETFONT
+    WORD pointSize = 0;  // with DS_SETFONT
     std::string faceName;
     std::vector<DialogItemTemplate> items;
 };

@@ -26,13 +26,9 @@ DialogUnits DialogUnitsOf(HFONT font) {
     return {baseX, baseY};
 }
 
-int16_t DialogXToPixels(int16_t units, const DialogUnits& base) {
-    return static_cast<int16_t>(units * base.baseX / 4);
-}
+int16_t DialogXToPixels(int16_t units, const DialogUnits& base) { return static_cast<int16_t>(units * base.baseX / 4); }
 
-int16_t DialogYToPixels(int16_t units, const DialogUnits& base) {
-    return static_cast<int16_t>(units * base.baseY / 8);
-}
+int16_t DialogYToPixels(int16_t units, const DialogUnits& base) { return static_cast<int16_t>(units * base.baseY / 8); }
 
 HFONT CreateDialogFont(const DialogTemplate& dialogTemplate) {
     if ((dialogTemplate.style & DS_SETFONT) == 0) return 0;

@@ -45,40 +45,39 @@ void RestoreFocus(HWND dialog, DialogState& state) {
 LRESULT DefaultDialogHandling(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<DialogState> state = FindDialog(hwnd);
     switch (message) {
-    case WM_ERASEBKGND: {
-        RECT client;
-        GetClientRect(hwnd, &client);
-        FillRect(static_cast<HDC>(wParam), &client, SystemColourBrush(COLOR_WINDOW));
-        return 1;
-    }
-    case WM_CTLCOLOR:
-        SetTextColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
-        return SystemColourBrush(COLOR_WINDOW);
-    case WM_CLOSE:
-        // Closing a dialog is its Cancel.
-        SendMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(GetDlgItem(hwnd, IDCANCEL), BN_CLICKED));
-        return 0;
-    case WM_SETFOCUS:
-        if (state) RestoreFocus(hwnd, *state);
-        return 0;
-    case DM_GETDEFID:
-        if (state && state->defaultId != 0) return MAKELONG(state->defaultId, DC_HASDEFID);
-        return 0;
-    case DM_SETDEFID:
-        if (state) {
-            state->defaultId = static_cast<int16_t>(wParam);
-            HWND focus = GetFocus();
-            if (focus == 0 || GetParent(focus) != hwnd || !IsPushButton(focus))
-                ShowDefaultLook(*state, state->defaultId != 0 ? GetDlgItem(hwnd, state->defaultId) : 0);
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            FillRect(static_cast<HDC>(wParam), &client, SystemColourBrush(COLOR_WINDOW));
+            return 1;
         }
-        return TRUE;
-    case WM_NCDESTROY:
-        if (state && state->font != 0) DeleteObject(state->font);
-        dialogs.erase(hwnd);
-        break;
-    default:
-        break;
+        case WM_CTLCOLOR:
+            SetTextColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return SystemColourBrush(COLOR_WINDOW);
+        case WM_CLOSE:
+            // Closing a dialog is its Cancel.
+            SendMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(GetDlgItem(hwnd, IDCANCEL), BN_CLICKED));
+            return 0;
+        case WM_SETFOCUS:
+            if (state) RestoreFocus(hwnd, *state);
+            return 0;
+        case DM_GETDEFID:
+            if (state && state->defaultId != 0) return MAKELONG(state->defaultId, DC_HASDEFID);
+            return 0;
+        case DM_SETDEFID:
+            if (state) {
+                state->defaultId = static_cast<int16_t>(wParam);
+                HWND focus = GetFocus();
+                if (focus == 0 || GetParent(focus) != hwnd || !IsPushButton(focus))
+                    ShowDefaultLook(*state, state->defaultId != 0 ? GetDlgItem(hwnd, state->defaultId) : 0);
+            }
+            return TRUE;
+        case WM_NCDESTROY:
+            if (state && state->font != 0) DeleteObject(state->font);
+            dialogs.erase(hwnd);
+            break;
+        default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -108,9 +107,7 @@ std::shared_ptr<DialogState> FindDialog(HWND hwnd) {
     return found != dialogs.end() ? found->second : nullptr;
 }
 
-void RegisterDialogClass() {
-    RegisterSystemClass(DIALOG_CLASS_NAME, DialogClassProc);
-}
+void RegisterDialogClass() { RegisterSystemClass(DIALOG_CLASS_NAME, DialogClassProc); }
 
 HWND CreateDialogWindow(const std::shared_ptr<DialogState>& state, DWORD style, LPCSTR caption, int16_t x, int16_t y,
                         int16_t width, int16_t height, HWND owner, HINSTANCE instance) {
@@ -133,8 +130,8 @@ HWND CreateDialogWindow(const std::shared_ptr<DialogState>& state, DWORD style, 
 HWND AddDialogControl(HWND dialog, LPCSTR className, LPCSTR text, DWORD style, int16_t x, int16_t y, int16_t width,
                       int16_t height, int16_t id, HINSTANCE instance) {
     std::shared_ptr<DialogState> state = FindDialog(dialog);
-    HWND control = CreateWindow(className, text, style | WS_CHILD, x, y, width, height, dialog,
-                                static_cast<HMENU>(id), instance, nullptr);
+    HWND control = CreateWindow(className, text, style | WS_CHILD, x, y, width, height, dialog, static_cast<HMENU>(id),
+                                instance, nullptr);
     if (control == 0 || !state) return control;
     state->items.push_back(control);
     if (state->font != 0) SendMessage(control, WM_SETFONT, state->font, FALSE);

@@ -40,35 +40,44 @@ constexpr int16_t MIN_BUTTON_WIDTH = 72;
 
 std::vector<BoxButton> ButtonsOf(UINT style) {
     switch (style & 0x0F) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Annuler"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "Abandonner"}, {IDRETRY, "R\xE9" "essayer"}, {IDIGNORE, "Ignorer"}};
-    case MB_YESNOCANCEL: return {{IDYES, "Oui"}, {IDNO, "Non"}, {IDCANCEL, "Annuler"}};
-    case MB_YESNO: return {{IDYES, "Oui"}, {IDNO, "Non"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "R\xE9" "essayer"}, {IDCANCEL, "Annuler"}};
-    default: return {{IDOK, "OK"}};
+        case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Annuler"}};
+        case MB_ABORTRETRYIGNORE:
+            return {{IDABORT, "Abandonner"},
+                    {IDRETRY,
+                     "R\xE9"
+                     "essayer"},
+                    {IDIGNORE, "Ignorer"}};
+        case MB_YESNOCANCEL: return {{IDYES, "Oui"}, {IDNO, "Non"}, {IDCANCEL, "Annuler"}};
+        case MB_YESNO: return {{IDYES, "Oui"}, {IDNO, "Non"}};
+        case MB_RETRYCANCEL:
+            return {{IDRETRY,
+                     "R\xE9"
+                     "essayer"},
+                    {IDCANCEL, "Annuler"}};
+        default: return {{IDOK, "OK"}};
     }
 }
 
 LPCSTR IconOf(UINT style) {
     switch (style & 0xF0) {
-    case MB_ICONHAND: return IDI_HAND;
-    case MB_ICONQUESTION: return IDI_QUESTION;
-    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-    case MB_ICONASTERISK: return IDI_ASTERISK;
-    default: return nullptr;
+        case MB_ICONHAND: return IDI_HAND;
+        case MB_ICONQUESTION: return IDI_QUESTION;
+        case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+        case MB_ICONASTERISK: return IDI_ASTERISK;
+        default: return nullptr;
     }
 }
 
 const char* AnswerName(int16_t id) {
     switch (id) {
-    case IDOK: return "ok";
-    case IDCANCEL: return "cancel";
-    case IDABORT: return "abort";
-    case IDRETRY: return "retry";
-    case IDIGNORE: return "ignore";
-    case IDYES: return "yes";
-    case IDNO: return "no";
-    default: return "none";
+        case IDOK: return "ok";
+        case IDCANCEL: return "cancel";
+        case IDABORT: return "abort";
+        case IDRETRY: return "retry";
+        case IDIGNORE: return "ignore";
+        case IDYES: return "yes";
+        case IDNO: return "no";
+        default: return "none";
     }
 }
 
@@ -114,11 +123,14 @@ BoxLayout LayOut(const std::string& text, const std::string& caption, const std:
     if (maxText < 80) maxText = 80;
     for (const TextLine& line : WrapText(dc, text, maxText, false)) {
         layout.lines.push_back(text.substr(line.start, line.end - line.start));
-        layout.textWidth = std::max(layout.textWidth, TextWidth(dc, layout.lines.back().data(), layout.lines.back().size()));
+        layout.textWidth = std::max(layout.textWidth,
+                                    TextWidth(dc, layout.lines.back().data(), layout.lines.back().size()));
     }
     layout.buttonWidth = MIN_BUTTON_WIDTH;
     for (const BoxButton& button : buttons)
-        layout.buttonWidth = std::max<int16_t>(layout.buttonWidth, static_cast<int16_t>(TextWidth(dc, button.text, strlen(button.text)) + 24));
+        layout.buttonWidth = std::max<int16_t>(layout.buttonWidth,
+                                               static_cast<int16_t>(TextWidth(dc, button.text, strlen(button.text)) +
+                                                                    24));
     layout.buttonHeight = static_cast<int16_t>(layout.lineHeight + 10);
     int16_t captionWidth = static_cast<int16_t>(TextWidth(dc, caption.data(), caption.size()) + 2 * MARGIN);
     SelectObject(dc, old);
