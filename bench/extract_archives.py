@@ -169,12 +169,17 @@ def _mixed_selection(total):
     return chosen
 
 
-def _copy_real_files(root, selection):
+# Copies (source, relative path) pairs under root, with the folders in
+# `folders` made even when empty, every time set to one fixed stamp.
+# shutil.copy keeps the source's mode, shutil.copyfile makes the default.
+def _copy_real_files(root, selection, folders=(), copy=shutil.copyfile):
     stamp = _fixed_timestamp()
+    for relative in folders:
+        os.makedirs(os.path.join(root, relative), exist_ok=True)
     for path, relative in selection:
         target = os.path.join(root, relative)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(path, target)
+        copy(path, target)
         os.utime(target, (stamp, stamp))
     _stamp_folders(root, stamp)
 
@@ -290,15 +295,7 @@ def _software_selection(log):
 
 def _software(root, log):
     folders, files = _software_selection(log)
-    stamp = _fixed_timestamp()
-    for relative in folders:
-        os.makedirs(os.path.join(root, relative), exist_ok=True)
-    for path, relative in files:
-        target = os.path.join(root, relative)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy(path, target)
-        os.utime(target, (stamp, stamp))
-    _stamp_folders(root, stamp)
+    _copy_real_files(root, files, folders, copy=shutil.copy)
     return bool(files)
 
 

@@ -46,6 +46,8 @@ const BYTE* ClassIconPicture(const Window* w) {
     return GdiIconPicture(w->windowClass->icon);
 }
 
+bool PresentDueAt(Clock::time_point now) { return !presented.any || now - presented.at >= PRESENT_INTERVAL; }
+
 }  // namespace
 
 int16_t ScreenWidth() {
@@ -80,11 +82,11 @@ std::vector<TopLevelPicture> UserTopLevelPictures() {
     return pictures;
 }
 
-bool PresentDue() { return !presented.any || Clock::now() - presented.at >= PRESENT_INTERVAL; }
+bool PresentDue() { return PresentDueAt(Clock::now()); }
 
 void PresentScreen(bool settle) {
     const Clock::time_point now = Clock::now();
-    if (!settle && presented.any && now - presented.at < PRESENT_INTERVAL) return;
+    if (!settle && !PresentDueAt(now)) return;
     std::vector<TopLevelPicture> windows = UserTopLevelPictures();
     if (presented.any && SameScreen(windows, presented.windows)) return;
     Display().present(windows);

@@ -47,6 +47,23 @@ struct Codes {
     uint32_t used;  // symbols with a code
 };
 
+// The index bits of the sub-table whose first code is the k-th of length
+// `len`: as wide as the longest code that shares its prefix, found by
+// walking on through the longer codes until the prefix's space is full.
+uint32_t SubTableBits(const Codes& codes, uint32_t len, uint32_t k, uint32_t width, uint32_t maxLen) {
+    uint32_t subBits = len - width;
+    uint32_t space = 1u << subBits;  // free slots at this width
+    uint32_t remaining = codes.count[len] - k;
+    for (uint32_t l = len; space > remaining && l < maxLen;) {
+        space -= remaining;
+        l++;
+        subBits++;
+        space <<= 1;
+        remaining = codes.count[l];
+    }
+    return subBits;
+}
+
 // Slots of the sub-tables the codes longer than `width` need.
 uint32_t SubTableSlots(const Codes& codes, uint32_t width, uint32_t maxLen) {
     uint32_t slots = 0;
@@ -57,19 +74,7 @@ uint32_t SubTableSlots(const Codes& codes, uint32_t width, uint32_t maxLen) {
     for (uint32_t len = width + 1; len <= maxLen; len++) {
         for (uint32_t k = 0; k < codes.count[len]; k++) {
             if (prefixUsed == prefixSize) {
-                // The sub-table of a new prefix: as wide as the longest code
-                // that shares it, found by walking on until the prefix is full.
-                uint32_t subBits = len - width;
-                uint32_t space = 1u << subBits;  // free slots at this width
-                uint32_t remaining = codes.count[len] - k;
-                uint32_t l = len;
-                while (space > remaining && l < maxLen) {
-                    space -= remaining;
-                    l++;
-                    subBits++;
-                    space <<= 1;
-                    remaining = codes.count[l];
-                }
+                uint32_t subBits = SubTableBits(codes, len, k, width, maxLen);
                 slots += 1u << subBits;
                 prefixSize = 1u << (MAX_CODE_LENGTH - width);
                 prefixUsed = 0;
@@ -157,19 +162,7 @@ InflateResult BuildHuffTable(InflateState* state, const uint32_t* lengths, uint3
         for (uint32_t k = 0; k < codes.count[len]; k++) {
             if ((code & mask) != prefix) {
                 prefix = code & mask;
-                // As wide as the longest code of this prefix (as counted
-                // in SubTableSlots).
-                subBits = len - width;
-                uint32_t space = 1u << subBits;
-                uint32_t remaining = codes.count[len] - k;
-                uint32_t l = len;
-                while (space > remaining && l < maxLen) {
-                    space -= remaining;
-                    l++;
-                    subBits++;
-                    space <<= 1;
-                    remaining = codes.count[l];
-                }
+                subBits = SubTableBits(codes, len, k, width, maxLen);
                 sub = first + next;
                 FillInvalid(sub, 1u << subBits);
                 first[prefix] = next << 16 | ENTRY_LINK | subBits << 8 | width;
